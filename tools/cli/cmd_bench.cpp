@@ -1,0 +1,10 @@
+// Placeholder until the command is written.
+#include <cstdio>
+
+#include "tools/cli/comandos.h"
+
+int CmdBench(int, char**) {
+  fprintf(stderr, "quorvin-tools: not available yet\n");
+  return 2;
+}
+
