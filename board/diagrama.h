@@ -48,6 +48,9 @@ class CDiagrama : public CAreaEval {
   bool Atacada(int sq, int color) const;
   bool EnJaque() const;
   bool EsLegal(const CJugada& j);
+  // Puts or removes one piece (cell code) on a square with every running total and the key.
+  void PonPieza(int codigo, int sq);
+  void QuitaPieza(int codigo, int sq);
 
   // Move list and move text.
   void GeneraLegales();
