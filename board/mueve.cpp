@@ -150,6 +150,30 @@ void CDiagrama::CambiaTurno() {
   ColorJuegan = 1 - ColorJuegan;
 }
 
+namespace {
+
+// The castling bits reduced to the rights they leave: a side whose king or both rooks have
+// moved keeps no right, however many of its bits are set. The key is built on this form, so
+// the same position has the same key whether its bits come from moves or from a FEN text.
+constexpr int EnroqueCanonico(int e) {
+  int c = 0x3f;
+  if (!(e & 6)) c &= ~6;
+  if (!(e & 5)) c &= ~5;
+  if (!(e & 0x28)) c &= ~0x28;
+  if (!(e & 0x18)) c &= ~0x18;
+  return c;
+}
+
+struct TablaEnroque {
+  u8 v[64];
+  constexpr TablaEnroque() : v() {
+    for (int e = 0; e < 64; ++e) v[e] = u8(EnroqueCanonico(e));
+  }
+};
+constexpr TablaEnroque kEnroqueCanonico;
+
+}  // namespace
+
 u64 CDiagrama::GetHash() {
   QCHECK(en_pasant < 64, "GetHash");
   if (hash == 0) {
@@ -160,7 +184,7 @@ u64 CDiagrama::GetHash() {
   }
   if (enroque < 0) enroque = 0;
   return hash ^ Zobrist[kZobristEnPasant + en_pasant] ^ (ocupadas[blanco] | ocupadas[negro]) ^
-         Zobrist[kZobristEnroque + enroque];
+         Zobrist[kZobristEnroque + kEnroqueCanonico.v[enroque & 63]];
 }
 
 bool CDiagrama::Atacada(int sq, int color) const {
