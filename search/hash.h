@@ -1,0 +1,65 @@
+// Transposition table: buckets of four 16-byte entries, one 64-byte line each, plus the
+// killer-move table that is cleared together with it.
+#pragma once
+#include <cstddef>
+
+#include "board/tipos.h"
+
+// One cached search result. data: bits 0..15 score (16-bit two's complement), bit 16 upper
+// bound, bit 17 lower bound (both = exact), bits 20..27 depth, bits 28..31 age; 0 = no result.
+struct CEntradaHash {
+  u64 key;
+  u32 data;
+  u32 move;  // move word as handed out by the picker, weight included; 0 = none
+};
+static_assert(sizeof(CEntradaHash) == 16, "four entries fill one 64-byte line");
+
+enum {
+  HASH_UPPER = 0x10000,
+  HASH_LOWER = 0x20000,
+  HASH_EXACT = 0x30000,
+  HASH_MIN_MB = 4,
+  HASH_MAX_MB = 8192,
+  HASH_DEFAULT_MB = 32,
+  KILLER_LEVELS = 100  // path levels; the search path never exceeds 66
+};
+
+class CHashTable {
+ public:
+  int buckets;                       // buckets in use; the modulus of the index
+  CEntradaHash* entries;             // first 64-byte boundary inside block
+  void* block;                       // the allocation: (buckets * 4 + 8) entries
+  int killers[KILLER_LEVELS][2][2];  // [level][side][slot], low 23 bits of a move word
+  int killerToggle;                  // slot selector shared by every killer write
+  int age;                           // 1..6 during searches, 0 after construction, clear or resize
+
+  // Builds the start-up table of HASH_DEFAULT_MB megabytes. There is no destructor: the
+  // table lives as long as the process.
+  CHashTable();
+
+  // Sets the size to megabytes (clamped to HASH_MIN_MB..HASH_MAX_MB): megabytes * 16384
+  // buckets less one. When the allocation fails the size is halved until one succeeds.
+  // Entries and killers are zeroed and the age reset. Returns the megabytes now in use
+  // (0 only if not even the minimum could be had; the table then caches almost nothing).
+  int Resize(int megabytes);
+  // Empties entries and killers and resets the age; the size stays. Returns the megabytes
+  // in use.
+  int Clear();
+  // Megabytes of the table in use (buckets + 1 over 16384).
+  int Megabytes() const;
+  // Bucket count that Resize gives for a Hash value, before any fallback.
+  static int BucketsFor(int megabytes);
+
+  // Advances the age: 1, 2, ..., 6, 1, ...
+  void NewSearch();
+  // The caller sets data and move to 0 first. On a hit they receive the entry's move and
+  // its data without the age bits; a miss claims a slot for the key and leaves them 0.
+  void Probe(u64 key, u32& data, u32& move);
+  // data without age bits: depth << 20 | bound flags | (score & 0xFFFF).
+  void Store(u64 key, u32 data, u32 move);
+  void StoreKiller(int level, int side, u32 move);
+
+ private:
+  CEntradaHash* Slot(u64 key);
+  bool Allocate(int nbuckets);
+};

@@ -1,0 +1,80 @@
+// The search object: the game and search boards, the transposition table, the search path,
+// the limits and flags of the current search. There is one, gPartida.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "board/diagrama.h"
+#include "board/tipos.h"
+#include "search/hash.h"
+
+enum {
+  MAXPATH = 70,   // path arrays; the path never grows beyond 66 entries
+  MAXPV = 1024,   // principal-variation text of one search frame
+  MAXESTAD = 60,  // search statistics, by iteration depth
+  MATE = 30000    // a side mated at path length L scores L - MATE
+};
+
+// Search statistics since start-up, indexed by iteration depth: the node count summed over
+// every completed iteration of that depth, and how many such iterations ended.
+extern uint64_t EstadNodos[MAXESTAD];
+extern int32_t EstadIteraciones[MAXESTAD];
+
+class CPartida {
+ public:
+  uint64_t nodes;         // nodes visited in the current search
+  uint64_t pollNodes;     // nodes at the last clock poll
+  int depth;              // iteration in progress
+  int selDepth;           // greatest pathLen reached in the iteration
+  int64_t startTime;      // ClockMs() at the start of the search
+  std::atomic<int> stop;  // 1 = stop the search (relaxed loads and stores)
+  int depthLimit;         // last iteration allowed; 0 = none
+  int timeLimit;          // budget in ms of process CPU time; 0 = none
+  int pathLen;            // positions on the search path
+  u64 pathKeys[MAXPATH];
+  CJugada pathMoves[MAXPATH];
+  int pathState[MAXPATH];  // enroque * 64 + en_pasant at each level
+  CDiagrama DiagramaBusqueda;
+  CHashTable hashTable;
+  CDiagrama DiagramaPartida;
+  char bestMoveText[10];            // move of the bestmove line; "0000" when there is no legal move
+  std::atomic<int> searchMayStart;  // 1 = a go may start a search
+  char ponderText[8];               // expected reply; empty when there is none
+  std::atomic<int> infinite;        // 1 = infinite or ponder search: no clock, result held
+  int mudo;                         // 1 = Think and PrintInfo print nothing (fixed-depth searches)
+  int scoreCompleto;                // score of the last completed iteration
+  char pvCompleta[MAXPV];           // PV text of the last completed iteration
+
+  CPartida();
+
+  // One search of DiagramaPartida's position under the limits set by the go command.
+  // Leaves the answer in bestMoveText and ponderText; it prints the info lines but NOT the
+  // bestmove line: the search thread that called it prints "bestmove ..." afterwards.
+  // While infinite is 1 it holds its result and returns only once the flag is cleared.
+  void Think();
+
+  // Fixed-depth search for tests and the bench tool, on the calling thread, with no clock
+  // and no thread: searches DiagramaPartida's position with iterations 1..profundidad
+  // (timeLimit 0, infinite 0, depthLimit profundidad), printing nothing. Keeps the table's
+  // contents (call hashTable.Clear() first for a reproducible count). Returns the score of
+  // the last completed iteration; nodes, bestMoveText, ponderText and pvCompleta hold the
+  // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
+  int BuscaFija(int profundidad);
+
+  int PVS(int depth, int alpha, int beta, char* pv, int nullOK);
+  int Quiesce(int alpha, int beta);
+  void Pop() {
+    if (pathLen > 0) pathLen--;
+  }
+
+  // Clock poll, at most once per 301 nodes; sets stop when the budget is spent.
+  void CheckTime();
+  // One report line (from iteration depth 5 on).
+  void PrintInfo(int score, const char* pv);
+
+  // Game moves as text (see the move-text code).
+  int JuegaTexto(const char* texto);
+  void JuegaLista(const char* texto);
+};
+
+extern CPartida gPartida;

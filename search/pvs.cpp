@@ -1,0 +1,247 @@
+// Principal variation search (the searched value at a cut-off, alpha when nothing reaches it),
+// internal deepening, futility pruning, late-move reductions and the extensions.
+#include <cstring>
+
+#include "board/checks.h"
+#include "board/texto.h"
+#include "search/partida.h"
+#include "search/sort.h"
+
+namespace {
+const char* const kPVS = "int CPartida::PVS(int, int, int, char*, int)";
+
+// Futility margins by remaining depth (the pruning applies at depths 1 to 5).
+const int kMargen[8] = {0, 60, 80, 200, 300, 300, 300, 300};
+
+// pv = move text + " " + child, cut to the buffer.
+void ComponePV(char* pv, CJugada m, const char* hijo) {
+  const char* t = TextoJugada(m);
+  size_t n = 0;
+  while (*t && n < MAXPV - 1) pv[n++] = *t++;
+  if (n < MAXPV - 1) pv[n++] = ' ';
+  while (*hijo && n < MAXPV - 1) pv[n++] = *hijo++;
+  pv[n] = 0;
+}
+
+u32 Datos(int d, u32 flags, int score) { return u32(d) << 20 | flags | (u32(score) & 0xFFFFu); }
+
+int ScoreTabla(u32 data) {
+  int s = int(data & 0xFFFFu);
+  return s > 30000 ? s - 65536 : s;
+}
+}  // namespace
+
+int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
+  CDiagrama& b = DiagramaBusqueda;
+
+  // 1-2. Clock and stop.
+  nodes++;
+  CheckTime();
+  if (stop.load(std::memory_order_relaxed)) return alpha;
+
+  // 3. Mate-distance pruning.
+  const int L = pathLen;
+  int a = alpha, bb = beta;
+  const int lo = L - (MATE - 2);
+  if (alpha < lo) {
+    if (beta <= lo) return lo;
+    a = lo;
+  }
+  const int hi = (MATE - 1) - L;
+  if (beta > hi) {
+    if (a >= hi) return hi;
+    bb = hi;
+  }
+
+  // 4-5. Key and repetition against the path and the game.
+  const u64 key = b.GetHash();
+  if (L > 0) {
+    for (int i = 0; i < L; i++)
+      if (pathKeys[i] == key) return 0;
+    const int nh = nHistoria < kMaxHistoria ? nHistoria : kMaxHistoria;
+    for (int i = 0; i < nh; i++)
+      if (HistoriaHash[i] == key) return 0;
+  }
+
+  // 6. Check extension.
+  const bool inCheck = b.Atacada(b.PosReyes[b.ColorJuegan], b.ColorJuegan);
+  if (inCheck) d++;
+
+  // 7. Leaf.
+  if (d <= 0 || L > 65) {
+    nodes--;
+    const int value = Quiesce(a, bb);
+    QCHECK(value > -30000 && value < 30000, kPVS);
+    return value;
+  }
+
+  // 8-10. Table.
+  const bool nullWindow = alpha + 1 == beta;
+  u32 ttData = 0, ttMove = 0;
+  hashTable.Probe(key, ttData, ttMove);
+  if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= d) {
+    const int s = ScoreTabla(ttData);
+    const u32 flags = ttData & HASH_EXACT;
+    if (flags == HASH_EXACT) {
+      if (bb <= s) return bb;
+      return s > a ? s : a;
+    } else if (flags == HASH_UPPER) {
+      if (a >= s) return a;
+      if (s < bb) bb = s;
+    } else {
+      if (bb <= s) return bb;
+      if (s > a) a = s;
+    }
+  }
+
+  char hijo[MAXPV];
+
+  // 11. Null move.
+  if (d > 1 && nullOK && !inCheck && nullWindow && b.NumPiezas(b.ColorJuegan) > 0) {
+    b.CambiaTurno();
+    hijo[0] = 0;
+    const int v = -PVS(d - 4 > 0 ? d - 4 : 0, -bb, 1 - bb, hijo, 0);
+    b.CambiaTurno();
+    if (v >= bb) {
+      hashTable.Store(key, Datos(d, HASH_LOWER, bb), ttMove);
+      return bb;
+    }
+  }
+
+  // 12. Internal iterative deepening.
+  if (d > 6 && ttMove == 0) {
+    hijo[0] = 0;
+    PVS(d >> 1, -bb, 1 - bb, hijo, 0);
+    ttData = 0;
+    ttMove = 0;
+    hashTable.Probe(key, ttData, ttMove);
+  }
+
+  // 13. Push and hints.
+  b.jugadaHash = CJugada(ttMove);
+  pathKeys[pathLen] = key;
+  pathLen++;
+  if (pathLen > selDepth) selDepth = pathLen;
+  pathState[pathLen] = b.enroque * 64 + b.en_pasant;
+  const int side = b.ColorJuegan;
+  b.killer[0] = CJugada(u32(hashTable.killers[pathLen][side][0]));
+  b.killer[1] = CJugada(u32(hashTable.killers[pathLen][side][1]));
+
+  // 14.
+  if (stop.load(std::memory_order_relaxed)) {
+    Pop();
+    return a;
+  }
+
+  // 15-18.
+  CSort sort;
+  sort.Inicia(b, CSort::kModoPrincipal);
+  const bool lmrAllowed = b.NumPiezas(side) > 1 && !inCheck && d > 1;
+  bool futile = false;
+  if (d <= 5 && !inCheck && nullWindow) futile = a > b.EvaluaMaterial() + kMargen[d];
+  hijo[0] = 0;
+  int alfa = a;
+  CJugada bestMove;
+  int searched = 0;
+  bool raised = false;
+  int v = a;
+
+  // 19-21. Move loop.
+  for (;;) {
+    const CJugada m = sort.Siguiente();
+    if (m.ms == 0) break;
+    if (stop.load(std::memory_order_relaxed)) {
+      bestMove = CJugada();
+      break;
+    }
+    if (m.desglose.captura == rey) {  // only an illegal root position lets a king be taken
+      const int r = MATE - pathLen;
+      if (bb <= r) hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
+      Pop();
+      return r;
+    }
+
+    int e = 0;
+    bool red = false;
+    const bool tranquila = (m.ms & 0xF7000u) == 0;  // no promotion, capture or direct check
+    if (!inCheck) {
+      const int rank = m.desglose.hasta >> 3;
+      const int pieza = b.casilla[m.desglose.desde];
+      if ((rank == 6 && pieza == (peon | blanco << 3)) ||
+          (rank == 1 && pieza == (peon | negro << 3))) {
+        e = 1;
+      } else if (lmrAllowed && searched > 5 && tranquila && m.desglose.Pieza != rey &&
+                 m.desglose.Pieza != peon) {
+        e = -1;
+        red = true;
+      } else if (futile && searched > 1 && tranquila && m.desglose.peso <= 239) {
+        continue;
+      }
+    }
+
+    b.Mueve(m);
+    pathMoves[pathLen] = m;
+    const bool ilegal = b.Atacada(b.PosReyes[side], side);
+    if (!ilegal) {
+      searched++;
+      hijo[0] = 0;
+      if (!raised) {
+        v = -PVS(d - 1 + e, -bb, -alfa, hijo, 1);
+        if (v > alfa && red && !stop.load(std::memory_order_relaxed)) {
+          hijo[0] = 0;
+          v = -PVS(d - 1, -bb, -alfa, hijo, 1);
+        }
+      } else {
+        v = -PVS(d - 1 + e, -alfa - 1, -alfa, hijo, 1);
+        if (v > alfa && !stop.load(std::memory_order_relaxed)) {
+          if (e == -1) e = 0;
+          hijo[0] = 0;
+          v = -PVS(d - 1 + e, -bb, -alfa, hijo, 1);
+        }
+      }
+      {
+        const int value = v;
+        QCHECK(value > -30000 && value < 30000, kPVS);
+        (void)value;
+      }
+      if (searched == 1) bestMove = m;
+    }
+    b.DesMueve(pathMoves[pathLen]);
+    b.enroque = pathState[pathLen] / 64;
+    b.en_pasant = pathState[pathLen] % 64;
+    if (ilegal) continue;
+    if (stop.load(std::memory_order_relaxed)) break;
+
+    if (v >= bb) {
+      {
+        const int beta = bb;  // the bound in use, as the check reports it
+        QCHECK(beta > -30000 && beta < 30000, kPVS);
+        (void)beta;
+      }
+      if (m.desglose.captura == 0) hashTable.StoreKiller(pathLen, side, m.ms);
+      hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
+      Pop();
+      return v;
+    }
+    if (v > alfa) {
+      ComponePV(pv, m, hijo);
+      if (pathLen == 1 && !stop.load(std::memory_order_relaxed) && d >= depth) {
+        PrintInfo(v, pv);
+        std::strncpy(bestMoveText, TextoJugada(m), sizeof bestMoveText - 1);
+        bestMoveText[sizeof bestMoveText - 1] = 0;
+      }
+      bestMove = m;
+      alfa = v;
+      raised = true;
+    }
+  }
+
+  // 22. Node end.
+  int r = alfa;
+  const bool parado = stop.load(std::memory_order_relaxed) != 0;
+  if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
+  Pop();
+  if (parado) return r;
+  hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r), bestMove.ms);
+  return r;
+}

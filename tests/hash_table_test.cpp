@@ -1,0 +1,233 @@
+// Transposition table: slot choice, claiming, the depth rule, ages, sizes and killers.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "search/hash.h"
+
+namespace {
+
+// One table for the whole file, never freed (it is reachable, so no leak is reported).
+CHashTable& Tabla() {
+  static CHashTable* t = new CHashTable;
+  return *t;
+}
+
+class HashTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Tabla().Resize(4), 4);
+    ASSERT_EQ(Tabla().buckets, 65535);
+    Tabla().NewSearch();  // age 1
+  }
+  CHashTable& t = Tabla();
+  // The n-th key that falls in bucket b.
+  u64 Key(u64 b, u64 n) const { return b + n * u64(t.buckets); }
+  CEntradaHash& Entry(u64 b, int i) { return t.entries[b * 4 + i]; }
+  u32 Data(int depth, u32 flags, int score) {
+    return u32(depth) << 20 | flags | (u32(score) & 0xFFFF);
+  }
+};
+
+TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
+  u32 d = 0, m = 0;
+  const u64 k1 = Key(7, 1), k2 = Key(7, 2);
+  t.Probe(k1, d, m);
+  EXPECT_EQ(d, 0u);
+  EXPECT_EQ(m, 0u);
+  EXPECT_EQ(Entry(7, 0).key, k1);  // claimed at once
+  t.Store(k1, Data(3, HASH_EXACT, 25), 1234);
+  t.Probe(k2, d, m);
+  EXPECT_EQ(Entry(7, 1).key, k2);
+
+  d = m = 0;
+  t.Probe(k1, d, m);
+  EXPECT_EQ(d, Data(3, HASH_EXACT, 25));  // age bits cleared on the way out
+  EXPECT_EQ(m, 1234u);
+  EXPECT_EQ(Entry(7, 0).data >> 28, 1u);
+}
+
+TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
+  u32 d = 0, m = 0;
+  t.Probe(Key(9, 1), d, m);
+  t.Probe(Key(9, 2), d, m);
+  EXPECT_EQ(Entry(9, 0).key, Key(9, 2));
+  // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
+  t.Store(Key(9, 1), Data(1, HASH_LOWER, 5), 7);
+  EXPECT_EQ(Entry(9, 0).key, Key(9, 1));
+  EXPECT_EQ(Entry(9, 1).key, 0u);
+}
+
+TEST_F(HashTable, BucketZeroIsNeverCached) {
+  for (u64 n = 0; n < 3; n++) {
+    u32 d = 0, m = 0;
+    t.Store(Key(0, n), Data(5, HASH_EXACT, 100), 99);
+    t.Probe(Key(0, n), d, m);
+    EXPECT_EQ(d, 0u) << n;
+    EXPECT_EQ(m, 0u) << n;
+  }
+  EXPECT_EQ(Entry(0, 0).data, 0u);
+}
+
+TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
+  const u64 k = Key(11, 1);
+  t.Store(k, Data(6, HASH_LOWER, -321), 10);
+  t.NewSearch();
+  t.Store(k, Data(2, HASH_EXACT, 50), 20);
+  u32 d = 0, m = 0;
+  t.Probe(k, d, m);
+  EXPECT_EQ(d, Data(6, HASH_LOWER, -321));
+  EXPECT_EQ(m, 20u);
+  EXPECT_EQ(Entry(11, 0).data >> 28, 1u);  // the old age stays
+  // Equal depth overwrites and takes the current age.
+  t.Store(k, Data(6, HASH_UPPER, 40), 30);
+  EXPECT_EQ(Entry(11, 0).data, Data(6, HASH_UPPER, 40) | 2u << 28);
+}
+
+TEST_F(HashTable, NegativeScoreReadsBack) {
+  const u64 k = Key(12, 3);
+  t.Store(k, Data(4, HASH_EXACT, -29990), 0);
+  u32 d = 0, m = 0;
+  t.Probe(k, d, m);
+  int s = int(d & 0xFFFF);
+  if (s > 30000) s -= 65536;
+  EXPECT_EQ(s, -29990);
+}
+
+TEST_F(HashTable, FullBucketOfCurrentEntriesRefusesNewKeys) {
+  for (u64 n = 1; n <= 4; n++) t.Store(Key(20, n), Data(1, HASH_EXACT, int(n)), u32(n));
+  u32 d = 77, m = 88;
+  t.Probe(Key(20, 5), d, m);
+  EXPECT_EQ(d, 77u);  // untouched
+  EXPECT_EQ(m, 88u);
+  t.Store(Key(20, 5), Data(9, HASH_EXACT, 1), 5);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(Entry(20, i).key, Key(20, u64(i) + 1));
+}
+
+TEST_F(HashTable, VictimHasTheGreatestOtherAgeEvenInAHigherSlot) {
+  t.Store(Key(30, 1), Data(1, HASH_EXACT, 0), 1);  // slot 0, age 1
+  t.Store(Key(30, 2), Data(1, HASH_EXACT, 0), 2);  // slot 1, age 1
+  t.NewSearch();
+  u32 d = 0, m = 0;
+  t.Probe(Key(30, 3), d, m);  // claims slot 0: its data, age included, becomes 0
+  EXPECT_EQ(Entry(30, 0).key, Key(30, 3));
+  EXPECT_EQ(Entry(30, 0).data, 0u);
+  t.Store(Key(30, 4), Data(1, HASH_EXACT, 0), 4);  // age 1 in slot 1 beats age 0 in slot 0
+  EXPECT_EQ(Entry(30, 1).key, Key(30, 4));
+  EXPECT_EQ(Entry(30, 0).key, Key(30, 3));
+}
+
+TEST_F(HashTable, AgesCycleOneToSix) {
+  t.Clear();
+  EXPECT_EQ(t.age, 0);
+  const int expected[] = {1, 2, 3, 4, 5, 6, 1, 2};
+  for (int a : expected) {
+    t.NewSearch();
+    EXPECT_EQ(t.age, a);
+  }
+}
+
+TEST_F(HashTable, KillerWritesAlternateThroughOneToggle) {
+  t.killerToggle = 0;
+  t.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
+  EXPECT_EQ(t.killers[3][0][1], 100);
+  t.StoreKiller(8, 1, 200);
+  EXPECT_EQ(t.killers[8][1][0], 200);
+  t.StoreKiller(3, 0, 300);
+  EXPECT_EQ(t.killers[3][0][1], 300);
+  t.StoreKiller(3, 0, 300);  // already there: no write, toggle unchanged
+  EXPECT_EQ(t.killerToggle, 1);
+  t.StoreKiller(3, 0, 400);
+  EXPECT_EQ(t.killers[3][0][0], 400);
+  EXPECT_EQ(t.killers[3][0][1], 300);
+}
+
+TEST_F(HashTable, ClearEmptiesEntriesKillersAndAge) {
+  t.Store(Key(40, 1), Data(3, HASH_EXACT, 1), 1);
+  t.StoreKiller(2, 0, 55);
+  EXPECT_EQ(t.Clear(), 4);
+  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.buckets, 65535);
+  EXPECT_EQ(Entry(40, 0).key, 0u);
+  EXPECT_EQ(t.killers[2][0][0] | t.killers[2][0][1], 0);
+}
+
+TEST(HashSize, BucketCountsForHashValues) {
+  const struct {
+    int mb;
+    int buckets;
+  } cases[] = {{-5, 65535},  {0, 65535},    {1, 65535},        {4, 65535},
+               {32, 524287}, {64, 1048575}, {8192, 134217727}, {999999, 134217727}};
+  for (const auto& c : cases) EXPECT_EQ(CHashTable::BucketsFor(c.mb), c.buckets) << c.mb;
+}
+
+TEST(HashSize, ResizeGivesAlignedZeroedTableOfTheAskedSize) {
+  CHashTable& t = Tabla();
+  t.NewSearch();
+  t.Store(12345, u32(3) << 20 | HASH_EXACT, 1);
+  ASSERT_EQ(t.Resize(64), 64);
+  EXPECT_EQ(t.buckets, 1048575);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(t.entries) % 64, 0u);
+  EXPECT_EQ(t.age, 0);
+  for (int i = 0; i < t.buckets * 4; i += 4099) {
+    EXPECT_EQ(t.entries[i].key, 0u);
+    EXPECT_EQ(t.entries[i].data, 0u);
+  }
+  EXPECT_EQ(t.entries[12345 % 1048575 * 4].key, 0u);
+  EXPECT_EQ(t.Resize(4), 4);
+}
+
+TEST(HashSize, StartUpTableIsTheAdvertisedDefault) {
+  CHashTable t;
+  EXPECT_EQ(t.buckets, 524287);
+  EXPECT_EQ(t.Megabytes(), 32);
+  EXPECT_EQ(t.age, 0);
+  std::free(t.block);  // the table has no destructor: it normally lives as long as the process
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SIN_LIMITE_DE_MEMORIA 1  // the sanitizers' allocators end the program on failure
+#else
+#define SIN_LIMITE_DE_MEMORIA 0
+#endif
+
+// A Hash value that cannot be allocated is halved until it can; the engine stays alive and
+// reports the size in use.
+TEST(HashSize, FailedAllocationFallsBackToASmallerTable) {
+  if (SIN_LIMITE_DE_MEMORIA) GTEST_SKIP() << "sanitizer allocators do not return null";
+  if (sizeof(void*) == 4) {
+    // 8192 MB cannot even be addressed here.
+    CHashTable& t = Tabla();
+    const int mb = t.Resize(8192);
+    EXPECT_GE(mb, 4);
+    EXPECT_LE(mb, 2048);
+    EXPECT_EQ(t.buckets, mb * 16384 - 1);
+    EXPECT_EQ(t.Resize(4), 4);
+    return;
+  }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit lim = {size_t(1) << 30, size_t(1) << 30};  // 1 GB of address space in all
+    setrlimit(RLIMIT_AS, &lim);
+    CHashTable& t = Tabla();
+    const int mb = t.Resize(8192);
+    bool ok = mb >= 4 && mb <= 512 && t.buckets == mb * 16384 - 1 && t.Megabytes() == mb;
+    u32 d = 0, m = 0;
+    t.NewSearch();
+    t.Store(77, u32(2) << 20 | HASH_EXACT, 5);
+    t.Probe(77, d, m);
+    ok = ok && m == 5;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Report lines and the clock poll: PrintInfo's formats and nps, Think's progress lines,
+// CheckTime's exemptions.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <string>
+
+#include "fixtures.h"
+#include "search/reloj.h"
+#include "search_apoyo.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+// Prints one report with the clock showing `ms` elapsed; retries when the CPU clock ticks
+// between setting the start and reading it.
+std::string Informe(int depth, int sel, uint64_t nodes, int64_t ms, int score, const char* pv) {
+  for (int intento = 0; intento < 50; intento++) {
+    const int64_t ahora = ClockMs();
+    gPartida.depth = depth;
+    gPartida.selDepth = sel;
+    gPartida.nodes = nodes;
+    gPartida.startTime = ahora - ms;
+    gPartida.mudo = 0;
+    CaptureStdout();
+    gPartida.PrintInfo(score, pv);
+    std::string s = GetCapturedStdout();
+    if (ClockMs() == ahora) return s;
+  }
+  return "clock kept moving";
+}
+
+TEST(SearchInfo, LineFormats) {
+  const struct {
+    int depth;
+    uint64_t nodes;
+    int64_t ms;
+    int score;
+    const char* line;
+  } casos[] = {
+      {4, 1000, 5, 10, ""},  // nothing up to depth 4
+      {5, 1500, 3, 31,
+       "info depth 5 seldepth 9 pv e2e4 e7e5  score cp 31 nodes 1500 nps 500000 hashfull 0 time "
+       "3\n"},
+      {5, 3000000, 1500, -12,
+       "info depth 5 seldepth 9 pv e2e4 e7e5  score cp -12 nodes 3000000 nps 3000000 hashfull 0 "
+       "time 1500\n"},
+      {6, 700, 0, 29998,  // elapsed 0 counts as 1 ms
+       "info depth 6 seldepth 9 pv e2e4 e7e5  score mate 1 nodes 700 nps 700000 hashfull 0 time "
+       "1\n"},
+      {6, 10, 10, 29996,
+       "info depth 6 seldepth 9 pv e2e4 e7e5  score mate 2 nodes 10 nps 1000 hashfull 0 time 10\n"},
+      {6, 10, 10, -29997,
+       "info depth 6 seldepth 9 pv e2e4 e7e5  score mate -1 nodes 10 nps 1000 hashfull 0 time "
+       "10\n"},
+      {6, 10, 10, 29949,
+       "info depth 6 seldepth 9 pv e2e4 e7e5  score cp 29949 nodes 10 nps 1000 hashfull 0 time "
+       "10\n"},
+      // Counts beyond 32 bits keep their digits.
+      {7, 6000000000ull, 3000, 5,
+       "info depth 7 seldepth 9 pv e2e4 e7e5  score cp 5 nodes 6000000000 nps 2000000000 hashfull "
+       "0 "
+       "time 3000\n"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(Informe(c.depth, 9, c.nodes, c.ms, c.score, "e2e4 e7e5 "), c.line) << c.score;
+}
+
+TEST(SearchInfo, ThinkReportsFromDepthFiveAndAnnouncesFromDepthSix) {
+  busqueda::PonPartida(fix::kStart);
+  gPartida.timeLimit = 0;
+  gPartida.depthLimit = 3;
+  gPartida.mudo = 0;
+  CaptureStdout();
+  gPartida.Think();
+  EXPECT_EQ(GetCapturedStdout(), "");  // depth 3: no line at all
+
+  busqueda::PonPartida(fix::kStart);
+  gPartida.depthLimit = 6;
+  CaptureStdout();
+  gPartida.Think();
+  const std::string out = GetCapturedStdout();
+  const size_t d5 = out.find("info depth 5 seldepth ");
+  const size_t d6 = out.find("info depth 6 \n");
+  const size_t r6 = out.find("info depth 6 seldepth ");
+  EXPECT_EQ(out.find("info depth 4"), std::string::npos);
+  EXPECT_EQ(out.find("info depth 5 \n"), std::string::npos);
+  ASSERT_NE(d5, std::string::npos) << out;
+  ASSERT_NE(d6, std::string::npos) << out;
+  ASSERT_NE(r6, std::string::npos) << out;
+  EXPECT_LT(d5, d6);
+  EXPECT_LT(d6, r6);
+  EXPECT_EQ(out.find("bestmove"), std::string::npos);  // the search thread prints it
+  EXPECT_NE(out.find("  score cp "), std::string::npos);
+}
+
+TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
+  const struct {
+    int timeLimit;
+    int infinite;
+    uint64_t sincePoll;
+    int stop;
+  } casos[] = {
+      {0, 0, 100000, 0},  // no limit
+      {1, 1, 100000, 0},  // infinite or ponder
+      {1, 0, 300, 0},     // not yet 301 nodes since the last poll
+      {1, 0, 301, 1},
+  };
+  for (const auto& c : casos) {
+    gPartida.stop.store(0);
+    gPartida.timeLimit = c.timeLimit;
+    gPartida.infinite.store(c.infinite);
+    gPartida.startTime = ClockMs() - 1000;
+    gPartida.pollNodes = 5000;
+    gPartida.nodes = 5000 + c.sincePoll;
+    gPartida.CheckTime();
+    EXPECT_EQ(gPartida.stop.load(), c.stop)
+        << c.timeLimit << " " << c.infinite << " " << c.sincePoll;
+  }
+  // Within the budget the poll only moves pollNodes.
+  gPartida.stop.store(0);
+  gPartida.infinite.store(0);
+  gPartida.timeLimit = 1000000;
+  gPartida.startTime = ClockMs();
+  gPartida.CheckTime();
+  EXPECT_EQ(gPartida.stop.load(), 0);
+  EXPECT_EQ(gPartida.pollNodes, gPartida.nodes);
+  gPartida.timeLimit = 0;
+}
+
+}  // namespace
