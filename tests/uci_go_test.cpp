@@ -1,0 +1,285 @@
+// The go command: its arguments, the time budget, and the search thread seen through the
+// binary (one bestmove per search, stop, ponder, quit during a search).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/tipos.h"
+#include "engine_process.h"
+#include "uci/go.h"
+#include "uci/uci.h"
+
+namespace {
+
+COrdenGo Parse(const char* args) {
+  static CUci uci;  // large buffer: one for the whole file
+  strncpy(uci.line, args, sizeof uci.line - 1);
+  uci.lineStart = 1;
+  return LeeOrdenGo(uci);
+}
+
+TEST(GoBudget, Table) {
+  const struct {
+    const char* args;
+    int color;
+    int depthLimit, timeLimit, infinite;
+  } cases[] = {
+      {"movetime 1000 wtime 5 btime 99999", blanco, 0, 1000, 0},
+      {"wtime 500 btime 500", negro, 0, 15, 0},  // f = 474, 474 / 30
+      {"wtime 500 btime 90000", blanco, 0, 15, 0},
+      {"wtime 90000 btime 500 winc 0 binc 0", negro, 0, 15, 0},
+      {"btime 30000 movestogo 45", negro, 0, 949, 0},  // divisor 30: 28499 / 30
+      {"btime 30000 movestogo 10", negro, 0, 2849, 0},
+      {"btime 30000 movestogo 1", negro, 0, 28499, 0},
+      {"wtime 60000 winc 1000", blanco, 0, 2866, 0},  // (29000 + 56999) / 30
+      {"wtime 60000 winc -1000", blanco, 0, 1899, 0},
+      {"wtime 1000 winc 100000", blanco, 0, 949, 0},  // never more than f
+      {"wtime 60000 ponder", blanco, 0, 2659, 1},     // 1.4 * 56999 / 30
+      {"wtime 60000 infinite", blanco, 0, 2659, 1},
+      {"wtime 1000 movestogo 7 ponder", blanco, 0, 189, 1},
+      {"btime 2000 movestogo 3", negro, 0, 633, 0},
+      {"wtime 33", blanco, 0, 1, 0},  // f = 30.35, h = 1.01
+      // The reserve: a low clock with an increment keeps 50 ms of itself.
+      {"wtime 100 winc 50", blanco, 0, 50, 0},  // h = 51
+      {"btime 60 binc 50", negro, 0, 10, 0},    // h = 50
+      {"wtime 40 winc 50", blanco, 0, 1, 0},
+      {"wtime 1000 winc 50", blanco, 0, 79, 0},  // h = (1450 + 949) / 30
+      {"wtime 300 movestogo 1", blanco, 0, 250, 0},  // f = 284
+      {"wtime 300 movestogo 1 movetime 280", blanco, 0, 280, 0},
+      {"wtime 30", blanco, 0, 1, 0},  // a low clock still limits the search
+      {"wtime 0 btime 0", blanco, 0, 1, 0},
+      {"wtime -20", blanco, 0, 1, 0},
+      {"movetime 0", blanco, 0, 1, 0},
+      {"wtime 100000", negro, 0, 0, 0},  // no clock for the side to move
+      {"", blanco, 0, 0, 0},
+      {"infinite", blanco, 0, 0, 1},
+      {"depth 7", blanco, 7, 0, 0},
+      {"depth 0", blanco, 0, 0, 0},
+      {"depth -3 mate 2", blanco, 3, 0, 0},
+      {"mate 3", blanco, 5, 0, 0},
+      {"mate 3 depth 9", blanco, 9, 0, 0},
+      {"mate 99999999999", blanco, INT_MAX, 0, 0},
+      {"depth 99999999999", blanco, INT_MAX, 0, 0},
+      {"wtime 99999999999 winc 99999999999", blanco, 0, 2040109463, 0},
+      {"nodes 5000 depth 4", blanco, 4, 0, 0},
+      {"searchmoves e2e4 d2d4 depth 5", blanco, 0, 0, 0},
+      {"depth 6 searchmoves e2e4 wtime 300", blanco, 6, 0, 0},
+      {"depth", blanco, 0, 0, 0},
+      {"depth abc wtime 12x", blanco, 0, 1, 0},
+      {"wtime 3000  \t btime 3000 Depth 4", blanco, 0, 94, 0},
+  };
+  for (const auto& c : cases) {
+    CLimites l = CalculaLimites(Parse(c.args), c.color);
+    EXPECT_EQ(l.depthLimit, c.depthLimit) << c.args;
+    EXPECT_EQ(l.timeLimit, c.timeLimit) << c.args;
+    EXPECT_EQ(l.infinite, c.infinite) << c.args;
+  }
+}
+
+TEST(GoBudget, NumbersAreClampedToTheIntRange) {
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"123", 123},           {"+45", 45},          {"-45", -45},
+      {"12abc", 12},          {"abc", 0},           {"", 0},
+      {"-", 0},               {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+      {"99999999999999999999999", INT_MAX}, {"-2147483648", INT_MIN},
+      {"-99999999999999999999999", INT_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeeEntero(c.text), c.value) << c.text;
+  EXPECT_EQ(LeeEntero(nullptr), 0);
+}
+
+// ---- through the binary ----
+
+const int kReply = 5000;
+
+int Ms(int ms) { return EngineProcess::Scale(ms); }
+
+// Sends isready and collects everything up to its readyok (the readyok itself dropped).
+std::vector<std::string> UpToReady(EngineProcess& e) {
+  std::vector<std::string> seen;
+  e.Send("isready");
+  EXPECT_TRUE(e.WaitFor("readyok", Ms(kReply), &seen));
+  if (!seen.empty()) seen.pop_back();
+  return seen;
+}
+
+class GoProcess : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
+  }
+  // Waits for the next bestmove line and returns it ("" at the deadline).
+  std::string NextBestmove(int ms, std::vector<std::string>* seen = nullptr) {
+    std::vector<std::string> lines;
+    if (!e.WaitFor("bestmove", Ms(ms), &lines)) return "";
+    if (seen) seen->insert(seen->end(), lines.begin(), lines.end());
+    return lines.back();
+  }
+  // Everything printed within the next ms (a bounded look for what must not come).
+  std::vector<std::string> LinesFor(int ms) {
+    std::vector<std::string> seen;
+    e.ReadToEof(ms, &seen);
+    return seen;
+  }
+  EngineProcess e;
+};
+
+TEST_F(GoProcess, GoBeforeAnyPositionStartsNothing) {
+  e.Send("go depth 1");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  e.Send("stop");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+}
+
+TEST_F(GoProcess, OnePositionOneGoOneBestmove) {
+  e.Send("position startpos\ngo depth 3");
+  std::string b = NextBestmove(20000);
+  EXPECT_EQ(b.compare(0, 9, "bestmove "), 0) << b;
+  EXPECT_NE(b, "bestmove 0000");
+  // stop after the bestmove prints nothing, and nothing else follows.
+  e.Send("stop");
+  EXPECT_EQ(UpToReady(e), std::vector<std::string>{});
+}
+
+TEST_F(GoProcess, SecondGoStopsTheSearchAndStartsNone) {
+  e.Send("position startpos\ngo wtime 100000 btime 100000\ngo wtime 100000 btime 100000");
+  EXPECT_NE(NextBestmove(20000), "");
+  e.Send("stop");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+}
+
+TEST_F(GoProcess, PositionAndGoDuringASearchGiveTwoBestmovesInOrder) {
+  e.Send("position startpos\ngo infinite");
+  e.Send("position startpos moves e2e4\ngo depth 2");
+  std::string first = NextBestmove(20000);
+  std::string second = NextBestmove(20000);
+  ASSERT_GE(first.size(), 13u) << first;
+  ASSERT_GE(second.size(), 13u) << second;
+  EXPECT_TRUE(first[10] == '1' || first[10] == '2') << "white move expected: " << first;
+  EXPECT_TRUE(second[10] == '7' || second[10] == '8') << "black move expected: " << second;
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+}
+
+TEST_F(GoProcess, InfiniteSearchReportsOnlyAfterStop) {
+  e.Send("position startpos\ngo infinite depth 2");
+  // The two iterations end at once; the result is held. isready is answered meanwhile.
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  EXPECT_EQ(CountPrefix(LinesFor(300), "bestmove"), 0);
+  e.Send("stop");
+  EXPECT_NE(NextBestmove(kReply), "");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+}
+
+TEST_F(GoProcess, IsreadyDuringASearchIsAnsweredAtOnce) {
+  e.Send("position startpos\ngo infinite");
+  std::vector<std::string> seen = UpToReady(e);
+  EXPECT_EQ(CountPrefix(seen, "bestmove"), 0);
+  e.Send("stop");
+  EXPECT_NE(NextBestmove(kReply), "");
+}
+
+TEST_F(GoProcess, PonderhitHandsTheSearchToTheClock) {
+  e.Send("position startpos moves e2e4\ngo ponder wtime 3000 btime 3000");
+  EXPECT_EQ(CountPrefix(LinesFor(300), "bestmove"), 0);
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  e.Send("ponderhit");
+  // Budget: 3000 * 0.95 - 1 over 30, times 1.4, about 133 ms of CPU time.
+  std::string b = NextBestmove(10000);
+  ASSERT_GE(b.size(), 13u) << b;
+  EXPECT_TRUE(b[10] == '7' || b[10] == '8') << b;
+}
+
+TEST_F(GoProcess, StopEndsAPonderSearch) {
+  e.Send("position startpos\ngo ponder wtime 100000 btime 100000");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  e.Send("stop");
+  EXPECT_NE(NextBestmove(kReply), "");
+}
+
+TEST_F(GoProcess, LowAndHugeClocksEndTheSearch) {
+  // 30 ms without increment rounds to no budget at all; the search still ends at once.
+  e.Send("position startpos\ngo wtime 30 btime 30");
+  EXPECT_NE(NextBestmove(10000), "");
+  e.Send("position startpos\ngo movetime 50");
+  EXPECT_NE(NextBestmove(10000), "");
+  e.Send("position startpos\ngo wtime 99999999999 btime 99999999999 winc 99999999999");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  e.Send("stop");
+  EXPECT_NE(NextBestmove(kReply), "");
+}
+
+TEST_F(GoProcess, SearchmovesSwallowsTheRestOfTheLine) {
+  e.Send("position startpos\ngo depth 2 searchmoves e2e4 isready");
+  // isready after searchmoves is swallowed: the first readyok is that of the next line.
+  std::vector<std::string> seen;
+  e.Send("isready");
+  ASSERT_TRUE(e.WaitFor("readyok", Ms(kReply), &seen));
+  EXPECT_NE(NextBestmove(20000, &seen), "");
+  std::vector<std::string> rest = UpToReady(e);
+  EXPECT_EQ(CountPrefix(seen, "readyok") + CountPrefix(rest, "readyok"), 1);
+}
+
+// Commands that must wait for the search thread release a held infinite or ponder search.
+TEST_F(GoProcess, WaitingCommandsReleaseAHeldSearch) {
+  const char* waiting[] = {
+      "position startpos moves d2d4",
+      "ucinewgame",
+      "setoption name Hash value 8",
+      "setoption name Clear Hash",
+  };
+  for (const char* w : waiting) {
+    for (const char* mode : {"go infinite depth 1", "go ponder depth 1 wtime 1000 btime 1000"}) {
+      e.Send("position startpos");
+      e.Send(mode);
+      EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0) << mode;
+      e.Send(w);
+      std::vector<std::string> seen = UpToReady(e);
+      EXPECT_EQ(CountPrefix(seen, "bestmove"), 1) << w << " after " << mode;
+    }
+  }
+}
+
+TEST_F(GoProcess, QuitDuringASearchEndsWithoutBestmove) {
+  e.Send("position startpos\ngo infinite");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  e.Send("quit");
+  std::vector<std::string> rest;
+  EXPECT_TRUE(e.ReadToEof(Ms(kReply), &rest));
+  EXPECT_EQ(CountPrefix(rest, "bestmove"), 0);
+  EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
+}
+
+TEST_F(GoProcess, EndOfInputDuringASearchEndsWithoutBestmove) {
+  e.Send("position startpos\ngo infinite");
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+  e.CloseInput();
+  std::vector<std::string> rest;
+  EXPECT_TRUE(e.ReadToEof(Ms(kReply), &rest));
+  EXPECT_EQ(CountPrefix(rest, "bestmove"), 0);
+  EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
+}
+
+TEST_F(GoProcess, QuitRightAfterGoEndsCleanly) {
+  // The search thread may be anywhere in its start when the process ends.
+  e.Send("position startpos\ngo wtime 60000 btime 60000\nquit");
+  std::vector<std::string> rest;
+  EXPECT_TRUE(e.ReadToEof(Ms(kReply), &rest));
+  EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
+}
+
+TEST_F(GoProcess, StopRightAfterGoIsNeverLost) {
+  // Sent in one piece, stop can reach the engine before the search has begun.
+  for (int i = 0; i < 20; ++i) {
+    e.Send("position startpos\ngo infinite\nstop");
+    EXPECT_NE(NextBestmove(kReply), "") << "round " << i;
+  }
+  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+}
+
+}  // namespace

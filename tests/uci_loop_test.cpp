@@ -1,0 +1,156 @@
+// The command loop through the real binary: exact replies, tokenizing, awkward input, exit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+const int kReply = 5000;  // ms to wait for an answer that should be immediate
+
+// Lines the engine prints in answer to `input`, up to a sentinel word whose reply marks the
+// end of them.
+std::vector<std::string> Reply(EngineProcess& e, const std::string& input) {
+  std::vector<std::string> seen;
+  e.SendRaw(input + "\nzzsync\n");
+  EXPECT_TRUE(e.WaitFor("info string token <zzsync>", EngineProcess::Scale(kReply), &seen))
+      << "no reply after input of " << input.size() << " bytes";
+  if (!seen.empty()) seen.pop_back();
+  return seen;
+}
+
+void ExpectNoSanitizerReport(EngineProcess& e) {
+  EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
+}
+
+const std::vector<std::string> kUciReply = {
+    "id name Quorvin 0.9.8",
+    "id author Dornavel",
+    "option name Hash type spin default 32 min 4 max 8192",
+    "option name Clear Hash type button",
+    "option name Ponder type check default false",
+    "uciok",
+};
+
+TEST(UciLoop, EachReplyArrivesWithoutFurtherInput) {
+  EngineProcess e;
+  ASSERT_TRUE(e.started());
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.Send("uci"));
+  ASSERT_TRUE(e.WaitFor("uciok", EngineProcess::Scale(kReply), &seen));
+  EXPECT_EQ(seen, kUciReply);
+  seen.clear();
+  ASSERT_TRUE(e.Send("isready"));
+  ASSERT_TRUE(e.WaitFor("readyok", EngineProcess::Scale(kReply), &seen));
+  EXPECT_EQ(seen, std::vector<std::string>{"readyok"});
+  ExpectNoSanitizerReport(e);
+}
+
+TEST(UciLoop, CommandTable) {
+  std::vector<std::string> uciThenReady = kUciReply;
+  uciThenReady.push_back("readyok");
+  const struct {
+    std::string input;
+    std::vector<std::string> reply;
+  } cases[] = {
+      {"isready", {"readyok"}},
+      {"uci isready", uciThenReady},
+      {"debug on isready", {"info string debug mode on"}},
+      {"debug off", {"info string debug mode off"}},
+      {"debug", {}},
+      {"debug maybe isready", {}},
+      {"Uci", {"info string token <Uci>"}},
+      {"hello world", {"info string token <hello>", "info string token <world>"}},
+      {"isready  \t isready", {"readyok", "readyok"}},
+      {"", {}},
+      {"   ", {}},
+      {"isready\r", {"readyok"}},
+      {"\r", {}},
+      {"stop", {}},
+      {"ponderhit", {}},
+      {"setoption name Ponder value true", {}},
+      {"setoption nombre Hash isready", {"info string token <Hash>", "readyok"}},
+      {"setoption name NoSuchOption value 3", {}},
+      {"\xc3\xa9t\xc3\xa9 \xff\xfe", {"info string token <\xc3\xa9t\xc3\xa9>", "info string token <\xff\xfe>"}},
+      {std::string("isr\0eady", 8), {"info string token <isr>"}},
+      {std::string("\0isready", 8), {}},
+      {std::string("isready \0 isready", 17), {"readyok"}},
+  };
+  EngineProcess e;
+  ASSERT_TRUE(e.started());
+  for (const auto& c : cases) EXPECT_EQ(Reply(e, c.input), c.reply) << "input: " << c.input;
+  ExpectNoSanitizerReport(e);
+}
+
+TEST(UciLoop, OverlongLinesAreCutAndTheRestDropped) {
+  EngineProcess e;
+  ASSERT_TRUE(e.started());
+  // One word of 100000 letters: the line keeps 32767 of them, the token 1023.
+  std::vector<std::string> r = Reply(e, std::string(100000, 'a'));
+  EXPECT_EQ(r, std::vector<std::string>{"info string token <" + std::string(1023, 'a') + ">"});
+  // "isready " repeated over 100000 bytes: 32767 bytes hold 4095 words with their blank and
+  // a last complete "isready"; everything after them is dropped up to the newline.
+  std::string many;
+  while (many.size() < 100000) many += "isready ";
+  r = Reply(e, many);
+  EXPECT_EQ(r.size(), 4096u);
+  EXPECT_EQ(r.size() > 0 ? r.back() : "", "readyok");
+  // The next line is read as usual.
+  EXPECT_EQ(Reply(e, "isready"), std::vector<std::string>{"readyok"});
+  ExpectNoSanitizerReport(e);
+}
+
+TEST(UciLoop, QuitAndEndOfInputEndTheProcessWithStatusZero) {
+  {
+    EngineProcess e;
+    ASSERT_TRUE(e.Send("isready quit isready"));
+    std::vector<std::string> rest;
+    EXPECT_TRUE(e.ReadToEof(EngineProcess::Scale(kReply), &rest));
+    EXPECT_EQ(rest, std::vector<std::string>{"readyok"});
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 0);
+    ExpectNoSanitizerReport(e);
+  }
+  {
+    EngineProcess e;
+    ASSERT_TRUE(e.SendRaw("isready"));  // the last line has no newline
+    e.CloseInput();
+    std::vector<std::string> rest;
+    EXPECT_TRUE(e.ReadToEof(EngineProcess::Scale(kReply), &rest));
+    EXPECT_EQ(rest, std::vector<std::string>{"readyok"});
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 0);
+    ExpectNoSanitizerReport(e);
+  }
+}
+
+TEST(UciLoop, NoLogFileIsEverCreated) {
+  char dir[] = "/tmp/quorvin_log_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string base = dir;
+  // The log path is relative: give it its directory, so only the engine could be missing.
+  ASSERT_EQ(mkdir((base + "/c:").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((base + "/c:/test").c_str(), 0700), 0);
+  {
+    EngineProcess e(base);
+    ASSERT_TRUE(e.started());
+    Reply(e, "uci\nisready\ndebug on\nposition startpos moves e2e4 e2e5 nonsense\n"
+             "setoption name Hash value 4\nucinewgame\nfoo");
+    e.Send("position startpos\ngo depth 2");
+    EXPECT_TRUE(e.WaitFor("bestmove", EngineProcess::Scale(20000)));
+    e.Send("quit");
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 0);
+  }
+  const std::string log = base + "/c:/test/log.txt";
+  struct stat st;
+  EXPECT_NE(stat(log.c_str(), &st), 0) << "log file created";
+  unlink(log.c_str());
+  rmdir((base + "/c:/test").c_str());
+  rmdir((base + "/c:").c_str());
+  rmdir(base.c_str());
+}
+
+}  // namespace

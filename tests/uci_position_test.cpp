@@ -1,0 +1,274 @@
+// The position, setoption and ucinewgame commands: the game board they leave (in this
+// process's own search object) and what the binary answers for positions it refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/texto.h"
+#include "engine_process.h"
+#include "fixtures.h"
+#include "search/partida.h"
+#include "uci/uci.h"
+
+namespace {
+
+// An 85-character FEN (the longest placement and all castling rights): a 79-character cut
+// would lose its en-passant square. It has too many pieces to be searched.
+const char* const kLongFen =
+    "rnbqkbnr/p1p1p1p1/p1p1p1p1/1p1pP1P1/P1P1P1P1/1P1P1P1P/P1P1P1P1/RNBQKBNR w KQkq d6 0 1";
+
+// Runs one command line of the given handler on a CUci of its own.
+class Commands : public ::testing::Test {
+ protected:
+  void Run(void (CUci::*handler)(), const std::string& args) {
+    strncpy(uci_.line, args.c_str(), sizeof uci_.line - 1);
+    uci_.line[sizeof uci_.line - 1] = 0;
+    uci_.lineStart = 1;
+    (uci_.*handler)();
+  }
+  void Position(const std::string& args) { Run(&CUci::Position, args); }
+  void SetOption(const std::string& args) { Run(&CUci::SetOption, args); }
+  // Placement and side to move of the game board.
+  static std::string Board() {
+    std::string f = gPartida.DiagramaPartida.EscribeFen();
+    size_t sp = f.find(' ');
+    return f.substr(0, sp + 2);
+  }
+  void TearDown() override {
+    gPartida.hashTable.Resize(32);
+    Run(&CUci::NewGame, "");
+  }
+  static CUci uci_;
+};
+CUci Commands::uci_;
+
+TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
+  const struct {
+    std::string args;
+    const char* board;
+    int nHistoria;
+  } cases[] = {
+      {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
+      {"startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w", 2},
+      {"startpos moves e2e4 e2e5 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w", 3},
+      {"startpos  moves  e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 1},
+      {"startpos moves", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
+      {"fen 4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w", 0},
+      {"fen 4k3/8/8/8/8/8/8/4K3 b", "4k3/8/8/8/8/8/8/4K3 b", 0},
+      {"fen 4k3/8/8/8/8/8/8/4K3 b - - 0 1 moves e8d8", "3k4/8/8/8/8/8/8/4K3 w", 1},
+      {std::string("fen ") + fix::kKiwipete + " moves e1g1 a6e2",
+       "r3k2r/p1ppqpb1/1n2pnp1/3PN3/1p2P3/2N2Q1p/PPPBbPPP/R4RK1 w", 2},
+  };
+  for (const auto& c : cases) {
+    Position(c.args);
+    EXPECT_EQ(Board(), c.board) << c.args;
+    EXPECT_EQ(nHistoria, c.nHistoria) << c.args;
+    EXPECT_EQ(HistoriaHash[nHistoria], gPartida.DiagramaPartida.GetHash()) << c.args;
+    EXPECT_STREQ(gPartida.DiagramaBusqueda.EscribeFen(), gPartida.DiagramaPartida.EscribeFen())
+        << c.args;
+    EXPECT_EQ(uci_.rechazo, nullptr) << c.args;
+    EXPECT_EQ(gPartida.searchMayStart.load(), 1);
+  }
+}
+
+TEST_F(Commands, IllegalMoveIsSkippedAndRecordsTheSamePositionAgain) {
+  Position("startpos moves e2e4 e2e5 e7e5");
+  EXPECT_EQ(HistoriaHash[1], HistoriaHash[2]);
+  EXPECT_NE(HistoriaHash[2], HistoriaHash[3]);
+}
+
+TEST_F(Commands, MovesWithoutAStartContinueFromTheGameBoard) {
+  Position("startpos moves e2e4");
+  Position("moves e7e5");
+  EXPECT_EQ(Board(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w");
+  EXPECT_EQ(nHistoria, 1);  // the key list restarts from the position before e7e5
+}
+
+TEST_F(Commands, LongFenKeepsItsEnPassantSquare) {
+  Position(std::string("fen ") + kLongFen);
+  std::string f = gPartida.DiagramaPartida.EscribeFen();
+  EXPECT_EQ(f.substr(f.size() - 3), "d6 ") << f;
+  EXPECT_EQ(f.substr(0, 71), std::string(kLongFen, 71));
+  EXPECT_NE(uci_.rechazo, nullptr);
+  // A playable position clears the refusal.
+  Position("startpos");
+  EXPECT_EQ(uci_.rechazo, nullptr);
+}
+
+TEST_F(Commands, MovesThatLeadToAnUnplayablePositionAreRefused) {
+  Position("fen 4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - - 0 1");
+  EXPECT_EQ(uci_.rechazo, nullptr);
+  Position("fen 4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - - 0 1 moves a7a8n");
+  ASSERT_NE(uci_.rechazo, nullptr);
+  EXPECT_STREQ(uci_.rechazo, "too many white knights");
+}
+
+TEST_F(Commands, OverlongFenTextIsCutWithoutHarm) {
+  Position("fen " + std::string(3000, 'p') + " w - - 0 1 moves e2e4");
+  Position("fen " + std::string(3000, '8') + " b");
+  Position("startpos moves e2e4");
+  EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b");
+}
+
+TEST_F(Commands, HashOptionSizesTheTable) {
+  const struct {
+    const char* args;
+    int buckets;
+  } cases[] = {
+      {"name Hash value 64", 1048575}, {"name hash value 64", 1048575},
+      {"name Hash 64", 1048575},       {"name HASH VALUE 8", 131071},
+      {"name Hash value 32", 524287},  {"name Hash value 4", 65535},
+      {"name Hash value 1", 65535},    {"name Hash value -7", 65535},
+      {"name Hash value abc", 65535},  {"name Hash value 16", 262143},
+      {"name Ponder value true", 262143}, {"Hash value 64", 262143},
+      {"name Unknown value 64", 262143},
+  };
+  for (const auto& c : cases) {
+    SetOption(c.args);
+    EXPECT_EQ(gPartida.hashTable.buckets, c.buckets) << c.args;
+  }
+}
+
+TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
+  SetOption("name Hash value 8");
+  for (bool viaNewGame : {false, true}) {
+    gPartida.hashTable.NewSearch();
+    const u64 key = 0x123456789abcdefull;
+    u32 data = 0, move = 0;
+    gPartida.hashTable.Probe(key, data, move);
+    gPartida.hashTable.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234);
+    if (viaNewGame)
+      Run(&CUci::NewGame, "");
+    else
+      SetOption("name Clear Hash");
+    EXPECT_EQ(gPartida.hashTable.age, 0);
+    EXPECT_EQ(gPartida.hashTable.buckets, 131071);
+    data = move = 0;
+    gPartida.hashTable.Probe(key, data, move);
+    EXPECT_EQ(data, 0u);
+    EXPECT_EQ(move, 0u);
+  }
+}
+
+TEST_F(Commands, NewGameSetsTheStartPositionAndLeavesTheSearchBoard) {
+  Position("startpos moves e2e4");
+  gPartida.DiagramaBusqueda.LeeFen(fix::kKiwipete);
+  const std::string busqueda = gPartida.DiagramaBusqueda.EscribeFen();
+  Run(&CUci::NewGame, "");
+  EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
+  EXPECT_EQ(nHistoria, 0);
+  EXPECT_EQ(busqueda, gPartida.DiagramaBusqueda.EscribeFen());
+  EXPECT_EQ(uci_.ready, 1);
+}
+
+// ---- through the binary ----
+
+int Ms(int ms) { return EngineProcess::Scale(ms); }
+
+std::vector<std::string> UpToReady(EngineProcess& e, int ms = 5000) {
+  std::vector<std::string> seen;
+  e.Send("isready");
+  EXPECT_TRUE(e.WaitFor("readyok", Ms(ms), &seen));
+  if (!seen.empty()) seen.pop_back();
+  return seen;
+}
+
+TEST(PositionProcess, RefusedPositionsAreNamedAndAnsweredWithTheNullMove) {
+  const struct {
+    const char* fen;
+    const char* reason;
+  } cases[] = {
+      {"8/8/8/8/8/8/8/4K3 w - -", "no black king"},
+      {"4k3/8/8/8/8/8/8/8 b - -", "no white king"},
+      {"4k3/8/8/8/8/8/8/3KK3 w - -", "two white kings"},
+      {"4k3/8/8/8/8/8/8/P3K3 w - -", "pawn on first or last rank"},
+      {"4k2p/8/8/8/8/8/8/4K3 b - -", "pawn on first or last rank"},
+      {"4k3/8/8/8/8/8/8/4R1K1 w - -", "side not to move is in check"},
+      {"4k3/8/8/8/8/QQ6/QQQQQQQQ/4K3 w - -", "too many white queens"},
+      {kLongFen, "too many white pieces"},
+  };
+  EngineProcess e;
+  for (const auto& c : cases) {
+    e.Send(std::string("position fen ") + c.fen);
+    EXPECT_EQ(UpToReady(e),
+              std::vector<std::string>{std::string("info string position not playable: ") + c.reason})
+        << c.fen;
+    e.Send("go depth 3");
+    std::vector<std::string> seen;
+    EXPECT_TRUE(e.WaitFor("bestmove", Ms(5000), &seen)) << c.fen;
+    EXPECT_EQ(seen, std::vector<std::string>{"bestmove 0000"}) << c.fen;
+    // Moves after a refused position are not tried; the next go answers the same.
+    e.Send(std::string("position fen ") + c.fen + " moves e1e2 e8e7");
+    EXPECT_EQ(UpToReady(e).size(), 1u);
+    e.Send("go wtime 1000 btime 1000");
+    seen.clear();
+    EXPECT_TRUE(e.WaitFor("bestmove", Ms(5000), &seen)) << c.fen;
+    EXPECT_EQ(seen, std::vector<std::string>{"bestmove 0000"}) << c.fen;
+  }
+  // A playable position searches again.
+  e.Send("position startpos moves e2e4");
+  EXPECT_EQ(UpToReady(e), std::vector<std::string>{});
+  e.Send("go depth 2");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.WaitFor("bestmove", Ms(20000), &seen));
+  EXPECT_NE(seen.back(), "bestmove 0000");
+  EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
+}
+
+TEST(PositionProcess, MalformedPositionsNeverCrash) {
+  // A game longer than the key list: knights going out and back 400 times (1600 moves).
+  std::string longGame = "position startpos moves";
+  for (int i = 0; i < 400; ++i) longGame += " g1f3 g8f6 f3g1 f6g8";
+  const std::string lines[] = {
+      longGame,
+      "position",
+      "position fen",
+      "position fen moves e2e4",
+      "position fen //////// w",
+      "position fen 9/9/9/9/9/9/9/9 w - -",
+      "position fen 4k3/8/8/8/8/8/8/4K3 x KQkq z9 -5 abc",
+      "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8/8/8 w KQkq - 0 1",
+      "position fen 88888888/8/8/8/8/8/8/8 w",
+      "position fen KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK w",
+      "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e2 e8e7 e2e3 zz e7e6 e1g1 O-O a9a1",
+      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 O-O-O 0-0 e8g8",
+      "position startpos extra words here",
+      "position startpos moves e7e8q e2e4 e7e5 e4e5",
+  };
+  EngineProcess e;
+  for (const std::string& l : lines) {
+    e.Send(l);
+    UpToReady(e);
+    e.Send("go depth 2");
+    EXPECT_TRUE(e.WaitFor("bestmove", Ms(20000))) << l;
+  }
+  e.Send("quit");
+  EXPECT_EQ(e.WaitExit(Ms(5000)), 0);
+  EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
+}
+
+TEST(PositionProcess, HashSizeInUseIsReportedWhenItDiffersFromTheRequest) {
+  EngineProcess e;
+  e.Send("setoption name Hash value 64");
+  EXPECT_EQ(UpToReady(e), std::vector<std::string>{});
+  e.Send("setoption name Hash value 1");
+  EXPECT_EQ(UpToReady(e), std::vector<std::string>{"info string Hash: 4 MB"});
+  // More than the advertised maximum: clamped, and on a 32-bit machine halved until the
+  // allocation succeeds. The engine stays alive either way.
+  e.Send("setoption name Hash value 999999");
+  std::vector<std::string> r = UpToReady(e, 60000);  // a sanitizer's allocator is slow here
+  ASSERT_EQ(r.size(), 1u);
+  int mb = 0;
+  ASSERT_EQ(sscanf(r[0].c_str(), "info string Hash: %d MB", &mb), 1) << r[0];
+  EXPECT_GE(mb, 4);
+  EXPECT_LE(mb, 8192);
+  e.Send("setoption name Hash value 8");
+  EXPECT_EQ(UpToReady(e), std::vector<std::string>{});
+  e.Send("position startpos\ngo depth 2");
+  EXPECT_TRUE(e.WaitFor("bestmove", Ms(20000)));
+  EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
+}
+
+}  // namespace
