@@ -12,7 +12,7 @@ enum { ninguna = 0, peon = 1, caballo = 2, alfil = 3, torre = 4, dama = 5, rey =
 
 // Capacity of every move list (board list and picker list), terminating 0 included.
 // The bound is argued where the list is filled (search/sort.h).
-enum { MAXJUGADAS = 256 };
+enum { MAXJUGADAS = 417 };
 
 // A move in one 32-bit word. Two words are the same move when their low 23 bits are equal.
 struct CDesglose {

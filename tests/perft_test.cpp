@@ -1,0 +1,150 @@
+// Perft: legal move paths counted with the engine's own picker, make/unmake and legality
+// test. All counts confirmed with stockfish (go perft N); the deep ones are in
+// scripts/perft_deep.sh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/diagrama.h"
+#include "fixtures.h"
+#include "search/perft.h"
+#if QUORVIN_TOOLS
+#include "tools/carpeta.h"
+#include "tools/proceso.h"
+#endif
+
+namespace {
+
+struct CasoPerft {
+  const char* fen;
+  std::vector<u64> cuentas;  // depth 1, 2, ...
+};
+
+void Comprueba(const CasoPerft& c) {
+  static CDiagrama d;
+  d.ColorJuegan = blanco;
+  d.LeeFen(c.fen);
+  d.GetHash();
+  const std::string antes = d.EscribeFen();
+  const u64 clave = d.GetHash();
+  for (size_t i = 0; i < c.cuentas.size(); ++i)
+    EXPECT_EQ(Perft(d, int(i + 1)), c.cuentas[i]) << c.fen << " depth " << i + 1;
+  EXPECT_EQ(std::string(d.EscribeFen()), antes);
+  EXPECT_EQ(d.GetHash(), clave);
+}
+
+}  // namespace
+
+TEST(Perft, StandardPositions) {
+  const CasoPerft casos[] = {
+      {fix::kStart, {20, 400, 8902, 197281}},
+      {fix::kKiwipete, {48, 2039, 97862}},
+      {fix::kPos3, {14, 191, 2812, 43238, 674624}},
+      {fix::kPos4, {6, 264, 9467, 422333}},
+      {fix::kPos5, {44, 1486, 62379}},
+      {fix::kPos6, {46, 2079, 89890}},
+  };
+  for (const CasoPerft& c : casos) Comprueba(c);
+}
+
+// Crowded positions that fill the lists and every slot group.
+TEST(Perft, CrowdedPositions) {
+  const CasoPerft casos[] = {
+      {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", {218, 99}},
+      {"1Q1Q1Q2/8/Q1Q1Q1Q1/8/2Q1Q3/8/6pp/K5bk w - - 0 1", {129, 688, 74429}},
+      {"k5BK/6PP/8/2q1q3/8/q1q1q1q1/8/1q1q1q2 b - - 0 1", {129, 688, 74429}},
+      {"N1N1N3/1N1N4/N1N1N3/1N6/8/4b1b1/2b1b1bb/K2kbbbb w - - 0 1", {48, 2035, 83774}},
+      {"N1N1N3/1N1N4/N1N1N3/1N6/8/4b1b1/2b1b1bb/K2kbbbb b - - 0 1", {44, 1965}},
+      {"7k/8/8/8/RRRRR3/8/RRRRR3/4K3 w - - 0 1", {43, 108, 5552}},
+      {"7k/8/8/8/RRRRR3/8/RRRRR3/4K3 b - - 0 1", {3, 129, 648}},
+      // Promotions add an eleventh knight, a tenth queen.
+      {"7k/PPPPP3/8/8/8/NNNNN3/NNNNN3/7K w - - 0 1", {70, 198, 13730}},
+      {"7k/P5pp/8/8/8/QQQQ4/QQQQQ3/RRRRR2K w - - 0 1", {72, 123, 10618}},
+  };
+  for (const CasoPerft& c : casos) Comprueba(c);
+}
+
+TEST(Perft, DepthZeroIsOnePath) {
+  static CDiagrama d;
+  d.ColorJuegan = blanco;
+  d.LeeFen(fix::kStart);
+  EXPECT_EQ(Perft(d, 0), 1u);
+}
+
+TEST(Perft, LeavesTheHintsAsTheyWere) {
+  static CDiagrama d;
+  d.ColorJuegan = blanco;
+  d.LeeFen(fix::kStart);
+  d.jugadaHash = 6u | 21u << 6 | u32(caballo) << 20;
+  d.killer[1] = 12u | 28u << 6 | u32(peon) << 20;
+  EXPECT_EQ(Perft(d, 2), 400u);
+  EXPECT_EQ(d.jugadaHash.ms, 6u | 21u << 6 | u32(caballo) << 20);
+  EXPECT_EQ(d.killer[1].ms, 12u | 28u << 6 | u32(peon) << 20);
+}
+
+#if QUORVIN_TOOLS
+TEST(PerftTool, PerftPrintsTheCountLast) {
+  herr::CarpetaTemporal dir;
+  herr::Salida s = herr::Ejecuta(dir.Ruta(), {"perft", "3"});
+  EXPECT_EQ(s.estado, 0) << s.err;
+  EXPECT_EQ(s.out, "Nodes searched: 8902\n");
+  s = herr::Ejecuta(dir.Ruta(), {"perft", "2", fix::kKiwipete});
+  EXPECT_EQ(s.estado, 0) << s.err;
+  EXPECT_EQ(s.out, "Nodes searched: 2039\n");
+  // A FEN in several words reads the same.
+  s = herr::Ejecuta(dir.Ruta(), {"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq",
+                                 "-"});
+  EXPECT_EQ(s.estado, 0) << s.err;
+  EXPECT_EQ(s.out, "Nodes searched: 2039\n");
+}
+
+TEST(PerftTool, DivideListsEveryRootMove) {
+  herr::CarpetaTemporal dir;
+  const herr::Salida s = herr::Ejecuta(dir.Ruta(), {"divide", "2", fix::kPos3});
+  ASSERT_EQ(s.estado, 0) << s.err;
+  std::vector<std::string> lineas;
+  size_t i = 0;
+  while (i < s.out.size()) {
+    const size_t f = s.out.find('\n', i);
+    lineas.push_back(s.out.substr(i, f - i));
+    i = f == std::string::npos ? s.out.size() : f + 1;
+  }
+  ASSERT_EQ(lineas.size(), 15u);  // 14 root moves and the total
+  u64 suma = 0;
+  for (size_t k = 0; k + 1 < lineas.size(); ++k) {
+    const size_t dos = lineas[k].find(": ");
+    ASSERT_TRUE(dos == 4 || dos == 5) << lineas[k];
+    suma += std::stoull(lineas[k].substr(dos + 2));
+  }
+  EXPECT_EQ(suma, 191u);
+  EXPECT_EQ(lineas.back(), "Nodes searched: 191");
+  EXPECT_NE(s.out.find("b4f4: "), std::string::npos);
+}
+
+TEST(PerftTool, BadArgumentsExitWithTwo) {
+  const std::vector<std::vector<std::string>> casos = {
+      {"perft"},
+      {"perft", "x"},
+      {"perft", "0"},
+      {"perft", "-3"},
+      {"perft", "3x"},
+      {"perft", "99"},
+      {"divide", ""},
+      {"perft", "2", "8/8/8/8/8/8/8/8 w - -"},                                  // no kings
+      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},            // no side
+      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -"},    // short rank
+      {"divide", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -"}, // long rank
+      {"perft", "2", "4k3/8/8/8/8/8/8/4K2R w - - 0 1", "extra", std::string(300, 'x')},
+      {"perft", "2", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1"},                        // side not to move in check
+  };
+  herr::CarpetaTemporal dir;
+  for (const auto& args : casos) {
+    const herr::Salida s = herr::Ejecuta(dir.Ruta(), args);
+    EXPECT_EQ(s.estado, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << s.err;
+  }
+}
+#endif
