@@ -201,6 +201,17 @@ const char* CDiagrama::MotivoNoJugable() const {
   for (int c = 0; c < 2; ++c)
     for (int t = peon; t <= dama; ++t)
       if (cuenta[t | c << 3] > kMaximo[t]) return kDemasiadasTipo[c][t];
+  // Every piece beyond a side's first set must come from a pawn: with pawns and promoted pieces
+  // at most 8 together, no promotion can ever take a piece type past the limits above.
+  static const char* const kDemasiadasPromociones[2] = {"too many white promoted pieces",
+                                                        "too many black promoted pieces"};
+  static const int kInicial[7] = {0, 0, 2, 2, 2, 1, 0};
+  for (int c = 0; c < 2; ++c) {
+    int desdePeon = cuenta[peon | c << 3];
+    for (int t = caballo; t <= dama; ++t)
+      if (cuenta[t | c << 3] > kInicial[t]) desdePeon += cuenta[t | c << 3] - kInicial[t];
+    if (desdePeon > 8) return kDemasiadasPromociones[c];
+  }
   const int otro = 1 - ColorJuegan;
   if (Atacada(PosReyes[otro], otro)) return "side not to move is in check";
   return nullptr;

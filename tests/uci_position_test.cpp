@@ -97,12 +97,15 @@ TEST_F(Commands, LongFenKeepsItsEnPassantSquare) {
   EXPECT_EQ(uci_.rechazo, nullptr);
 }
 
-TEST_F(Commands, MovesThatLeadToAnUnplayablePositionAreRefused) {
-  Position("fen 4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - - 0 1");
-  EXPECT_EQ(uci_.rechazo, nullptr);
+// Ten knights and a pawn cannot come from eight pawns; nine knights and a pawn can, and the
+// pawn's promotion to a tenth knight keeps the position playable.
+TEST_F(Commands, PromotedPiecesBeyondWhatPawnsCanGiveAreRefused) {
   Position("fen 4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - - 0 1 moves a7a8n");
   ASSERT_NE(uci_.rechazo, nullptr);
-  EXPECT_STREQ(uci_.rechazo, "too many white knights");
+  EXPECT_STREQ(uci_.rechazo, "too many white promoted pieces");
+  Position("fen 4k3/P7/8/8/8/NNNNNNN1/NN6/4K3 w - - 0 1 moves a7a8n");
+  EXPECT_EQ(uci_.rechazo, nullptr);
+  EXPECT_EQ(gPartida.DiagramaPartida.cuenta[caballo], 10);
 }
 
 TEST_F(Commands, OverlongFenTextIsCutWithoutHarm) {

@@ -94,8 +94,6 @@ void CUci::Position() {
       if (rechazo) continue;  // no move is tried on a board the move generator cannot trust
       if (gPartida.JuegaTexto(m) == -1) LogPrint("Error en Movimiento %s\n", m);
     }
-    // Legal moves can still lead somewhere the search cannot go (a tenth knight).
-    if (!rechazo) rechazo = d.MotivoNoJugable();
   }
   gPartida.DiagramaBusqueda.LeeFen(d.EscribeFen());
   if (rechazo) Print("info string position not playable: %s\n", rechazo);
