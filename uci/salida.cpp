@@ -6,6 +6,10 @@
 
 int logEnabled = 0;
 
+#if QUORVIN_TOOLS
+const char* const RutaLog = "c:/test/log.txt";
+#endif
+
 namespace {
 
 // Longest single text: an info line carries a principal variation of at most 1024
@@ -13,9 +17,6 @@ namespace {
 enum { TAM_TEXTO = 8192 };
 
 #if QUORVIN_TOOLS
-// Developer aid: the path is a relative one on this platform and is used as it is.
-const char* const RutaLog = "c:/test/log.txt";
-
 void EscribeLog(const char* texto, size_t n) {
   FILE* f = fopen(RutaLog, "a+");
   if (!f) return;

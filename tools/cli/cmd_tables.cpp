@@ -1,20 +1,72 @@
-// Placeholder until the command is written.
+// gentables, dumppst, dumpparam PATH: the developer dumps. The engine writes its files
+// silently; these commands say which file got the text, or that it could not be opened.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "tools/cli/comandos.h"
+#include "tools/generador.h"
+#include "tools/volcados.h"
+#include "uci/salida.h"
 
-int CmdGenTables(int, char**) {
-  fprintf(stderr, "quorvin-tools: not available yet\n");
-  return 2;
+namespace {
+
+const char* const kRutaPst = "train/pst.h";
+
+bool SinArgumentos(const char* comando, int argc) {
+  if (argc == 0) return true;
+  fprintf(stderr, "quorvin-tools %s: takes no arguments\n", comando);
+  return false;
 }
 
-int CmdDumpPst(int, char**) {
-  fprintf(stderr, "quorvin-tools: not available yet\n");
-  return 2;
+long long Tamano(const char* ruta) {
+  struct stat st;
+  return stat(ruta, &st) == 0 ? (long long)st.st_size : -1;
 }
 
-int CmdDumpParam(int, char**) {
-  fprintf(stderr, "quorvin-tools: not available yet\n");
-  return 2;
+}  // namespace
+
+int CmdGenTables(int argc, char**) {
+  if (!SinArgumentos("gentables", argc)) return 2;
+  // The log writer drops text it cannot write without a word: look first, then compare.
+  FILE* f = fopen(RutaLog, "a+");
+  if (!f) {
+    fprintf(stderr, "quorvin-tools gentables: cannot open the log file %s (does the folder c:/test exist?)\n",
+            RutaLog);
+    return 1;
+  }
+  fclose(f);
+  long long antes = Tamano(RutaLog);
+  GeneraTablas();
+  long long despues = Tamano(RutaLog);
+  if (despues <= antes) {
+    fprintf(stderr, "quorvin-tools gentables: nothing could be written to %s\n", RutaLog);
+    return 1;
+  }
+  printf("attack tables appended to %s (%lld bytes)\n", RutaLog, despues - antes);
+  return 0;
 }
 
+int CmdDumpPst(int argc, char**) {
+  if (!SinArgumentos("dumppst", argc)) return 2;
+  if (!DumpPst()) {
+    fprintf(stderr, "quorvin-tools dumppst: cannot open %s for writing (does the folder train exist?)\n",
+            kRutaPst);
+    return 1;
+  }
+  printf("piece-square tables written to %s\n", kRutaPst);
+  return 0;
+}
+
+int CmdDumpParam(int argc, char** argv) {
+  if (argc != 1) {
+    fprintf(stderr, "quorvin-tools dumpparam: needs exactly one argument, the output file (usage: dumpparam PATH)\n");
+    return 2;
+  }
+  if (!DumpParam(argv[0])) {
+    fprintf(stderr, "quorvin-tools dumpparam: cannot open %s for writing\n", argv[0]);
+    return 1;
+  }
+  printf("evaluation parameters written to %s\n", argv[0]);
+  return 0;
+}
