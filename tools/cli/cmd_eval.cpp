@@ -1,39 +1,13 @@
 // eval [FEN]: the static evaluation of a position term by term, with the full window so that
 // every group runs. The last line is "Final evaluation: S", S for the side to move.
 #include <cstdio>
-#include <cstring>
 
 #include "board/diagrama.h"
 #include "eval/packed.h"
+#include "tools/cli/argfen.h"
 #include "tools/cli/comandos.h"
 
 namespace {
-
-// Room for any FEN with its counters; a longer argument is refused, never cut.
-enum { kTamFen = 256 };
-
-// Placement of eight ranks of eight squares, then an optional side letter.
-bool FenBienFormada(const char* fen) {
-  int filas = 1, casillas = 0;
-  const char* p = fen;
-  for (; *p && *p != ' '; ++p) {
-    if (*p == '/') {
-      if (casillas != 8) return false;
-      ++filas;
-      casillas = 0;
-    } else if (*p >= '1' && *p <= '8') {
-      casillas += *p - '0';
-    } else if (strchr("PNBRQKpnbrqk", *p)) {
-      ++casillas;
-    } else {
-      return false;
-    }
-    if (casillas > 8) return false;
-  }
-  if (filas != 8 || casillas != 8) return false;
-  while (*p == ' ') ++p;
-  return !*p || ((*p == 'w' || *p == 'b') && (!p[1] || p[1] == ' '));
-}
 
 void Fila(const char* nombre, int op, int eg) { printf("  %-14s %8d %8d\n", nombre, op, eg); }
 
@@ -44,32 +18,7 @@ const char* const kCentro[6] = {"open", "one centre pawn", "mixed", "one blocked
 
 int CmdEval(int argc, char** argv) {
   CDiagrama d;
-  if (argc > 0) {
-    // The FEN may come as one quoted argument or as its fields one by one.
-    char fen[kTamFen] = "";
-    size_t n = 0;
-    for (int i = 0; i < argc; ++i) {
-      const size_t len = strlen(argv[i]);
-      if (n + len + 2 > sizeof fen) {
-        fprintf(stderr, "quorvin-tools eval: the FEN is too long\n");
-        return 2;
-      }
-      if (i > 0) fen[n++] = ' ';
-      memcpy(fen + n, argv[i], len);
-      n += len;
-      fen[n] = 0;
-    }
-    d.ColorJuegan = blanco;
-    if (!FenBienFormada(fen)) {
-      fprintf(stderr, "quorvin-tools eval: not a FEN position: '%s'\n", fen);
-      return 2;
-    }
-    d.LeeFen(fen);
-    if (const char* motivo = d.MotivoNoJugable()) {
-      fprintf(stderr, "quorvin-tools eval: position not playable: %s\n", motivo);
-      return 2;
-    }
-  }
+  if (!LeeFenArgumentos("eval", argc, argv, d, true)) return 2;
 
   const int final = d.Evalua(-30000, 30000);
   const bool negras = d.ColorJuegan == negro;

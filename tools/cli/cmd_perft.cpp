@@ -3,17 +3,16 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "board/diagrama.h"
 #include "board/texto.h"
 #include "search/perft.h"
+#include "tools/cli/argfen.h"
 #include "tools/cli/comandos.h"
 
 namespace {
 
-enum { kTamFen = 256, kMaxProfundidad = 20 };
+enum { kMaxProfundidad = 20 };
 
 bool LeeProfundidad(const char* texto, int& profundidad) {
   if (!texto || !*texto) return false;
@@ -28,59 +27,13 @@ bool LeeProfundidad(const char* texto, int& profundidad) {
   return true;
 }
 
-// Eight ranks of eight squares, separated by '/', before the first blank.
-bool ColocacionValida(const char* fen) {
-  int filas = 1, casillas = 0;
-  for (const char* p = fen; *p && *p != ' '; ++p) {
-    if (*p == '/') {
-      if (casillas != 8) return false;
-      ++filas;
-      casillas = 0;
-    } else if (*p >= '1' && *p <= '8') {
-      casillas += *p - '0';
-    } else if (strchr("PNBRQKpnbrqk", *p)) {
-      ++casillas;
-    } else {
-      return false;
-    }
-    if (casillas > 8) return false;
-  }
-  return filas == 8 && casillas == 8;
-}
-
 // Sets up the position of the arguments after the depth; false after a message on stderr.
 bool Prepara(const char* comando, int argc, char** argv, CDiagrama& d, int& profundidad) {
   if (argc < 1 || !LeeProfundidad(argv[0], profundidad)) {
     fprintf(stderr, "quorvin-tools %s: DEPTH must be a whole number from 1 to %d\n", comando, kMaxProfundidad);
     return false;
   }
-  char fen[kTamFen] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  if (argc > 1) {
-    size_t n = 0;
-    for (int i = 1; i < argc; ++i) {
-      const size_t l = strlen(argv[i]);
-      if (n + l + 2 > sizeof fen) {
-        fprintf(stderr, "quorvin-tools %s: FEN too long\n", comando);
-        return false;
-      }
-      if (i > 1) fen[n++] = ' ';
-      memcpy(fen + n, argv[i], l);
-      n += l;
-    }
-    fen[n] = 0;
-  }
-  if (!ColocacionValida(fen)) {
-    fprintf(stderr, "quorvin-tools %s: bad FEN '%s': the placement needs 8 ranks of 8 squares\n", comando, fen);
-    return false;
-  }
-  d.ColorJuegan = ninguno;  // a text without a side letter leaves no side to move
-  d.LeeFen(fen);
-  if (const char* motivo = d.MotivoNoJugable()) {
-    fprintf(stderr, "quorvin-tools %s: bad FEN '%s': %s\n", comando, fen, motivo);
-    return false;
-  }
-  d.GetHash();
-  return true;
+  return LeeFenArgumentos(comando, argc - 1, argv + 1, d, true);
 }
 
 double Segundos(std::chrono::steady_clock::time_point desde) {
