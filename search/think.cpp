@@ -46,12 +46,14 @@ void CPartida::Think() {
   char pv[MAXPV];
   pv[0] = 0;
   // A position the board refuses is not searched (nor are its moves generated): the
-  // answer is the protocol's null move, as it is when there is no legal move.
-  const bool jugable = DiagramaPartida.MotivoNoJugable() == nullptr;
-  if (jugable) DiagramaPartida.GeneraLegales();
+  // answer is the protocol's null move, as it is when there is no legal move. The default
+  // answer comes from the search board's own list, so the search thread never writes the
+  // game board, which belongs to the command loop.
+  const bool jugable = DiagramaBusqueda.MotivoNoJugable() == nullptr;
+  if (jugable) DiagramaBusqueda.GeneraLegales();
   hashTable.NewSearch();
-  if (jugable && DiagramaPartida.nJugadas > 0) {
-    std::strncpy(bestMoveText, TextoJugada(DiagramaPartida.jugadas[0]), sizeof bestMoveText - 1);
+  if (jugable && DiagramaBusqueda.nJugadas > 0) {
+    std::strncpy(bestMoveText, TextoJugada(DiagramaBusqueda.jugadas[0]), sizeof bestMoveText - 1);
     bestMoveText[sizeof bestMoveText - 1] = 0;
   } else {
     std::strcpy(bestMoveText, "0000");
