@@ -1,15 +1,73 @@
 // Bit tables, lowest-bit extraction and the kindergarten slider attacks. Every query works on
 // 32-bit halves so that it stays cheap on 32-bit processors.
 #pragma once
+#include <cstdint>
+
 #include "board/tipos.h"
 
-extern const u64 (&BitCasilla)[64];       // 1 << s
-extern const u64 (&NoBitCasilla)[64];     // ~(1 << s)
-extern const u64 (&MascaraColumna)[8];    // the eight squares of file f
-extern const u8 (&firstRankAttacks)[64][8];  // [inner occupancy][file] -> attacked files
-extern const u64 (&diagonalMask)[64];     // a1-h8 diagonal through s, s included
-extern const u64 (&antidiagMask)[64];     // h1-a8 diagonal through s, s included
-extern const u32 (&TablaDeBruijn)[32];
+// The constant bit tables, built at compile time and visible to every caller so that an
+// access is a single load from a known address.
+struct CTablasBits {
+  u64 bit[64];
+  u64 noBit[64];
+  u64 columna[8];
+  u8 primeraFila[64][8];
+  u64 diagonal[64];
+  u64 antidiagonal[64];
+  u32 deBruijn[32];
+  u64 columnaA[64][8];  // [inner occupancy of file a][rank] -> attacked squares of file a
+};
+
+// Rook attacks along one rank: occupancy bit k stands for file k + 1; the edge files are
+// always reached when nothing stands between.
+constexpr u8 AtaqueFila(int occ, int f) {
+  int ocupada = (occ << 1) | 0x81;
+  int r = 0;
+  for (int g = f + 1; g < 8; ++g) {
+    r |= 1 << g;
+    if (ocupada & (1 << g)) break;
+  }
+  for (int g = f - 1; g >= 0; --g) {
+    r |= 1 << g;
+    if (ocupada & (1 << g)) break;
+  }
+  return u8(r);
+}
+
+constexpr CTablasBits GeneraTablasBits() {
+  CTablasBits t{};
+  for (int s = 0; s < 64; ++s) {
+    t.bit[s] = u64(1) << s;
+    t.noBit[s] = ~t.bit[s];
+  }
+  for (int f = 0; f < 8; ++f) t.columna[f] = 0x0101010101010101ull << f;
+  for (int o = 0; o < 64; ++o)
+    for (int f = 0; f < 8; ++f) t.primeraFila[o][f] = AtaqueFila(o, f);
+  for (int s = 0; s < 64; ++s) {
+    for (int q = 0; q < 64; ++q) {
+      if ((q & 7) - (q >> 3) == (s & 7) - (s >> 3)) t.diagonal[s] |= u64(1) << q;
+      if ((q & 7) + (q >> 3) == (s & 7) + (s >> 3)) t.antidiagonal[s] |= u64(1) << q;
+    }
+  }
+  for (int i = 0; i < 32; ++i) t.deBruijn[((u32(1) << i) * 0x0E89B2BEu) >> 27] = u32(i);
+  for (int o = 0; o < 64; ++o)
+    for (int r = 0; r < 8; ++r) {
+      const int filas = AtaqueFila(o, r);  // the same walk along the file: bit g = rank g
+      for (int g = 0; g < 8; ++g)
+        if (filas & (1 << g)) t.columnaA[o][r] |= u64(1) << (8 * g);
+    }
+  return t;
+}
+
+alignas(64) inline constexpr CTablasBits kTablasBits = GeneraTablasBits();
+
+inline constexpr const u64 (&BitCasilla)[64] = kTablasBits.bit;             // 1 << s
+inline constexpr const u64 (&NoBitCasilla)[64] = kTablasBits.noBit;         // ~(1 << s)
+inline constexpr const u64 (&MascaraColumna)[8] = kTablasBits.columna;      // the eight squares of file f
+inline constexpr const u8 (&firstRankAttacks)[64][8] = kTablasBits.primeraFila;  // [inner occupancy][file] -> attacked files
+inline constexpr const u64 (&diagonalMask)[64] = kTablasBits.diagonal;      // a1-h8 diagonal through s, s included
+inline constexpr const u64 (&antidiagMask)[64] = kTablasBits.antidiagonal;  // h1-a8 diagonal through s, s included
+inline constexpr const u32 (&TablaDeBruijn)[32] = kTablasBits.deBruijn;
 
 // Step and empty-board ray attacks by row and square: 1 black pawn (the squares a black pawn
 // attacks), 2 knight, 3 bishop, 4 rook, 5 queen, 6 king, 7 white pawn; row 0 is zero.
@@ -22,8 +80,15 @@ void InicializaTablas();
 inline u32 Lo32(u64 x) { return u32(x); }
 inline u32 Hi32(u64 x) { return u32(x >> 32); }
 
-// Removes the lowest set bit and answers its square; an empty bitboard answers 63.
+// Removes the lowest set bit and answers its square; an empty bitboard answers 63. The
+// compilers' bit scan gives the same squares as the De Bruijn lookup of the portable form.
 inline int SacaBit(u64& x) {
+#if defined(__GNUC__)
+  if (x == 0) return 63;
+  const int s = __builtin_ctzll(x);
+  x &= x - 1;
+  return s;
+#else
   u32 lo = Lo32(x);
   if (lo != 0) {
     u32 b = lo & (0u - lo);
@@ -34,6 +99,7 @@ inline int SacaBit(u64& x) {
   u32 b = hi & (0u - hi);
   x ^= u64(b) << 32;
   return int(TablaDeBruijn[(b * 0x0E89B2BEu) >> 27]) + 32;
+#endif
 }
 
 inline u64 AtaquesFila(u64 occ, int s) {
@@ -45,6 +111,14 @@ inline u64 AtaquesFila(u64 occ, int s) {
 }
 
 inline u64 AtaquesColumna(u64 occ, int s) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  // With 64-bit words: the file moved to file a, its ranks 2..7 gathered by one product into
+  // the six top bits (every other partial product lands on a distinct bit, so none carries).
+  const int f = s & 7;
+  const u64 a = (occ >> f) & 0x0101010101010101ull;
+  const u32 index = u32((a * 0x0004081020408000ull) >> 58);
+  return kTablasBits.columnaA[index][s >> 3] << f;
+#else
   int f = s & 7;
   u32 a = (Lo32(occ) >> f) & 0x01010101u;
   u32 b = (Hi32(occ) >> f) & 0x01010101u;
@@ -54,11 +128,17 @@ inline u64 AtaquesColumna(u64 occ, int s) {
   u32 hi = ((d << 4) & 0x80808080u) >> (7 - f);
   u32 lo = (d & 0x80808080u) >> (7 - f);
   return u64(hi) << 32 | lo;
+#endif
 }
 
 inline u64 AtaquesLinea(u64 occ, int s, u64 m) {
   u64 x = occ & m;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  // The line holds one square per file: one product gathers files b..g into the top bits.
+  u32 index = u32((x * 0x0202020202020202ull) >> 58);
+#else
   u32 index = ((Hi32(x) + Lo32(x)) * 0x02020202u) >> 26;
+#endif
   u64 r = firstRankAttacks[index][s & 7];
   return (r * 0x0101010101010101ull) & m;
 }
@@ -66,11 +146,38 @@ inline u64 AtaquesLinea(u64 occ, int s, u64 m) {
 inline u64 AtaquesDiagonal(u64 occ, int s) { return AtaquesLinea(occ, s, diagonalMask[s]); }
 inline u64 AtaquesAntidiagonal(u64 occ, int s) { return AtaquesLinea(occ, s, antidiagMask[s]); }
 
+// Set bits. The loop costs one step per set bit, which beats any fixed-cost count on the
+// sparse sets the engine counts; a processor with a population-count instruction uses it.
 inline int CuentaBits(u64 x) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#else
   int n = 0;
   while (x != 0) {
     x &= x - 1;
     ++n;
   }
   return n;
+#endif
+}
+
+// Set bits of a set that often holds many, such as a piece's attacks: a fixed number of
+// steps by halving sums, in 64-bit words where the processor has them.
+inline int CuentaBitsDensa(u64 x) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#elif UINTPTR_MAX > 0xFFFFFFFFu
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((x * 0x0101010101010101ull) >> 56);
+#else
+  u32 lo = Lo32(x), hi = Hi32(x);
+  lo = lo - ((lo >> 1) & 0x55555555u);
+  hi = hi - ((hi >> 1) & 0x55555555u);
+  lo = (lo & 0x33333333u) + ((lo >> 2) & 0x33333333u);
+  hi = (hi & 0x33333333u) + ((hi >> 2) & 0x33333333u);
+  lo = ((lo + (lo >> 4)) & 0x0F0F0F0Fu) + ((hi + (hi >> 4)) & 0x0F0F0F0Fu);
+  return int((lo * 0x01010101u) >> 24);
+#endif
 }

@@ -7,88 +7,118 @@
 
 namespace {
 
-// PackedScore sums wrap as 32-bit two's complement words.
-inline int32_t SumaPacked(int32_t a, int32_t b) { return int32_t(u32(a) + u32(b)); }
-inline int32_t RestaPacked(int32_t a, int32_t b) { return int32_t(u32(a) - u32(b)); }
-
 // Castling bit of the rook that starts on a corner: a rook leaving it or a capture on it
 // takes that right away.
 constexpr int BitEsquina(int sq) {
   return sq == 0 ? 0x01 : sq == 7 ? 0x02 : sq == 56 ? 0x10 : sq == 63 ? 0x20 : 0;
 }
 
+// The piece updates. Make and unmake keep the key and the PST sum in the two accumulators
+// and store them once at the end; PackedScore sums wrap as 32-bit two's complement words.
+struct Totales {
+  u64 hash;
+  u32 pst;
+};
+
+inline void Pon(CDiagrama& d, Totales& r, int tipo, int color, int sq) {
+  const int codigo = tipo | color << 3;
+  const u64 b = BitCasilla[sq];
+  d.bitboards[tipo][color] |= b;
+  d.ocupadas[color] |= b;
+  r.hash ^= Zobrist[IndiceZobrist(sq, tipo, color)];
+  d.cuenta[codigo]++;
+  d.casilla[sq] = codigo;
+  r.pst += u32(TablaPST[codigo][sq]);
+}
+
+inline void Quita(CDiagrama& d, Totales& r, int tipo, int color, int sq) {
+  const int codigo = tipo | color << 3;
+  const u64 b = NoBitCasilla[sq];
+  d.bitboards[tipo][color] &= b;
+  d.ocupadas[color] &= b;
+  r.hash ^= Zobrist[IndiceZobrist(sq, tipo, color)];
+  d.cuenta[codigo]--;
+  d.casilla[sq] = 0;
+  r.pst -= u32(TablaPST[codigo][sq]);
+}
+
+// A piece that keeps its type moves from an occupied square f to an empty square t: the
+// same totals as a removal from f and a placement on t (the count goes down and back up).
+inline void Traslada(CDiagrama& d, Totales& r, int tipo, int color, int f, int t) {
+  const int codigo = tipo | color << 3;
+  const u64 b = BitCasilla[f] | BitCasilla[t];
+  d.bitboards[tipo][color] ^= b;
+  d.ocupadas[color] ^= b;
+  r.hash ^= Zobrist[IndiceZobrist(f, tipo, color)] ^ Zobrist[IndiceZobrist(t, tipo, color)];
+  d.casilla[f] = 0;
+  d.casilla[t] = codigo;
+  r.pst += u32(TablaPST[codigo][t]) - u32(TablaPST[codigo][f]);
+}
+
 }  // namespace
 
 void CDiagrama::PonPieza(int codigo, int sq) {
-  const int tipo = codigo & 7, color = codigo >> 3;
-  bitboards[tipo][color] |= BitCasilla[sq];
-  ocupadas[color] |= BitCasilla[sq];
-  hash ^= Zobrist[IndiceZobrist(sq, tipo, color)];
-  cuenta[codigo]++;
-  casilla[sq] = codigo;
-  valorPST = SumaPacked(valorPST, TablaPST[codigo][sq]);
+  Totales r = {hash, u32(valorPST)};
+  Pon(*this, r, codigo & 7, codigo >> 3, sq);
+  hash = r.hash;
+  valorPST = int32_t(r.pst);
 }
 
 void CDiagrama::QuitaPieza(int codigo, int sq) {
-  const int tipo = codigo & 7, color = codigo >> 3;
-  bitboards[tipo][color] &= NoBitCasilla[sq];
-  ocupadas[color] &= NoBitCasilla[sq];
-  hash ^= Zobrist[IndiceZobrist(sq, tipo, color)];
-  cuenta[codigo]--;
-  casilla[sq] = 0;
-  valorPST = RestaPacked(valorPST, TablaPST[codigo][sq]);
+  Totales r = {hash, u32(valorPST)};
+  Quita(*this, r, codigo & 7, codigo >> 3, sq);
+  hash = r.hash;
+  valorPST = int32_t(r.pst);
 }
 
 int CDiagrama::Mueve(const CJugada& j) {
   QCHECK(ColorJuegan == blanco || ColorJuegan == negro, "Mueve");
   const int c = ColorJuegan, o = 1 - c;
-  const int f = j.desglose.desde, t = j.desglose.hasta;
-  const int Pieza = j.desglose.Pieza;
-  const int captura = j.desglose.captura;
+  const u32 w = j.ms;
+  const int f = int(w & 63), t = int((w >> 6) & 63);
+  const int corona = int((w >> 12) & 7);
+  const int captura = int((w >> 16) & 7);
+  const int Pieza = int((w >> 20) & 7);
   QCHECK(Pieza != ninguna, "Mueve");
   QCHECK(captura != rey, "Mueve");
   QCHECK(board(PosReyes[blanco]) == rey, "Mueve");
   QCHECK(board(PosReyes[negro]) == rey, "Mueve");
   QCHECK(en_pasant < 64, "Mueve");
 
-  QuitaPieza(Pieza | c << 3, f);
+  Totales r = {hash ^ Zobrist[kZobristTurno + blanco] ^ Zobrist[kZobristTurno + negro], u32(valorPST)};
+  en_pasant = 0;
   if (captura != 0) {
-    if (j.desglose.alpaso) {
-      QuitaPieza(peon | o << 3, c == blanco ? t - 8 : t + 8);
+    if (w & (1u << 15)) {
+      Quita(*this, r, peon, o, c == blanco ? t - 8 : t + 8);
     } else {
-      QuitaPieza(captura | o << 3, t);
+      Quita(*this, r, captura, o, t);
       enroque |= BitEsquina(t);
     }
-  } else if (Pieza == rey) {
-    const int torreC = torre | c << 3;
-    if (f == 4 && t == 6) {
-      QuitaPieza(torreC, 7);
-      PonPieza(torreC, 5);
-    } else if (f == 60 && t == 62) {
-      QuitaPieza(torreC, 63);
-      PonPieza(torreC, 61);
-    } else if (f == 4 && t == 2) {
-      QuitaPieza(torreC, 0);
-      PonPieza(torreC, 3);
-    } else if (f == 60 && t == 58) {
-      QuitaPieza(torreC, 56);
-      PonPieza(torreC, 59);
-    }
   }
-  const int llega = j.desglose.corona ? int(j.desglose.corona) : Pieza;
-  PonPieza(llega | c << 3, t);
+  if (corona != 0) {
+    Quita(*this, r, Pieza, c, f);
+    Pon(*this, r, corona, c, t);
+  } else {
+    Traslada(*this, r, Pieza, c, f, t);
+  }
 
-  en_pasant = 0;
-  if (Pieza == rey) {
-    PosReyes[c] = t;
-    enroque |= c == blanco ? 0x07 : 0x38;
-  } else if (Pieza == torre) {
-    enroque |= BitEsquina(f);
-  } else if (Pieza == peon) {
+  if (Pieza == peon) {
     if (t - f == 16) en_pasant = f + 8;
     if (f - t == 16) en_pasant = f - 8;
+  } else if (Pieza == rey) {
+    PosReyes[c] = t;
+    enroque |= c == blanco ? 0x07 : 0x38;
+    if (captura == 0) {
+      if (f == 4 && t == 6) Traslada(*this, r, torre, c, 7, 5);
+      else if (f == 60 && t == 62) Traslada(*this, r, torre, c, 63, 61);
+      else if (f == 4 && t == 2) Traslada(*this, r, torre, c, 0, 3);
+      else if (f == 60 && t == 58) Traslada(*this, r, torre, c, 56, 59);
+    }
+  } else if (Pieza == torre) {
+    enroque |= BitEsquina(f);
   }
-  hash ^= Zobrist[kZobristTurno + c] ^ Zobrist[kZobristTurno + o];
+  hash = r.hash;
+  valorPST = int32_t(r.pst);
   ColorJuegan = o;
 
   QCHECK(board(t) != ninguna, "Mueve");
@@ -103,36 +133,33 @@ void CDiagrama::DesMueve(const CJugada& j) {
   QCHECK(en_pasant < 64, "DesMueve");
   QCHECK(j.desglose.captura != rey, "DesMueve");
   const int o = ColorJuegan, c = 1 - o;
-  const int f = j.desglose.desde, t = j.desglose.hasta;
-  const int Pieza = j.desglose.Pieza;
-  const int captura = j.desglose.captura;
+  const u32 w = j.ms;
+  const int f = int(w & 63), t = int((w >> 6) & 63);
+  const int corona = int((w >> 12) & 7);
+  const int captura = int((w >> 16) & 7);
+  const int Pieza = int((w >> 20) & 7);
 
-  const int llega = j.desglose.corona ? int(j.desglose.corona) : Pieza;
-  QuitaPieza(llega | c << 3, t);
-  if (captura != 0) {
-    if (j.desglose.alpaso)
-      PonPieza(peon | o << 3, c == blanco ? t - 8 : t + 8);
-    else
-      PonPieza(captura | o << 3, t);
-  } else if (Pieza == rey) {
-    const int torreC = torre | c << 3;
-    if (f == 4 && t == 6) {
-      QuitaPieza(torreC, 5);
-      PonPieza(torreC, 7);
-    } else if (f == 60 && t == 62) {
-      QuitaPieza(torreC, 61);
-      PonPieza(torreC, 63);
-    } else if (f == 4 && t == 2) {
-      QuitaPieza(torreC, 3);
-      PonPieza(torreC, 0);
-    } else if (f == 60 && t == 58) {
-      QuitaPieza(torreC, 59);
-      PonPieza(torreC, 56);
-    }
+  Totales r = {hash ^ Zobrist[kZobristTurno + blanco] ^ Zobrist[kZobristTurno + negro], u32(valorPST)};
+  if (corona != 0) {
+    Quita(*this, r, corona, c, t);
+    Pon(*this, r, Pieza, c, f);
+  } else {
+    Traslada(*this, r, Pieza, c, t, f);
   }
-  PonPieza(Pieza | c << 3, f);
+  if (captura != 0) {
+    if (w & (1u << 15))
+      Pon(*this, r, peon, o, c == blanco ? t - 8 : t + 8);
+    else
+      Pon(*this, r, captura, o, t);
+  } else if (Pieza == rey) {
+    if (f == 4 && t == 6) Traslada(*this, r, torre, c, 5, 7);
+    else if (f == 60 && t == 62) Traslada(*this, r, torre, c, 61, 63);
+    else if (f == 4 && t == 2) Traslada(*this, r, torre, c, 3, 0);
+    else if (f == 60 && t == 58) Traslada(*this, r, torre, c, 59, 56);
+  }
   ColorJuegan = c;
-  hash ^= Zobrist[kZobristTurno + c] ^ Zobrist[kZobristTurno + o];
+  hash = r.hash;
+  valorPST = int32_t(r.pst);
   if (Pieza == rey) PosReyes[c] = f;
 
   QCHECK(board(PosReyes[blanco]) == rey, "DesMueve");

@@ -41,12 +41,15 @@ void Material(CDiagrama& d) {
   int op = 0, eg = 0;
   for (int t = peon; t <= dama; ++t) {
     const int dif = n[t] - n[t | 8];
+    if (dif == 0) continue;  // the types in balance add nothing
     op += dif * OpeningDe(ValorMaterial[t]);
     eg += dif * EndgameDe(ValorMaterial[t]);
   }
   const int pareja = (n[alfil] == 2) - (n[alfil | 8] == 2);
-  op += pareja * OpeningDe(ValorMaterial[kParAlfiles]);
-  eg += pareja * EndgameDe(ValorMaterial[kParAlfiles]);
+  if (pareja != 0) {
+    op += pareja * OpeningDe(ValorMaterial[kParAlfiles]);
+    eg += pareja * EndgameDe(ValorMaterial[kParAlfiles]);
+  }
   d.MaterialOp = op;
   d.MaterialEG = eg;
 }

@@ -35,7 +35,7 @@ void RegistraAtaque(CDiagrama& d, int c, u64 a, int peso) {
 
 // Attacked squares not holding an own piece and not attacked by an enemy pawn.
 int Movilidad(const CDiagrama& d, int c, u64 a) {
-  return CuentaBits(a & ~d.ocupadas[c] & ~d.AtaquesPeon[c ^ 1]);
+  return CuentaBitsDensa(a & ~d.ocupadas[c] & ~d.AtaquesPeon[c ^ 1]);
 }
 
 u64 AtaquesAlfil(u64 occ, int s) { return AtaquesDiagonal(occ, s) | AtaquesAntidiagonal(occ, s); }

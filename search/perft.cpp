@@ -5,8 +5,9 @@
 
 namespace {
 
-u64 Cuenta(CDiagrama& d, int profundidad) {
-  CSort s;
+u64 Cuenta(CDiagrama& d, int profundidad);
+
+u64 CuentaCon(CDiagrama& d, int profundidad, CSort& s) {
   s.Inicia(d, CSort::kModoPrincipal);
   const int c = d.ColorJuegan;
   const int32_t ep = d.en_pasant, enr = d.enroque;
@@ -20,6 +21,15 @@ u64 Cuenta(CDiagrama& d, int profundidad) {
     d.enroque = enr;
   }
   return n;
+}
+
+// Each remaining depth takes the search's picker of that level (a count never runs inside a
+// search, and no two levels of the count share a depth); a count deeper than the search's
+// levels builds its own at the top.
+u64 Cuenta(CDiagrama& d, int profundidad) {
+  if (profundidad < kNivelesPicker) return CuentaCon(d, profundidad, PickersBusqueda[profundidad]);
+  CSort s;
+  return CuentaCon(d, profundidad, s);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "search/partida.h"
 #include "search/sort.h"
 
+static_assert(int(MAXPATH) <= int(kNivelesPicker), "one picker per path level");
+
 namespace {
 const char* const kPVS = "int CPartida::PVS(int, int, int, char*, int)";
 
@@ -134,7 +136,8 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   }
 
   // 15-18.
-  CSort sort;
+  QCHECK(pathLen < kNivelesPicker, kPVS);
+  CSort& sort = PickersBusqueda[pathLen];
   sort.Inicia(b, CSort::kModoPrincipal);
   const bool lmrAllowed = b.NumPiezas(side) > 1 && !inCheck && d > 1;
   bool futile = false;

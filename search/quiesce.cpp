@@ -1,4 +1,5 @@
 // Quiescence search: captures and promotions with a stand-pat score, fail-soft, no table.
+#include "board/checks.h"
 #include "search/partida.h"
 #include "search/sort.h"
 
@@ -17,7 +18,8 @@ int CPartida::Quiesce(int alpha, int beta) {
   if (pathLen > selDepth) selDepth = pathLen;
   pathState[pathLen] = b.enroque * 64 + b.en_pasant;
 
-  CSort sort;
+  QCHECK(pathLen < kNivelesPicker, "Quiesce");
+  CSort& sort = PickersBusqueda[pathLen];
   sort.Inicia(b, CSort::kModoQuiescencia);
   for (;;) {
     const CJugada m = sort.Selecciona();

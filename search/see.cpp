@@ -28,10 +28,8 @@ int CSort::MenorAtacante(int s) const {
   // Their pawns that attack s: for white to move black pawns above s, else white pawns below.
   const int fila = them == negro ? 7 : 1;
   if (Ataques[fila][s] & bitboards[peon][them]) return ValorPieza[peon];
-  static const int kGrupos[4][2] = {{caballo, kSlotCaballo}, {alfil, kSlotAlfil}, {torre, kSlotTorre}, {dama, kSlotDama}};
-  for (const auto& g : kGrupos)
-    for (int i = 0; i < cuentas[g[0]][them]; ++i)
-      if ((ataques[them][g[1] + i] >> s) & 1) return ValorPieza[g[0]];
+  for (int t = caballo; t <= dama; ++t)
+    if ((ataquesGrupo[them][t] >> s) & 1) return ValorPieza[t];
   return kSinAtacante;
 }
 
@@ -39,19 +37,29 @@ int CSort::Atacantes(int s, int c) const {
   const u64 bit = BitCasilla[s];
   const u64* a = ataques[c];
   const int* sq = casillas[c];
-  const int nc = cuentas[caballo][c], na = cuentas[alfil][c], nt = cuentas[torre][c], nd = cuentas[dama][c];
-  int n = 0;
+  // Pawns: white ones attack s from below, black ones from above (row 1 and row 7 of Ataques
+  // read backwards), never across the board edge.
+  int n = CuentaBits(Ataques[c == blanco ? 1 : 7][s] & bitboards[peon][c]);
+  // Slot 0 holds every piece attack: without a direct attacker no back piece counts either.
+  if (!(a[0] & bit)) return n;
+  const u64* grupo = ataquesGrupo[c];
+  const int nc = grupo[caballo] & bit ? cuentas[caballo][c] : 0;
+  const int na = cuentas[alfil][c], nt = cuentas[torre][c], nd = cuentas[dama][c];
+  // A group none of whose pieces attacks s adds nothing of its own (the loops below skip it).
+  const int naDirectos = grupo[alfil] & bit ? na : 0;
+  const int ntDirectos = grupo[torre] & bit ? nt : 0;
+  const int ndDirectos = grupo[dama] & bit ? nd : 0;
   for (int i = 0; i < nc; ++i)
     if (a[kSlotCaballo + i] & bit) ++n;
   // A back piece counts when it attacks a front attacker and its empty-board pattern reaches s.
-  for (int i = 0; i < na; ++i) {
+  for (int i = 0; i < naDirectos; ++i) {
     if (!(a[kSlotAlfil + i] & bit)) continue;
     ++n;
     const u64 frente = BitCasilla[sq[kSlotAlfil + i]];
     for (int k = 0; k < nd; ++k)
       if ((a[kSlotDama + k] & frente) && (Ataques[dama][sq[kSlotDama + k]] & bit)) ++n;
   }
-  for (int i = 0; i < nt; ++i) {
+  for (int i = 0; i < ntDirectos; ++i) {
     if (!(a[kSlotTorre + i] & bit)) continue;
     ++n;
     const u64 frente = BitCasilla[sq[kSlotTorre + i]];
@@ -60,7 +68,7 @@ int CSort::Atacantes(int s, int c) const {
     for (int k = 0; k < nt; ++k)
       if ((a[kSlotTorre + k] & frente) && (Ataques[torre][sq[kSlotTorre + k]] & bit)) ++n;
   }
-  for (int i = 0; i < nd; ++i) {
+  for (int i = 0; i < ndDirectos; ++i) {
     if (!(a[kSlotDama + i] & bit)) continue;
     ++n;
     const u64 frente = BitCasilla[sq[kSlotDama + i]];
@@ -70,9 +78,6 @@ int CSort::Atacantes(int s, int c) const {
       if ((a[kSlotTorre + k] & frente) && (Ataques[torre][sq[kSlotTorre + k]] & bit)) ++n;
   }
   if (a[kSlotRey] & bit) ++n;
-  // Pawns: white ones attack s from below, black ones from above (row 1 and row 7 of Ataques
-  // read backwards), never across the board edge.
-  n += CuentaBits(Ataques[c == blanco ? 1 : 7][s] & bitboards[peon][c]);
   return n;
 }
 

@@ -56,6 +56,8 @@ inline int GeneraGrupo(const CSort& s, int tipo, int base, u64 destinos, bool ca
 
 }  // namespace
 
+thread_local CSort PickersBusqueda[kNivelesPicker];
+
 void CSort::Inicia(const CDiagrama& d, int m) {
   modo = m;
   ColorJuegan = d.ColorJuegan;
@@ -111,6 +113,7 @@ void CSort::CalculaAtaques() {
     u64 total = ataques[c][kSlotRey];
     for (int t = caballo; t <= dama; ++t) {
       u64 b = bitboards[t][c];
+      u64 grupo = 0;
       int n = 0;
       // A group holds every piece of a playable position; on any other board the excess
       // is left out rather than written past the group.
@@ -128,10 +131,12 @@ void CSort::CalculaAtaques() {
         }
         ataques[c][kBase[t] + n] = a;
         casillas[c][kBase[t] + n] = sq;
-        total |= a;
+        grupo |= a;
         ++n;
       }
       cuentas[t][c] = n;
+      ataquesGrupo[c][t] = grupo;
+      total |= grupo;
     }
     ataques[c][0] = total;
   }
@@ -139,17 +144,9 @@ void CSort::CalculaAtaques() {
   const int us = ColorJuegan, them = 1 - us;
   const u64 a = ocupadas[us] & ataques[them][0];
   u64 amenaza = (ocupadas[us] & ataquesPeon[them]) | (a & ~ataques[us][0]);
-  if (a & (bitboards[torre][us] | bitboards[dama][us])) {
-    u64 menores = 0;
-    for (int i = 0; i < cuentas[caballo][them]; ++i) menores |= ataques[them][kSlotCaballo + i];
-    for (int i = 0; i < cuentas[alfil][them]; ++i) menores |= ataques[them][kSlotAlfil + i];
-    amenaza |= a & menores;
-  }
-  if (a & bitboards[dama][us]) {
-    u64 torres = 0;
-    for (int i = 0; i < cuentas[torre][them]; ++i) torres |= ataques[them][kSlotTorre + i];
-    amenaza |= a & torres;
-  }
+  if (a & (bitboards[torre][us] | bitboards[dama][us]))
+    amenaza |= a & (ataquesGrupo[them][caballo] | ataquesGrupo[them][alfil]);
+  if (a & bitboards[dama][us]) amenaza |= a & ataquesGrupo[them][torre];
   amenazadas = amenaza;
 }
 
@@ -280,8 +277,8 @@ int CSort::GeneraQuietas() {
   return cuenta;
 }
 
-void CSort::QuitaHash() {
-  if (jugadaHash == 0) return;
+int CSort::QuitaHash() {
+  if (jugadaHash == 0) return -1;
   const u32 clave = jugadaHash & 0xffff;
   for (int i = actual; i < tope; ++i) {
     if ((jugadas[i].ms & 0xffff) != clave) continue;
@@ -289,8 +286,9 @@ void CSort::QuitaHash() {
     --tope;
     jugadas[tope] = 0;
     jugadas[tope + 1] = 0;
-    return;
+    return i;
   }
+  return -1;
 }
 
 bool CSort::ValidaHash(CJugada h) {
@@ -428,11 +426,15 @@ CJugada CSort::Siguiente() {
     default:
       return Selecciona();
   }
-  // The quiet step: the rest of the moves, weighted afresh with the leftover captures.
+  // The quiet step: the rest of the moves. The leftover captures keep their weights: a
+  // weight depends only on the move and on the state fixed before the capture step, so
+  // weighting them afresh would give each the same value again.
+  int pesadas = tope;
   GeneraQuietas();
   jugadas[tope] = 0;
-  QuitaHash();
-  CalculaPeso(jugadas + actual, tope - actual);
+  const int quitada = QuitaHash();
+  if (quitada >= 0 && quitada < pesadas) --pesadas;
+  CalculaPeso(jugadas + pesadas, tope - pesadas);
   fase = 3;
   return Selecciona();
 }

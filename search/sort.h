@@ -32,6 +32,7 @@ class CSort {
   u64 bitboards[8][2];      // [piece type][colour], copied from the position
   u64 ataquesPeon[2];       // squares attacked by each colour's pawns
   int casillas[2][kSlots];  // square of the piece whose attacks stand in the same slot
+  u64 ataquesGrupo[2][8];   // [colour][piece type]: union of the group's slots (knight..queen)
   u64 amenazadas;           // own pieces of the side to move under threat
   u64 jaqueTorre;           // squares from which a rook or queen would attack their king
   u64 jaqueAlfil;           // the same along diagonals
@@ -68,7 +69,8 @@ class CSort {
   void CalculaAtaques();
   int GeneraCapturas();
   int GeneraQuietas();
-  void QuitaHash();
+  // Removes the generated copy of the hash move; answers its index, or -1 when none.
+  int QuitaHash();
   bool ValidaHash(CJugada h);
 
   // Attack queries and exchange tests (need CalculaAtaques, except TipoEn).
@@ -84,3 +86,10 @@ class CSort {
   void CalculaPeso(CJugada* j, int tope);
   void CalculaPesoQ(CJugada* j, int tope);
 };
+
+// The search's pickers, one per path level and thread. A node takes the picker of the level
+// its own position was pushed to, so the pickers of the nodes on the path never overlap, and
+// Inicia sets up everything a node reads: reusing them spares building a fresh move list for
+// every node. The search path stays below this many levels (see MAXPATH).
+enum { kNivelesPicker = 72 };
+extern thread_local CSort PickersBusqueda[kNivelesPicker];
