@@ -67,87 +67,61 @@ void CUci::Loop() {
   }
 }
 
-bool CUci::Ejecuta(const char* palabra) {
-  static const struct {
-    const char* palabra;
-    bool (CUci::*accion)();
-  } comandos[] = {
-      {"uci", &CUci::CmdUci},
-      {"debug", &CUci::CmdDebug},
-      {"isready", &CUci::CmdIsReady},
-      {"setoption", &CUci::CmdSetOption},
-      {"ucinewgame", &CUci::CmdNewGame},
-      {"position", &CUci::CmdPosition},
-      {"go", &CUci::CmdGo},
-      {"stop", &CUci::CmdStop},
-      {"ponderhit", &CUci::CmdPonderHit},
-      {"quit", &CUci::CmdQuit},
-  };
-  if (palabra[0] == 0) return true;  // one separator of a run
-  for (const auto& c : comandos) {
-    if (strcmp(palabra, c.palabra) == 0) return (this->*c.accion)();
-  }
-  Print("info string token <%s>\n", palabra);
-  return true;
-}
+namespace {
 
-bool CUci::CmdUci() {
+void Identifica() {
   Print("id name Quorvin 0.9.8\nid author Dornavel\n");
   Print("option name Hash type spin default 32 min 4 max 8192\n");
   Print("option name Clear Hash type button\n");
   Print("option name Ponder type check default false\n");
   Print("uciok\n");
+}
+
+}  // namespace
+
+bool CUci::Ejecuta(const char* palabra) {
+  // Each command reads its own arguments; only debug drops what follows its argument.
+  static const struct {
+    const char* palabra;
+    void (*accion)(CUci&);
+    bool sigueLinea;
+  } comandos[] = {
+      {"uci", [](CUci&) { Identifica(); }, true},
+      {"debug", [](CUci& u) { u.Debug(); }, false},
+      {"isready", [](CUci& u) { u.IsReady(); }, true},
+      {"setoption", [](CUci& u) { u.SetOption(); }, true},
+      {"ucinewgame", [](CUci& u) { u.NewGame(); }, true},
+      {"position", [](CUci& u) { u.Position(); }, true},
+      {"go", [](CUci& u) { u.Go(); }, true},
+      {"stop", [](CUci&) { EsperaHiloLibre(); }, true},
+      {"ponderhit", [](CUci&) { FinPonder(); }, true},
+      {"quit", [](CUci&) { TerminaProceso(); }, true},
+  };
+  if (palabra[0] == 0) return true;  // one separator of a run
+  for (const auto& c : comandos) {
+    if (strcmp(palabra, c.palabra) == 0) {
+      c.accion(*this);
+      return c.sigueLinea;
+    }
+  }
+  Print("info string token <%s>\n", palabra);
   return true;
 }
 
-bool CUci::CmdDebug() {
+void CUci::Debug() {
   const char* t = NextToken();
   if (t && strcmp(t, "on") == 0) Print("info string debug mode on\n");
   if (t && strcmp(t, "off") == 0) Print("info string debug mode off\n");
-  return false;
 }
 
-bool CUci::CmdIsReady() {
+void CUci::IsReady() {
   if (!readySeen) {
     readySeen = 1;
     Print("readyok\n");
   } else if (ready) {
     Print("readyok\n");
   }
-  return true;
 }
-
-bool CUci::CmdSetOption() {
-  SetOption();
-  return true;
-}
-
-bool CUci::CmdNewGame() {
-  NewGame();
-  return true;
-}
-
-bool CUci::CmdPosition() {
-  Position();
-  return true;
-}
-
-bool CUci::CmdGo() {
-  Go();
-  return true;
-}
-
-bool CUci::CmdStop() {
-  EsperaHiloLibre();
-  return true;
-}
-
-bool CUci::CmdPonderHit() {
-  FinPonder();
-  return true;
-}
-
-bool CUci::CmdQuit() { TerminaProceso(); }
 
 void TerminaProceso() {
   // Holding the output lock, no bestmove of the winding-down search can slip out.

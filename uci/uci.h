@@ -34,16 +34,8 @@ class CUci {
  private:
   // Runs one command word; answers false when the rest of the line is to be dropped.
   bool Ejecuta(const char* palabra);
-  bool CmdUci();
-  bool CmdDebug();
-  bool CmdIsReady();
-  bool CmdSetOption();
-  bool CmdNewGame();
-  bool CmdPosition();
-  bool CmdGo();
-  bool CmdStop();
-  bool CmdPonderHit();
-  bool CmdQuit();
+  void Debug();
+  void IsReady();
 };
 
 // Ends the process at once with status 0 after flushing standard output, stopping any
