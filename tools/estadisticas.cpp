@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "search/partida.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 void BorraEstadisticas() {
   memset(EstadNodos, 0, sizeof EstadNodos);

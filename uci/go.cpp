@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "search/partida.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 #include "uci/uci.h"
 
 int LeeEntero(const char* texto) {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "uci/hilo.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 
