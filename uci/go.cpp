@@ -8,6 +8,7 @@
 
 #include "search/partida.h"
 #include "board/salida.h"
+#include "uci/goperft.h"
 #include "uci/uci.h"
 
 int LeeEntero(const char* texto) {
@@ -103,6 +104,7 @@ CLimites CalculaLimites(const COrdenGo& o, int color) {
 }
 
 void CUci::Go() {
+  if (GoPerft(*this)) return;  // "go perft N" counts move paths instead of searching
   const COrdenGo orden = LeeOrdenGo(*this);
   // Whether this go may start a search is decided before the running one is stopped: a
   // go during a search only ends it.

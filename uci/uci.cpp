@@ -56,6 +56,11 @@ const char* CUci::NextToken() {
   return token;
 }
 
+const char* CUci::RestoLinea() const {
+  if (lineStart) return line;
+  return lectura ? lectura : "";
+}
+
 void CUci::Loop() {
   while (LeeLinea(stdin)) {
     LogPrint("%s\n", line);
