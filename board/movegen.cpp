@@ -386,6 +386,21 @@ void CalculaClavadas(const CDiagrama& d, CClavadas& c) {
   }
 }
 
+u64 OrigenesSeguros(const CDiagrama& d, bool enJaque) {
+  if (enJaque) return 0;
+  const int us = d.ColorJuegan, them = 1 - us;
+  const int k = d.PosReyes[us] & 63;
+  const u64 torres = d.bitboards[torre][them] | d.bitboards[dama][them];
+  const u64 alfiles = d.bitboards[alfil][them] | d.bitboards[dama][them];
+  u64 lineas = 0;
+  const u64 fila = u64(0xFF) << (k & 56), columna = MascaraColumna[k & 7];
+  if (torres & fila) lineas |= fila;
+  if (torres & columna) lineas |= columna;
+  if (alfiles & diagonalMask[k]) lineas |= diagonalMask[k];
+  if (alfiles & antidiagMask[k]) lineas |= antidiagMask[k];
+  return ~lineas;
+}
+
 namespace {
 
 // The full line through square s of each line type: rank, file, diagonal, anti-diagonal.
@@ -426,6 +441,19 @@ inline int Anade(CJugada* lista, int n, int desde, u64 destinos, int tipo, const
   return n;
 }
 
+// The king's steps, judged on the board without the king (it cannot hide behind itself).
+inline int PasosRey(const CDiagrama& d, int k, CJugada* lista, int n) {
+  const int us = d.ColorJuegan, them = 1 - us;
+  u64 b = Ataques[rey][k] & ~d.ocupadas[us];
+  const u64 sinRey = (d.ocupadas[blanco] | d.ocupadas[negro]) ^ BitCasilla[k];
+  const u64 peones = d.bitboards[peon][them];
+  while (b) {
+    const int hasta = SacaBit(b);
+    if (!AtacadaCon(d, hasta, them, sinRey, peones)) lista[n++] = ConCaptura(Palabra(k, hasta, rey), TipoEn(d, hasta));
+  }
+  return n;
+}
+
 }  // namespace
 
 int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
@@ -439,18 +467,9 @@ int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
   CClavadas c;
   CalculaClavadas(d, c);
 
-  // King steps, judged on the board without the king (it cannot hide behind itself).
-  {
-    u64 b = Ataques[rey][k] & ~propias;
-    const u64 sinRey = occ ^ BitCasilla[k];
-    const u64 peones = d.bitboards[peon][them];
-    while (b) {
-      const int hasta = SacaBit(b);
-      if (!AtacadaCon(d, hasta, them, sinRey, peones)) lista[n++] = ConCaptura(Palabra(k, hasta, rey), TipoEn(d, hasta));
-    }
-  }
   // Two checkers: only the king moves.
   if (c.jaques & (c.jaques - 1)) {
+    n = PasosRey(d, k, lista, n);
     lista[n] = 0;
     return n;
   }
@@ -523,6 +542,7 @@ int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
         lista[n++] = ConCaptura(Palabra(origenes[i], ep, peon), peon) | kBitAlPaso;
     }
   }
+  n = PasosRey(d, k, lista, n);
   lista[n] = 0;
   return n;
 }

@@ -67,7 +67,18 @@ struct CClavadas {
 };
 void CalculaClavadas(const CDiagrama& d, CClavadas& c);
 
-// Every legal move of the position, unordered and without the gives-check flag or a
-// weight, into lista (room for MAXJUGADAS entries); answers the count and writes a
+// The origins of the side to move from which a pseudo-legal move can never leave its king
+// attacked, unless it is a king move or an en-passant capture: none in check; otherwise
+// every square off the lines through the king on which one of their sliders of the
+// matching kind stands (only a piece on such a line can be pinned). The search skips the
+// attack test after making such a move.
+u64 OrigenesSeguros(const CDiagrama& d, bool enJaque);
+inline bool SeguraSinPrueba(CJugada m, u64 seguros) {
+  return ((seguros >> (m.ms & 63)) & 1) && ((m.ms >> 20) & 7) != rey && !(m.ms & (1u << 15));
+}
+
+// Every legal move of the position, without ordering, the gives-check flag or a weight:
+// castling, knights, bishops, rooks, queens, pawns (promotions queen first), en passant and
+// king steps, into lista (room for MAXJUGADAS entries); answers the count and writes a
 // terminating 0 after the last move. A side to move without a king has no moves.
 int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista);
