@@ -444,7 +444,7 @@ inline int Anade(CJugada* lista, int n, int desde, u64 destinos, int tipo, const
 // The king's steps, judged on the board without the king (it cannot hide behind itself).
 inline int PasosRey(const CDiagrama& d, int k, CJugada* lista, int n) {
   const int us = d.ColorJuegan, them = 1 - us;
-  u64 b = Ataques[rey][k] & ~d.ocupadas[us];
+  u64 b = Ataques[rey][k] & ~d.ocupadas[us] & ~d.bitboards[rey][them];
   const u64 sinRey = (d.ocupadas[blanco] | d.ocupadas[negro]) ^ BitCasilla[k];
   const u64 peones = d.bitboards[peon][them];
   while (b) {
@@ -462,8 +462,10 @@ int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
   lista[0] = 0;
   if (!d.bitboards[rey][us]) return 0;
   const int k = d.PosReyes[us] & 63;
-  const u64 propias = d.ocupadas[us], suyas = d.ocupadas[them];
-  const u64 occ = propias | suyas;
+  // Their king is never a target: taking it is possible only on a board where they are in
+  // check with us to move, which no game reaches.
+  const u64 propias = d.ocupadas[us], suyas = d.ocupadas[them] & ~d.bitboards[rey][them];
+  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
   CClavadas c;
   CalculaClavadas(d, c);
 
@@ -474,7 +476,7 @@ int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
     return n;
   }
   // Destinations that answer a single check: taking the checker or stepping between.
-  u64 objetivo = ~propias;
+  u64 objetivo = ~propias & ~d.bitboards[rey][them];
   if (c.jaques) {
     u64 t = c.jaques;
     const int atacante = SacaBit(t);

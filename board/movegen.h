@@ -80,5 +80,6 @@ inline bool SeguraSinPrueba(CJugada m, u64 seguros) {
 // Every legal move of the position, without ordering, the gives-check flag or a weight:
 // castling, knights, bishops, rooks, queens, pawns (promotions queen first), en passant and
 // king steps, into lista (room for MAXJUGADAS entries); answers the count and writes a
-// terminating 0 after the last move. A side to move without a king has no moves.
+// terminating 0 after the last move. A side to move without a king has no moves, and no
+// move takes their king.
 int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista);

@@ -175,3 +175,17 @@ TEST(LegalGenerator, AgreesWithPickerAndMailboxOnRandomGames) {
   EXPECT_GT(alPaso, 50);
   EXPECT_GT(coronas, 500);
 }
+
+// On a board where they are in check with us to move, their king is no target, so no
+// listed move can reach make with a king capture.
+TEST(LegalGenerator, NeverTakesTheKing) {
+  static CDiagrama d;
+  for (const char* fen : {"7k/8/8/8/8/8/8/R3K2R w KQ - 0 1", "4k3/8/8/8/8/8/3p4/4K3 b - - 0 1",
+                          "4k3/3P4/8/8/8/8/8/4K3 w - - 0 1",
+                          "8/8/8/8/8/8/1k6/K7 w - - 0 1"}) {  // kings side by side: no move at all
+    mg::Pon(d, fen);
+    CJugada lista[MAXJUGADAS];
+    const int n = GeneraJugadasLegales(d, lista);
+    for (int i = 0; i < n; ++i) EXPECT_NE(int(lista[i].desglose.captura), int(rey)) << fen << " " << TextoJugada(lista[i]);
+  }
+}
