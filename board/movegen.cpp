@@ -214,28 +214,30 @@ int GeneraCapturas(const CDiagrama& d, const CMapaAtaques& m, CJugada* lista, in
   return GeneraGrupo(d, m, alfil, kSlotAlfil, suyas, true, j, lista, n);
 }
 
-bool EnroquePosible(const CDiagrama& d, int lado, u64 atacadas) {
+bool EnroqueLibre(const CDiagrama& d, int lado) {
   const int us = d.ColorJuegan;
   const int e = InicioRey(us);
   // The king must stand on its start square (a FEN text can grant rights that the placement
   // does not support).
   if (!((d.bitboards[rey][us] >> e) & 1) || (d.enroque & (BitRey(us) | BitLado(us, lado)))) return false;
   const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  const int paso = lado == kLadoRey ? 1 : -1;
   const int esquina = lado == kLadoRey ? e + 3 : e - 4;
   const u64 entre = lado == kLadoRey ? BitCasilla[e + 1] | BitCasilla[e + 2]
                                      : BitCasilla[e - 1] | BitCasilla[e - 2] | BitCasilla[e - 3];
-  const u64 camino = BitCasilla[e] | BitCasilla[e + paso] | BitCasilla[e + 2 * paso];
-  return ((d.bitboards[torre][us] >> esquina) & 1) && !(occ & entre) && !(atacadas & camino);
+  return ((d.bitboards[torre][us] >> esquina) & 1) && !(occ & entre);
 }
 
-u64 CaminoAtacado(const CDiagrama& d, int lado) {
+u64 CaminoRey(int color, int lado) {
+  const int e = InicioRey(color), paso = lado == kLadoRey ? 1 : -1;
+  return BitCasilla[e] | BitCasilla[e + paso] | BitCasilla[e + 2 * paso];
+}
+
+bool CaminoAtacado(const CDiagrama& d, int lado) {
   const int us = d.ColorJuegan;
   const int e = InicioRey(us), paso = lado == kLadoRey ? 1 : -1;
-  u64 r = 0;
   for (int k = 0; k < 3; ++k)
-    if (d.Atacada(e + k * paso, us)) r |= BitCasilla[e + k * paso];
-  return r;
+    if (d.Atacada(e + k * paso, us)) return true;
+  return false;
 }
 
 int GeneraQuietas(const CDiagrama& d, const CMapaAtaques& m, CJugada* lista, int n) {
@@ -247,8 +249,8 @@ int GeneraQuietas(const CDiagrama& d, const CMapaAtaques& m, CJugada* lista, int
   Jaques(d, m, j);
 
   const int e = InicioRey(us);
-  if (EnroquePosible(d, kLadoRey, atacadas)) lista[n++] = Palabra(e, e + 2, rey);
-  if (EnroquePosible(d, kLadoDama, atacadas)) lista[n++] = Palabra(e, e - 2, rey);
+  if (EnroqueLibre(d, kLadoRey) && !(atacadas & CaminoRey(us, kLadoRey))) lista[n++] = Palabra(e, e + 2, rey);
+  if (EnroqueLibre(d, kLadoDama) && !(atacadas & CaminoRey(us, kLadoDama))) lista[n++] = Palabra(e, e - 2, rey);
 
   n = GeneraGrupo(d, m, caballo, kSlotCaballo, vacias, false, j, lista, n);
   n = GeneraGrupo(d, m, alfil, kSlotAlfil, vacias, false, j, lista, n);
@@ -332,7 +334,7 @@ bool EsPseudoLegal(const CDiagrama& d, CJugada h) {
       if (desde == e && (hasta == e + 2 || hasta == e - 2)) {
         // Castling: held to the rules of its generation.
         const int lado = hasta == e + 2 ? kLadoRey : kLadoDama;
-        return j.captura == 0 && EnroquePosible(d, lado, CaminoAtacado(d, lado));
+        return j.captura == 0 && EnroqueLibre(d, lado) && !CaminoAtacado(d, lado);
       }
       if (!((Ataques[rey][desde] >> hasta) & 1)) return false;
       break;
@@ -484,7 +486,7 @@ int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
   } else {
     const int e = InicioRey(us);
     for (int lado = kLadoRey; lado <= kLadoDama; ++lado)
-      if (EnroquePosible(d, lado, CaminoAtacado(d, lado)))
+      if (EnroqueLibre(d, lado) && !CaminoAtacado(d, lado))
         lista[n++] = Palabra(e, lado == kLadoRey ? e + 2 : e - 2, rey);
   }
 

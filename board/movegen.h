@@ -47,12 +47,14 @@ int GeneraQuietas(const CDiagrama& d, const CMapaAtaques& m, CJugada* lista, int
 
 // Castling sides.
 enum { kLadoRey = 0, kLadoDama = 1 };
-// Whether the side to move may castle on `lado`: its king on its start square with the
-// rights of that side, its rook on the corner, the squares between them empty, and none of
-// the king's square, the square it passes over and the square it lands on in `atacadas`.
-bool EnroquePosible(const CDiagrama& d, int lado, u64 atacadas);
-// The squares of the king's walk on `lado` (start, passed, landing) that the opponent attacks.
-u64 CaminoAtacado(const CDiagrama& d, int lado);
+// Castling of the side to move on `lado`, all but the attacked squares: its king on its
+// start square with the rights of that side, its rook on the corner, the squares between
+// them empty. Castling is possible when, besides, no square of the king's walk
+// (CaminoRey: start, passed over, landing) is attacked by the opponent.
+bool EnroqueLibre(const CDiagrama& d, int lado);
+u64 CaminoRey(int color, int lado);
+// Whether the opponent attacks a square of the king's walk (asked square by square).
+bool CaminoAtacado(const CDiagrama& d, int lado);
 
 // Whether a stored move (a table move or a killer) is one the generators could produce for
 // this position: the right piece on its origin, a reachable and free destination, the

@@ -2,9 +2,6 @@
 // the threatened pieces that the ordering reads.
 #include "search/sort.h"
 
-#include "board/bitboard.h"
-#include "board/checks.h"
-
 namespace {
 
 constexpr u32 kMascaraMovimiento = 0x7fffff;  // bits 0-22: the move without its weight
