@@ -81,7 +81,8 @@ inline bool SeguraSinPrueba(CJugada m, u64 seguros) {
 
 // Every legal move of the position, without ordering, the gives-check flag or a weight:
 // castling, knights, bishops, rooks, queens, pawns (promotions queen first), en passant and
-// king steps, into lista (room for MAXJUGADAS entries); answers the count and writes a
-// terminating 0 after the last move. A side to move without a king has no moves, and no
-// move takes their king.
+// king steps. Writes into lista, which has room for MAXJUGADAS entries (every legal move is
+// one that the picker's generators produce, and their bound is argued at CSort::jugadas);
+// answers the count and writes a terminating 0 after the last move. A side to move without
+// a king has no moves, and no move takes their king.
 int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista);

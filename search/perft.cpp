@@ -8,7 +8,7 @@ namespace {
 
 // Bulk count: the list of the last ply is counted, not walked.
 u64 CuentaLegal(CDiagrama& d, int profundidad) {
-  CJugada lista[MAXJUGADAS];
+  CJugada lista[MAXJUGADAS];  // the legal generator's bound (board/movegen.h)
   const int n = GeneraJugadasLegales(d, lista);
   if (profundidad <= 1) return u64(n);
   const int32_t ep = d.en_pasant, enr = d.enroque;
@@ -94,7 +94,7 @@ u64 Divide(CDiagrama& d, int profundidad, bool completo, void (*informa)(CJugada
   if (profundidad <= 0) return 1;
   SinPistas sin(d);
   d.GetHash();
-  CJugada lista[MAXJUGADAS];
+  CJugada lista[MAXJUGADAS];  // legal moves: the legal generator's bound (board/movegen.h)
   const int n = completo ? RaizPicker(d, lista) : GeneraJugadasLegales(d, lista);
   const int32_t ep = d.en_pasant, enr = d.enroque;
   u64 total = 0;
