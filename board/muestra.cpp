@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "board/diagrama.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/diagrama.h"
-#include "search/sort.h"
+#include "board/movegen.h"
 
 u64 HistoriaHash[kMaxHistoria];
 int32_t nHistoria;
@@ -38,18 +38,10 @@ void AnadeHistoria(u64 clave) {
 }
 
 void CDiagrama::GeneraLegales() {
-  nJugadas = 0;
   jugadaHash = 0;
   killer[0] = 0;
   killer[1] = 0;
-  CSort s;
-  s.Inicia(*this, CSort::kModoPrincipal);
-  // The picker's moves are pseudo-legal: keep those that leave the mover's king unattacked.
-  for (CJugada m = s.Siguiente(); m != 0; m = s.Siguiente()) {
-    if (m.desglose.captura == rey) continue;  // only in a position that cannot arise
-    if (EsLegal(m)) jugadas[nJugadas++] = m;
-  }
-  jugadas[nJugadas] = 0;
+  nJugadas = GeneraJugadasLegales(*this, jugadas);
 }
 
 namespace {

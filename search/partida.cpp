@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "search/reloj.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 uint64_t EstadNodos[MAXESTAD];
 int32_t EstadIteraciones[MAXESTAD];

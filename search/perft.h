@@ -1,8 +1,16 @@
-// Move-path counting: the number of legal move sequences of a given length, generated with
-// the engine's own picker. Proves the generator, make/unmake and the legality test.
+// Move-path counting, two ways. The bulk count walks the legal generator and counts the
+// last ply by the length of its list; the full walk goes through the search's picker and
+// makes, tests and unmakes every leaf, so it proves the picker, make/unmake and the
+// legality test. Both give the same counts.
 #pragma once
 #include "board/diagrama.h"
 
-// Legal move paths of `profundidad` plies from the position (1 for depth 0). The position is
-// left as it was.
+// Legal move paths of `profundidad` plies from the position (1 for depth 0), counted with the
+// legal generator. The position is left as it was.
 u64 Perft(CDiagrama& d, int profundidad);
+// The same count through the picker, with make, legality test and unmake at every leaf.
+u64 PerftCompleto(CDiagrama& d, int profundidad);
+
+// The count per legal root move: calls `informa` with each root move and the paths below it
+// (in the legal generator's order, or in the picker's with `completo`), answers the total.
+u64 Divide(CDiagrama& d, int profundidad, bool completo, void (*informa)(CJugada m, u64 n));

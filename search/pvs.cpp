@@ -149,6 +149,9 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   int searched = 0;
   bool raised = false;
   int v = a;
+  // Origins whose moves need no attack test after the make, found before the first make.
+  u64 seguros = 0;
+  bool segurosListos = inCheck;
 
   // 19-21. Move loop.
   for (;;) {
@@ -184,9 +187,13 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
       }
     }
 
+    if (!segurosListos) {
+      seguros = OrigenesSeguros(b, inCheck);
+      segurosListos = true;
+    }
     b.Mueve(m);
     pathMoves[pathLen] = m;
-    const bool ilegal = b.Atacada(b.PosReyes[side], side);
+    const bool ilegal = !SeguraSinPrueba(m, seguros) && b.Atacada(b.PosReyes[side], side);
     if (!ilegal) {
       searched++;
       hijo[0] = 0;

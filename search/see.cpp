@@ -11,10 +11,11 @@ constexpr int kSinAtacante = 30000;
 }
 
 int CSort::TipoEn(int s) const {
+  const CDiagrama& d = *pos;
   const u64 b = BitCasilla[s];
-  if (!((ocupadas[blanco] | ocupadas[negro]) & b)) return ninguna;
+  if (!((d.ocupadas[blanco] | d.ocupadas[negro]) & b)) return ninguna;
   for (int t = peon; t <= rey; ++t)
-    if ((bitboards[t][blanco] | bitboards[t][negro]) & b) return t;
+    if ((d.bitboards[t][blanco] | d.bitboards[t][negro]) & b) return t;
   return ninguna;
 }
 
@@ -24,10 +25,10 @@ bool CSort::CasillaAtacada(int s, int color) const {
 }
 
 int CSort::MenorAtacante(int s) const {
-  const int them = 1 - ColorJuegan;
+  const int them = 1 - pos->ColorJuegan;
   // Their pawns that attack s: for white to move black pawns above s, else white pawns below.
   const int fila = them == negro ? 7 : 1;
-  if (Ataques[fila][s] & bitboards[peon][them]) return ValorPieza[peon];
+  if (Ataques[fila][s] & pos->bitboards[peon][them]) return ValorPieza[peon];
   for (int t = caballo; t <= dama; ++t)
     if ((ataquesGrupo[them][t] >> s) & 1) return ValorPieza[t];
   return kSinAtacante;
@@ -39,7 +40,7 @@ int CSort::Atacantes(int s, int c) const {
   const int* sq = casillas[c];
   // Pawns: white ones attack s from below, black ones from above (row 1 and row 7 of Ataques
   // read backwards), never across the board edge.
-  int n = CuentaBits(Ataques[c == blanco ? 1 : 7][s] & bitboards[peon][c]);
+  int n = CuentaBits(Ataques[c == blanco ? 1 : 7][s] & pos->bitboards[peon][c]);
   // Slot 0 holds every piece attack: without a direct attacker no back piece counts either.
   if (!(a[0] & bit)) return n;
   const u64* grupo = ataquesGrupo[c];
@@ -84,7 +85,7 @@ int CSort::Atacantes(int s, int c) const {
 bool CSort::EsBuena(CJugada m) const {
   const int p = m.desglose.Pieza, v = m.desglose.captura, t = m.desglose.hasta;
   if (v == ninguna && m.desglose.corona == 0) return false;
-  const int us = ColorJuegan, them = 1 - us;
+  const int us = pos->ColorJuegan, them = 1 - us;
   if (p < v && !(p == caballo && v == alfil)) return true;
   if (!CasillaAtacada(t, us)) return true;
   if (ValorPieza[p] != ValorPieza[v] && MenorAtacante(t) < ValorPieza[p]) return false;
@@ -96,10 +97,10 @@ bool CSort::EsBuena(CJugada m) const {
 bool CSort::EsSegura(CJugada m) const {
   const int desde = m.desglose.desde, t = m.desglose.hasta;
   const int p = TipoEn(desde);
-  const int us = ColorJuegan, them = 1 - us;
+  const int us = pos->ColorJuegan, them = 1 - us;
   if (!CasillaAtacada(t, us)) return true;
   if (MenorAtacante(t) < ValorPieza[p]) return false;
   if (p != peon) return Atacantes(t, us) - Atacantes(t, them) > 0;
-  const int d = t - desde;
-  return d == 16 || d == -16;
+  const int paso = t - desde;
+  return paso == 16 || paso == -16;
 }

@@ -1,54 +1,28 @@
 // The move picker: hands out the pseudo-legal moves of one node, best first, in stages
 // (mode 0), or the captures and promotions of a quiescence node all at once (mode 1).
 #pragma once
-#include "board/diagrama.h"
+#include "board/movegen.h"
 
 static_assert(MAXJUGADAS >= 417, "the picker's list bound (see CSort::jugadas)");
 
 // Piece values of the exchange tests and the ordering, by piece type.
 extern const int ValorPieza[8];
 
-// Slot groups of CSort::ataques and CSort::casillas. Slot 0 is the union of a colour's
-// non-pawn attacks; then one group per piece type and the king's slot. A position the board
-// accepts has at most 16 pieces per side, one of them the king, and play never adds a piece
-// (a promotion only changes a pawn's type), so 15 slots per group hold every piece of any
-// position the picker can meet.
-enum {
-  kSlotsGrupo = 15,
-  kSlotCaballo = 1,
-  kSlotAlfil = kSlotCaballo + kSlotsGrupo,
-  kSlotTorre = kSlotAlfil + kSlotsGrupo,
-  kSlotDama = kSlotTorre + kSlotsGrupo,
-  kSlotRey = kSlotDama + kSlotsGrupo,
-  kSlots = kSlotRey + 1
-};
-
-class CSort {
+// The picker reads the position it was set up for and the attack map of the generators: the
+// position must stay as it was at Inicia whenever the picker is asked (a search node makes
+// and unmakes its moves in between, and restores the castling and en-passant fields).
+class CSort : public CMapaAtaques {
  public:
   enum { kModoPrincipal = 0, kModoQuiescencia = 1 };
 
-  u64 ataques[2][kSlots];   // [colour][slot]: slot 0 union, then per-piece attack sets
-  u64 ocupadas[2];
-  u64 bitboards[8][2];      // [piece type][colour], copied from the position
-  u64 ataquesPeon[2];       // squares attacked by each colour's pawns
-  int casillas[2][kSlots];  // square of the piece whose attacks stand in the same slot
-  u64 ataquesGrupo[2][8];   // [colour][piece type]: union of the group's slots (knight..queen)
+  const CDiagrama* pos;     // the position of this node
   u64 amenazadas;           // own pieces of the side to move under threat
-  u64 jaqueTorre;           // squares from which a rook or queen would attack their king
-  u64 jaqueAlfil;           // the same along diagonals
-  int reyContrario;
-  u64 bitReyContrario;
   int modo;
   int fase;
   u32 jugadaHash;
   u32 killer[2];
   int tope;
   int actual;
-  int ColorJuegan;
-  int enroque;
-  int en_pasant;
-  int reyes[2];
-  int cuentas[8][2];  // [piece type][colour] for knights, bishops, rooks and queens
   // The list bound: a side has at most 16 pieces, one of them the king (see the slot
   // groups). No piece has more than the 27 moves of a centralised queen (a pawn has at most
   // 12: three destinations on the last rank, four promotions each), and the king has 8
@@ -57,7 +31,7 @@ class CSort {
   // another: 417 entries.
   CJugada jugadas[MAXJUGADAS];
 
-  // Copies the position and prepares the picker (mode 0 generates nothing yet; mode 1
+  // Takes the position and prepares the picker (mode 0 generates nothing yet; mode 1
   // generates and weights every capture and promotion).
   void Inicia(const CDiagrama& d, int modo);
   // Mode 0: the next move (weight included), or 0 once the node has no more moves.
@@ -65,7 +39,9 @@ class CSort {
   // The next move of the list as it stands, or 0 at its end; generates nothing.
   CJugada Selecciona();
 
-  // Generation steps.
+  // Generation steps: the attack map with the threatened pieces, then the generators of
+  // board/movegen on the list (captures from `actual`, answering the new end; quiet moves
+  // appended at `tope`, answering their count).
   void CalculaAtaques();
   int GeneraCapturas();
   int GeneraQuietas();

@@ -4,7 +4,7 @@
 #include "board/texto.h"
 #include "search/partida.h"
 #include "search/reloj.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 // Copies the n-th word (0-based, blank separated) of text into out, cut to size - 1.

@@ -43,8 +43,9 @@ TEST(TextoJugada, CoordinateText) {
   EXPECT_EQ(t[4], 0);
 }
 
-// Only legal moves, in the picker's order. Counts confirmed with stockfish (go perft 1).
-TEST(GeneraLegales, KeepsOnlyLegalMovesInPickerOrder) {
+// Exactly the picker's moves that are legal, with neither weight nor gives-check flag.
+// Counts confirmed with stockfish (go perft 1).
+TEST(GeneraLegales, ThePickersLegalMovesWithoutWeights) {
   struct Caso {
     const char* fen;
     int legales;
@@ -68,13 +69,15 @@ TEST(GeneraLegales, KeepsOnlyLegalMovesInPickerOrder) {
     EXPECT_EQ(d.nJugadas, c.legales) << c.fen;
     EXPECT_EQ(d.jugadas[d.nJugadas].ms, 0u);
     EXPECT_EQ(d.jugadaHash.ms, 0u);
-    const std::vector<CJugada> todas = mg::Reparte(d);
-    size_t k = 0;
+    constexpr u32 kSinJaque = 0x77ffff;  // the move's fields but the gives-check flag
+    std::multiset<u32> picker, lista;
+    for (CJugada m : mg::Reparte(d))
+      if (d.EsLegal(m)) picker.insert(m.ms & kSinJaque);
     for (int i = 0; i < d.nJugadas; ++i) {
-      EXPECT_TRUE(d.EsLegal(d.jugadas[i])) << c.fen << " " << TextoJugada(d.jugadas[i]);
-      while (k < todas.size() && todas[k].ms != d.jugadas[i].ms) ++k;
-      EXPECT_LT(k, todas.size()) << "out of picker order: " << TextoJugada(d.jugadas[i]);
+      EXPECT_EQ(d.jugadas[i].ms & ~kSinJaque, 0u) << c.fen << " " << TextoJugada(d.jugadas[i]);
+      lista.insert(d.jugadas[i].ms);
     }
+    EXPECT_EQ(lista, picker) << c.fen;
   }
 }
 

@@ -1,13 +1,16 @@
-// Perft: legal move paths counted with the engine's own picker, make/unmake and legality
-// test. All counts confirmed with stockfish (go perft N); the deep ones are in
-// scripts/perft_deep.sh.
+// Perft: legal move paths counted in bulk with the legal generator and in full through the
+// picker with make/unmake and the legality test; both walks must give every count. All
+// counts confirmed with stockfish (go perft N); the deep ones are in scripts/perft_deep.sh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "board/diagrama.h"
+#include "board/texto.h"
+#include "engine_process.h"
 #include "fixtures.h"
 #include "search/perft.h"
 #if QUORVIN_TOOLS
@@ -29,8 +32,10 @@ void Comprueba(const CasoPerft& c) {
   d.GetHash();
   const std::string antes = d.EscribeFen();
   const u64 clave = d.GetHash();
-  for (size_t i = 0; i < c.cuentas.size(); ++i)
+  for (size_t i = 0; i < c.cuentas.size(); ++i) {
     EXPECT_EQ(Perft(d, int(i + 1)), c.cuentas[i]) << c.fen << " depth " << i + 1;
+    EXPECT_EQ(PerftCompleto(d, int(i + 1)), c.cuentas[i]) << c.fen << " depth " << i + 1 << ", full walk";
+  }
   EXPECT_EQ(std::string(d.EscribeFen()), antes);
   EXPECT_EQ(d.GetHash(), clave);
 }
@@ -71,6 +76,29 @@ TEST(Perft, DepthZeroIsOnePath) {
   d.ColorJuegan = blanco;
   d.LeeFen(fix::kStart);
   EXPECT_EQ(Perft(d, 0), 1u);
+  EXPECT_EQ(PerftCompleto(d, 0), 1u);
+}
+
+// Divide: the root moves of either walk, each with the count below it, sum to the total.
+TEST(Perft, DivideSplitsTheCountByRootMove) {
+  static CDiagrama d;
+  static std::vector<std::pair<std::string, u64>> lineas;
+  for (bool completo : {false, true}) {
+    d.ColorJuegan = blanco;
+    d.LeeFen(fix::kKiwipete);
+    lineas.clear();
+    const u64 total = Divide(d, 3, completo, [](CJugada m, u64 n) { lineas.emplace_back(TextoJugada(m), n); });
+    EXPECT_EQ(total, 97862u);
+    ASSERT_EQ(lineas.size(), 48u);
+    u64 suma = 0;
+    for (const auto& l : lineas) suma += l.second;
+    EXPECT_EQ(suma, 97862u);
+    // stockfish: e1g1 2059, e2a6 1907, d5e6 2241
+    const std::map<std::string, u64> cuentas(lineas.begin(), lineas.end());
+    EXPECT_EQ(cuentas.at("e1g1"), 2059u);
+    EXPECT_EQ(cuentas.at("e2a6"), 1907u);
+    EXPECT_EQ(cuentas.at("d5e6"), 2241u);
+  }
 }
 
 TEST(Perft, LeavesTheHintsAsTheyWere) {
@@ -79,7 +107,8 @@ TEST(Perft, LeavesTheHintsAsTheyWere) {
   d.LeeFen(fix::kStart);
   d.jugadaHash = 6u | 21u << 6 | u32(caballo) << 20;
   d.killer[1] = 12u | 28u << 6 | u32(peon) << 20;
-  EXPECT_EQ(Perft(d, 2), 400u);
+  EXPECT_EQ(PerftCompleto(d, 2), 400u);
+  EXPECT_EQ(Divide(d, 2, true, [](CJugada, u64) {}), 400u);
   EXPECT_EQ(d.jugadaHash.ms, 6u | 21u << 6 | u32(caballo) << 20);
   EXPECT_EQ(d.killer[1].ms, 12u | 28u << 6 | u32(peon) << 20);
 }
@@ -98,29 +127,37 @@ TEST(PerftTool, PerftPrintsTheCountLast) {
                                  "-"});
   EXPECT_EQ(s.estado, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 2039\n");
+  // The full walk through the picker counts the same.
+  s = herr::Ejecuta(dir.Ruta(), {"perft", "--full", "3", fix::kPos4});
+  EXPECT_EQ(s.estado, 0) << s.err;
+  EXPECT_EQ(s.out, "Nodes searched: 9467\n");
 }
 
 TEST(PerftTool, DivideListsEveryRootMove) {
   herr::CarpetaTemporal dir;
-  const herr::Salida s = herr::Ejecuta(dir.Ruta(), {"divide", "2", fix::kPos3});
-  ASSERT_EQ(s.estado, 0) << s.err;
-  std::vector<std::string> lineas;
-  size_t i = 0;
-  while (i < s.out.size()) {
-    const size_t f = s.out.find('\n', i);
-    lineas.push_back(s.out.substr(i, f - i));
-    i = f == std::string::npos ? s.out.size() : f + 1;
+  const std::vector<std::vector<std::string>> casos = {{"divide", "2", fix::kPos3},
+                                                       {"divide", "--full", "2", fix::kPos3}};
+  for (const auto& args : casos) {
+    const herr::Salida s = herr::Ejecuta(dir.Ruta(), args);
+    ASSERT_EQ(s.estado, 0) << s.err;
+    std::vector<std::string> lineas;
+    size_t i = 0;
+    while (i < s.out.size()) {
+      const size_t f = s.out.find('\n', i);
+      lineas.push_back(s.out.substr(i, f - i));
+      i = f == std::string::npos ? s.out.size() : f + 1;
+    }
+    ASSERT_EQ(lineas.size(), 15u);  // 14 root moves and the total
+    u64 suma = 0;
+    for (size_t k = 0; k + 1 < lineas.size(); ++k) {
+      const size_t dos = lineas[k].find(": ");
+      ASSERT_TRUE(dos == 4 || dos == 5) << lineas[k];
+      suma += std::stoull(lineas[k].substr(dos + 2));
+    }
+    EXPECT_EQ(suma, 191u);
+    EXPECT_EQ(lineas.back(), "Nodes searched: 191");
+    EXPECT_NE(s.out.find("b4f4: "), std::string::npos);
   }
-  ASSERT_EQ(lineas.size(), 15u);  // 14 root moves and the total
-  u64 suma = 0;
-  for (size_t k = 0; k + 1 < lineas.size(); ++k) {
-    const size_t dos = lineas[k].find(": ");
-    ASSERT_TRUE(dos == 4 || dos == 5) << lineas[k];
-    suma += std::stoull(lineas[k].substr(dos + 2));
-  }
-  EXPECT_EQ(suma, 191u);
-  EXPECT_EQ(lineas.back(), "Nodes searched: 191");
-  EXPECT_NE(s.out.find("b4f4: "), std::string::npos);
 }
 
 TEST(PerftTool, BadArgumentsExitWithTwo) {
@@ -138,6 +175,9 @@ TEST(PerftTool, BadArgumentsExitWithTwo) {
       {"divide", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -"}, // long rank
       {"perft", "2", "4k3/8/8/8/8/8/8/4K2R w - - 0 1", "extra", std::string(300, 'x')},
       {"perft", "2", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1"},                        // side not to move in check
+      {"perft", "--full"},
+      {"divide", "--full", "x"},
+      {"perft", "--fast", "2"},
   };
   herr::CarpetaTemporal dir;
   for (const auto& args : casos) {
@@ -148,3 +188,41 @@ TEST(PerftTool, BadArgumentsExitWithTwo) {
   }
 }
 #endif
+
+// go perft N in the engine: stockfish's layout, on the position of the last position
+// command, and no bestmove; bad depths and unplayable positions are answered too.
+TEST(GoPerft, CountsTheGamePositionLikeStockfish) {
+  EngineProcess e;
+  ASSERT_TRUE(e.started());
+  e.Send("position startpos moves e2e4 e7e5");
+  e.Send("go perft 2");
+  std::vector<std::string> v;
+  ASSERT_TRUE(e.WaitFor("Nodes searched", EngineProcess::Scale(5000), &v));
+  ASSERT_EQ(v.size(), 31u);  // 29 root moves (stockfish), a blank line, the total
+  u64 suma = 0;
+  for (size_t k = 0; k + 2 < v.size(); ++k) {
+    const size_t dos = v[k].find(": ");
+    ASSERT_EQ(dos, 4u) << v[k];
+    suma += std::stoull(v[k].substr(dos + 2));
+  }
+  EXPECT_EQ(v[v.size() - 2], "");
+  EXPECT_EQ(v.back(), "Nodes searched: 835");  // stockfish: go perft 2 after e2e4 e7e5
+  EXPECT_EQ(suma, 835u);
+  std::string l;
+  ASSERT_TRUE(e.ReadLine(&l, EngineProcess::Scale(2000)));
+  EXPECT_EQ(l, "");
+  e.Send("go perft 0");
+  e.Send("go perft 99");
+  e.Send("position fen 8/8/8/8/8/8/8/8 w - -");
+  e.Send("go perft 1");
+  e.Send("isready");
+  v.clear();
+  ASSERT_TRUE(e.WaitFor("readyok", EngineProcess::Scale(5000), &v));
+  EXPECT_EQ(CountPrefix(v, "info string perft depth"), 2);
+  EXPECT_EQ(CountPrefix(v, "Nodes searched: 0"), 1);
+  EXPECT_EQ(CountPrefix(v, "bestmove"), 0);
+  // A search still runs after a count.
+  e.Send("position startpos");
+  e.Send("go depth 2");
+  EXPECT_TRUE(e.WaitFor("bestmove", EngineProcess::Scale(5000)));
+}

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "uci/salida.h"
+#include "board/salida.h"
 
 #if QUORVIN_TOOLS
 namespace {

@@ -2,7 +2,7 @@
 #include "tools/estadisticas.h"
 
 #include "search/partida.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 void MuestraEstadisticas() {
   for (int i = 0; i + 1 < MAXESTAD; i++) {

@@ -3,7 +3,7 @@
 #include "tools/generador.h"
 
 #include "board/tipos.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 
 #include "board/texto.h"
 #include "search/partida.h"
+#include "board/salida.h"
 #include "search/reloj.h"
-#include "uci/salida.h"
+#include "uci/goperft.h"
 #include "uci/uci.h"
 
 int LeeEntero(const char* texto) {
@@ -122,6 +123,7 @@ CLimites CalculaLimites(const COrdenGo& o, int color, int overhead) {
 }
 
 void CUci::Go() {
+  if (GoPerft(*this)) return;  // "go perft N" counts move paths instead of searching
   // The controller's clock runs from now, whatever the search thread is doing.
   const int64_t llegada = ClockMs();
   static COrdenGo orden;  // only the main thread reads go lines

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "search/partida.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 // Default attributes, set up before any code runs, so the commands can wait on them even
 // in a program that never starts the search thread (the unit tests).

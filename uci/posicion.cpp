@@ -6,7 +6,7 @@
 #include "search/partida.h"
 #include "uci/go.h"
 #include "uci/hilo.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 #include "uci/uci.h"
 
 namespace {

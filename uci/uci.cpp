@@ -6,7 +6,7 @@
 
 #include "uci/go.h"
 #include "uci/hilo.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 
@@ -55,6 +55,11 @@ const char* CUci::NextToken() {
   if (*lectura) ++lectura;  // step over the separator that ended the word
   token[n] = 0;
   return token;
+}
+
+const char* CUci::RestoLinea() const {
+  if (lineStart) return line;
+  return lectura ? lectura : "";
 }
 
 void CUci::Loop() {

@@ -25,6 +25,8 @@ class CUci {
   int LeeLinea(FILE* in);
   // The next token of `line`: a word, "" for a separator, or null at the end of the line.
   const char* NextToken();
+  // What NextToken has not read yet of the current line, without reading it.
+  const char* RestoLinea() const;
 
   // Command handlers: each reads its own arguments with NextToken.
   void SetOption();

@@ -1,10 +1,12 @@
 // Fuzz target: the command loop fed arbitrary bytes as input lines, with the real search thread.
 //
 // Each input runs on a fresh CUci with a 4 MB table, after "ucinewgame", so an input that fails
-// does so again on its own. Two edits keep a run inside the fuzzer's process
-// and memory: every "quit" is spelled "qu1t" (quit ends the process by design; the end-to-end
-// and stress tests cover it), and on a line holding "setoption" each run of digits keeps only its
-// first digit (so a Hash value stays below 10 MB). A search that is still running when the
+// does so again on its own. Three edits keep a run inside the fuzzer's process, memory and
+// time: every "quit" is spelled "qu1t" (quit ends the process by design; the end-to-end
+// and stress tests cover it), on a line holding "setoption" each run of digits keeps only its
+// first digit (so a Hash value stays below 10 MB), and on a line holding "perft" each run of
+// digits becomes one digit of at most 3 (a count runs on the command loop's thread, and a
+// deep one takes as long as its tree is large). A search that is still running when the
 // input ends is stopped and waited for, so a hang in any command shows as a fuzzer timeout; then
 // every line the engine printed must be a well-formed reply and both boards of the search object
 // consistent records.
@@ -38,20 +40,22 @@ void Ejecuta(CUci& uci, const char* datos, size_t tam) {
 void Recorta(std::vector<char>& texto) {
   static const char kQuit[] = "quit";
   static const char kSetOption[] = "setoption";
+  static const char kPerft[] = "perft";
   for (size_t i = 0; i + 4 <= texto.size(); ++i)
     if (memcmp(&texto[i], kQuit, 4) == 0) texto[i + 2] = '1';
   size_t inicio = 0;
   while (inicio < texto.size()) {
     size_t fin = inicio;
     while (fin < texto.size() && texto[fin] != '\n') ++fin;
-    bool opcion = false;
+    bool opcion = false, perft = false;
     for (size_t i = inicio; i + 9 <= fin && !opcion; ++i) opcion = memcmp(&texto[i], kSetOption, 9) == 0;
-    if (opcion) {
+    for (size_t i = inicio; i + 5 <= fin && !perft; ++i) perft = memcmp(&texto[i], kPerft, 5) == 0;
+    if (opcion || perft) {
       size_t w = inicio;
       bool anteriorDigito = false;
       for (size_t r = inicio; r < fin; ++r) {
         const bool digito = texto[r] >= '0' && texto[r] <= '9';
-        if (!(digito && anteriorDigito)) texto[w++] = texto[r];
+        if (!(digito && anteriorDigito)) texto[w++] = perft && digito && texto[r] > '3' ? '3' : texto[r];
         anteriorDigito = digito;
       }
       texto.erase(texto.begin() + long(w), texto.begin() + long(fin));
@@ -61,9 +65,15 @@ void Recorta(std::vector<char>& texto) {
   }
 }
 
+bool SoloCifras(const std::string& t) {
+  return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // Every reply is a whole line of the protocol's kinds; a bestmove line names a move or 0000.
+// go perft adds "move: count" lines, a blank line and "Nodes searched: count".
 bool LineaValida(const std::string& l) {
-  if (l == "uciok" || l == "readyok") return true;
+  if (l == "uciok" || l == "readyok" || l.empty()) return true;
+  if (l.compare(0, 16, "Nodes searched: ") == 0) return SoloCifras(l.substr(16));
   static const char* const kPrefijos[] = {"id name ", "id author ", "option name ", "info "};
   for (const char* p : kPrefijos)
     if (l.compare(0, strlen(p), p) == 0) return true;
@@ -74,6 +84,8 @@ bool LineaValida(const std::string& l) {
       return false;
     return m.size() == 4 || strchr("nbrq", m[4]) != nullptr;
   };
+  const size_t dos = l.find(": ");
+  if (dos != std::string::npos) return esJugada(l.substr(0, dos)) && SoloCifras(l.substr(dos + 2));
   if (l.compare(0, 9, "bestmove ") != 0) return false;
   const size_t sp = l.find(' ', 9);
   if (sp == std::string::npos) return esJugada(l.substr(9));

@@ -8,7 +8,7 @@
 #include "board/bitboard.h"
 #include "carpeta.h"
 #include "tools/generador.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 

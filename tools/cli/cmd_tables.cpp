@@ -7,7 +7,7 @@
 #include "tools/cli/comandos.h"
 #include "tools/generador.h"
 #include "tools/volcados.h"
-#include "uci/salida.h"
+#include "board/salida.h"
 
 namespace {
 

@@ -15,8 +15,8 @@ struct Comando {
 
 const Comando kComandos[] = {
     {"show", CmdShow, "show [FEN]", "print the board diagram of a position"},
-    {"perft", CmdPerft, "perft DEPTH [FEN]", "count the legal move paths of DEPTH plies"},
-    {"divide", CmdDivide, "divide DEPTH [FEN]", "perft split by root move"},
+    {"perft", CmdPerft, "perft [--full] DEPTH [FEN]", "count the legal move paths of DEPTH plies (--full: through the picker)"},
+    {"divide", CmdDivide, "divide [--full] DEPTH [FEN]", "perft split by root move"},
     {"eval", CmdEval, "eval [FEN]", "show the static evaluation term by term"},
     {"bench", CmdBench, "bench [DEPTH] [HASH_MB]", "search the built-in positions; prints the node signature"},
     {"gentables", CmdGenTables, "gentables", "write the attack tables as source text to the log file"},

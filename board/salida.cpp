@@ -1,5 +1,5 @@
 // Output to the controller and to the developer log.
-#include "uci/salida.h"
+#include "board/salida.h"
 
 #include <cstdarg>
 #include <cstdio>
