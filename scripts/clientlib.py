@@ -102,12 +102,12 @@ class RawUci:
             self.proc.stdin.write(data + b"\n")
             self.proc.stdin.flush()
         except (BrokenPipeError, OSError):
-            raise Failure("the engine closed its input (exit status %s)" % self.proc.poll())
+            raise Failure("the engine closed its input: " + self.exit_report())
 
     def next_line(self, timeout):
         """(arrival time, line), None at the deadline; raises Failure when the output ended."""
         if self.ended:
-            raise Failure("the engine's output ended (exit status %s)" % self.proc.poll())
+            raise Failure("the engine's output ended: " + self.exit_report())
         try:
             item = self.lines.get(timeout=max(timeout, 0))
         except queue.Empty:
@@ -118,8 +118,11 @@ class RawUci:
                 self.proc.wait(timeout=1)
             except subprocess.TimeoutExpired:
                 pass
-            raise Failure("the engine's output ended (exit status %s)" % self.proc.poll())
+            raise Failure("the engine's output ended: " + self.exit_report())
         return item
+
+    def exit_report(self):
+        return "exit status %s" % self.proc.poll()
 
     def until(self, pred, timeout, what="a reply", refuse=None):
         """Lines up to and including the first for which pred holds; Failure at the deadline or
