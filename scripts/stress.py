@@ -66,7 +66,8 @@ REFUSED_FENS = [
 ]
 UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Hash type spin default 32 min 4 max 8192",
-             "option name Clear Hash type button", "option name Ponder type check default false", "uciok"]
+             "option name Clear Hash type button", "option name Ponder type check default false",
+             "option name Move Overhead type spin default 50 min 0 max 5000", "uciok"]
 COMMAND_WORDS = {"uci", "debug", "isready", "setoption", "ucinewgame", "position", "go", "stop",
                  "ponderhit", "quit"}
 ALIASES_SHORT = {"0-0", "O-O", "00", "OO"}
@@ -252,7 +253,7 @@ class Stress:
             cur = self.position
             g = cur.game
             end = self.rng.randint(cur.ply, len(g.moves))
-            texts = self.with_bad_texts(g, cur.ply, end)
+            texts, end = self.with_bad_texts(g, cur.ply, end)
             return "position moves " + " ".join(texts), Position(g, end)
         if r < 0.24 and self.position is not None:
             # "position" alone sets the game board from its own FEN text: the same position.
@@ -265,13 +266,14 @@ class Stress:
         else:
             begin = self.rng.randint(0, end)
             head = "position fen " + g.fen_at(self.ref, begin)
-        texts = self.with_bad_texts(g, begin, end)
+        texts, end = self.with_bad_texts(g, begin, end)
         cmd = head + (" moves " + " ".join(texts) if texts or self.rng.random() < 0.2 else "")
         return cmd, Position(g, end)
 
     def with_bad_texts(self, g, begin, end):
-        """The game's moves begin..end, castling moves sometimes as aliases, and sometimes texts
-        that match no legal move (which the engine skips)."""
+        """The game's moves begin..end, castling moves sometimes as aliases, and sometimes a text
+        that matches no legal move: the engine stops there, so the list ends with it. Answers the
+        texts and the ply of the position they lead to."""
         texts = []
         for ply in range(begin, end + 1):
             legal = g.legal[ply]
@@ -279,6 +281,7 @@ class Stress:
                 bad = self.rng.choice(BAD_TEXTS)
                 if self.is_bad(bad, legal, g.white_to_move(ply)) and bad:
                     texts.append(bad)
+                    return texts, ply
             if ply == end:
                 break
             m = g.moves[ply]
@@ -287,7 +290,7 @@ class Stress:
             elif m in ("e1c1", "e8c8") and self.rng.random() < 0.5 and (m[1] == "1") == g.white_to_move(ply):
                 m = self.rng.choice(sorted(ALIASES_LONG))
             texts.append(m)
-        return texts
+        return texts, end
 
     @staticmethod
     def is_bad(text, legal, white):
@@ -316,7 +319,7 @@ class Stress:
         self.position = pos
         # A refused position says so in one info string line; a playable one says nothing.
         lines = self.sync()
-        strings = [l for l in lines if l.startswith("info string")]
+        strings = [l for l in lines if l.startswith("info string") and not l.startswith("info string illegal move ")]
         if pos.refused and not strings:
             raise Failure("refused position got no info string line")
         if not pos.refused and not pos.unknown and strings:
@@ -446,20 +449,21 @@ class Stress:
                 return pos
 
     def scenario_two_go(self):
-        # A second go during a search, with no position in between, stops it and starts nothing.
-        # The first search is an infinite or ponder one, which cannot end by itself (an unbounded
-        # search in a position with a quick mate reaches its last iteration at once); whether the
-        # second go releases it or the stop does, exactly one bestmove line comes.
+        # A second go during a search, with no position in between, stops it (its bestmove
+        # comes) and then runs: one bestmove line per go. The first search is an infinite or
+        # ponder one, which cannot end by itself.
         pos = self.playable_position()
         self.engine.send(self.go_command(pos, "held"))
         self.delay()
-        self.engine.send(self.go_command(pos, self.rng.choice(["bounded", "unbounded", "held"])))
+        kind = self.rng.choice(["bounded", "unbounded", "held"])
+        self.engine.send(self.go_command(pos, kind))
+        self.bestmove(pos, 5 * self.scale, "bestmove of the first of two go commands")
         self.delay()
-        if not self.sync_during_search(pos):
+        if kind != "bounded":
             self.engine.send("stop")
-            self.bestmove(pos, 5 * self.scale, "the one bestmove of two go commands")
+        self.bestmove(pos, 30 * self.scale, "bestmove of the second of two go commands")
         self.sync()
-        self.engine.quiet(0.03, "a second go during a search started a search")
+        self.engine.quiet(0.03, "a third bestmove after two go commands")
 
     def scenario_new_position_during_search(self):
         pos1 = self.set_position()
@@ -517,8 +521,8 @@ class Stress:
         if c == 0:
             self.engine.send("uci")
             lines = self.engine.until(lambda l: l == "uciok", 5 * self.scale, "uciok")
-            if lines[-6:] != UCI_REPLY:
-                raise Failure("uci reply %r" % lines[-6:])
+            if lines[-len(UCI_REPLY):] != UCI_REPLY:
+                raise Failure("uci reply %r" % lines[-len(UCI_REPLY):])
         elif c == 1:
             word = self.rng.choice(["on", "off"])
             self.engine.send("debug " + word + " isready")
@@ -552,11 +556,12 @@ class Stress:
         return data
 
     def scenario_startup_go(self):
-        # Right after start-up a go starts nothing and prints nothing.
+        # Right after start-up a go searches the start position.
         self.start_engine()
-        self.engine.send(self.go_command(Position(self.start_game, 0), "bounded"))
+        pos = Position(self.start_game, 0)
+        self.engine.send(self.go_command(pos, "bounded"))
+        self.bestmove(pos, 30 * self.scale, "bestmove of a go before any position")
         self.sync()
-        self.engine.quiet(0.05, "go before any position")
 
     def scenario_end(self):
         # quit during a search, or the end of input: status 0 and no bestmove line.

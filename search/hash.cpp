@@ -123,3 +123,11 @@ void CHashTable::StoreKiller(int level, int side, u32 move) {
   if (killerToggle < 0 || killerToggle > 1) killerToggle = 0;
   k[killerToggle] = m;
 }
+
+int CHashTable::HashFull() const {
+  const int n = buckets * 4 < 1000 ? buckets * 4 : 1000;
+  int llenas = 0;
+  for (int i = 0; i < n; i++)
+    if (entries[i].data != 0 && int(entries[i].data >> 28) == age) llenas++;
+  return n > 0 ? llenas * 1000 / n : 0;
+}

@@ -47,6 +47,8 @@ class CHashTable {
   int Clear();
   // Megabytes of the table in use (buckets + 1 over 16384).
   int Megabytes() const;
+  // Fill in permille: entries among the first 1000 that hold a result of the current search.
+  int HashFull() const;
   // Bucket count that Resize gives for a Hash value, before any fallback.
   static int BucketsFor(int megabytes);
 

@@ -10,6 +10,11 @@
 uint64_t EstadNodos[MAXESTAD];
 int32_t EstadIteraciones[MAXESTAD];
 
+void BorraEstadisticas() {
+  std::memset(EstadNodos, 0, sizeof EstadNodos);
+  std::memset(EstadIteraciones, 0, sizeof EstadIteraciones);
+}
+
 // gPartida has no destructor to run: a search thread still running at exit finds the
 // boards and the table intact.
 static_assert(std::is_trivially_destructible<CPartida>::value,
@@ -22,26 +27,40 @@ CPartida::CPartida()
       depth(0),
       selDepth(0),
       startTime(0),
+      goTime(0),
       stop(0),
       depthLimit(0),
       timeLimit(500000),
+      nodeLimit(0),
+      nSearchMoves(0),
+      searchMoves(),
       pathLen(0),
       pathKeys(),
       pathMoves(),
       pathState(),
       bestMoveText(),
-      searchMayStart(0),
       ponderText(),
       infinite(0),
       mudo(0),
       scoreCompleto(0),
-      pvCompleta() {
+      pvCompleta(),
+      depthCompleta(0),
+      selCompleta(0),
+      informeDepth(0),
+      informeSel(0),
+      informeScore(0),
+      informePv(),
+      informeAlFinal(0),
+      informeNodes(0) {
   hashTable.Clear();
-  std::memset(EstadNodos, 0, sizeof EstadNodos);
-  std::memset(EstadIteraciones, 0, sizeof EstadIteraciones);
+  BorraEstadisticas();
 }
 
 void CPartida::CheckTime() {
+  if (nodeLimit != 0 && nodes >= nodeLimit) {
+    stop.store(1, std::memory_order_relaxed);
+    return;
+  }
   if (timeLimit == 0 || infinite.load(std::memory_order_relaxed) != 0) return;
   if (nodes - pollNodes <= 300) return;
   if (ClockMs() - startTime > timeLimit)
@@ -50,27 +69,63 @@ void CPartida::CheckTime() {
     pollNodes = nodes;
 }
 
+bool CPartida::RaizPermitida(CJugada m) const {
+  if (nSearchMoves == 0) return true;
+  for (int i = 0; i < nSearchMoves; i++)
+    if (((searchMoves[i] ^ m.ms) & 0x7FFFFFu) == 0) return true;
+  return false;
+}
+
 void CPartida::PrintInfo(int score, const char* pv) {
-  if (depth <= 4 || mudo) return;
+  informeDepth = depth;
+  informeSel = selDepth;
+  informeScore = score;
+  std::strncpy(informePv, pv, sizeof informePv - 1);
+  informePv[sizeof informePv - 1] = 0;
+  if (depth <= 4) return;
+  Informe(depth, selDepth, score, pv);
+  informeAlFinal = 0;
+}
+
+void CPartida::Informe(int profundidad, int sel, int score, const char* pv) {
+  if (mudo) return;
   int64_t elapsed = ClockMs() - startTime;
-  int64_t seconds;
-  if (elapsed <= 0) {
-    elapsed = 1;
-    seconds = 1;
-  } else {
-    seconds = elapsed / 1000;
-    if (seconds == 0) seconds = 1;
-  }
-  uint64_t nps = nodes > 1999999 ? nodes / uint64_t(seconds) : nodes * 1000 / uint64_t(elapsed);
+  if (elapsed < 1) elapsed = 1;
+  const uint64_t nps = nodes * 1000 / uint64_t(elapsed);
+  // Mate form beyond +-29949: moves to mate, halved toward zero from the plies.
   int m = 0;
   if (score > MATE - 51) m = MATE - score;
   if (score < -(MATE - 51)) m = -score - MATE;
+  char valor[32];
   if (m != 0)
-    Print("info depth %d seldepth %d pv %s score mate %d nodes %" PRIu64 " nps %" PRIu64
-          " hashfull %d time %lld\n",
-          depth, selDepth, pv, m / 2, nodes, nps, 0, static_cast<long long>(elapsed));
+    snprintf(valor, sizeof valor, "mate %d", m / 2);
   else
-    Print("info depth %d seldepth %d pv %s score cp %d nodes %" PRIu64 " nps %" PRIu64
-          " hashfull %d time %lld\n",
-          depth, selDepth, pv, score, nodes, nps, 0, static_cast<long long>(elapsed));
+    snprintf(valor, sizeof valor, "cp %d", score);
+  // The pv text ends with a space: the field carries the moves only, and comes last, since
+  // controllers read every word after "pv" as a move.
+  size_t n = std::strlen(pv);
+  while (n > 0 && pv[n - 1] == ' ') n--;
+  Print("info depth %d seldepth %d score %s nodes %" PRIu64 " nps %" PRIu64
+        " hashfull %d time %lld%s%.*s\n",
+        profundidad, sel, valor, nodes, nps, hashTable.HashFull(),
+        static_cast<long long>(elapsed), n > 0 ? " pv " : "", int(n), pv);
+}
+
+void CPartida::InformeFinal() {
+  char primera[sizeof bestMoveText];
+  size_t k = 0;
+  while (pvCompleta[k] && pvCompleta[k] != ' ' && k < sizeof primera - 1) {
+    primera[k] = pvCompleta[k];
+    k++;
+  }
+  primera[k] = 0;
+  if (depthCompleta > 0 && std::strcmp(primera, bestMoveText) == 0) {
+    if (informeAlFinal && informeNodes == nodes) return;
+    Informe(depthCompleta, selCompleta, scoreCompleto, pvCompleta);
+  } else if (informeDepth > 0) {
+    // The move played comes from an iteration cut short: report what the root found for it.
+    Informe(informeDepth, informeSel, informeScore, informePv);
+  } else if (depthCompleta > 0) {
+    Informe(depthCompleta, selCompleta, scoreCompleto, pvCompleta);
+  }
 }

@@ -12,13 +12,16 @@ enum {
   MAXPATH = 70,   // path arrays; the path never grows beyond 66 entries
   MAXPV = 1024,   // principal-variation text of one search frame
   MAXESTAD = 60,  // search statistics, by iteration depth
-  MATE = 30000    // a side mated at path length L scores L - MATE
+  MATE = 30000,   // a side mated at path length L scores L - MATE
+  MAXRAIZ = 256   // root moves of a searchmoves list; a position has at most 218 legal moves
 };
 
 // Search statistics since start-up, indexed by iteration depth: the node count summed over
 // every completed iteration of that depth, and how many such iterations ended.
 extern uint64_t EstadNodos[MAXESTAD];
 extern int32_t EstadIteraciones[MAXESTAD];
+// Zeroes both.
+void BorraEstadisticas();
 
 class CPartida {
  public:
@@ -27,9 +30,13 @@ class CPartida {
   int depth;              // iteration in progress
   int selDepth;           // greatest pathLen reached in the iteration
   int64_t startTime;      // ClockMs() at the start of the search
+  int64_t goTime;         // ClockMs() when the go arrived, the search's start; 0 = Think's own
   std::atomic<int> stop;  // 1 = stop the search (relaxed loads and stores)
   int depthLimit;         // last iteration allowed; 0 = none
-  int timeLimit;          // budget in ms of process CPU time; 0 = none
+  int timeLimit;          // budget in ms of wall-clock time; 0 = none
+  uint64_t nodeLimit;     // the search stops once it has visited this many nodes; 0 = none
+  int nSearchMoves;       // root moves allowed (searchmoves); 0 = every legal move
+  u32 searchMoves[MAXRAIZ];  // their move words, as the legal move list holds them
   int pathLen;            // positions on the search path
   u64 pathKeys[MAXPATH];
   CJugada pathMoves[MAXPATH];
@@ -37,25 +44,34 @@ class CPartida {
   CDiagrama DiagramaBusqueda;
   CHashTable hashTable;
   CDiagrama DiagramaPartida;
-  char bestMoveText[10];            // move of the bestmove line; "0000" when there is no legal move
-  std::atomic<int> searchMayStart;  // 1 = a go may start a search
-  char ponderText[8];               // expected reply; empty when there is none
-  std::atomic<int> infinite;        // 1 = infinite or ponder search: no clock, result held
-  int mudo;                         // 1 = Think and PrintInfo print nothing (fixed-depth searches)
-  int scoreCompleto;                // score of the last completed iteration
-  char pvCompleta[MAXPV];           // PV text of the last completed iteration
+  char bestMoveText[10];      // move of the bestmove line; "0000" when there is no legal move
+  char ponderText[8];         // expected reply; empty when there is none
+  std::atomic<int> infinite;  // 1 = infinite or ponder search: no clock, result held
+  int mudo;                   // 1 = Think and PrintInfo print nothing (fixed-depth searches)
+  int scoreCompleto;          // score of the last completed iteration
+  char pvCompleta[MAXPV];     // PV text of the last completed iteration
+  int depthCompleta;          // its depth (0 = none completed yet) and its selective depth
+  int selCompleta;
+  // The last report PrintInfo was handed (printed or not): the root's newest best move, or
+  // the last completed iteration. informeDepth 0 = none in this search.
+  int informeDepth, informeSel, informeScore;
+  char informePv[MAXPV];
+  // 1 = the last line this search printed is the report of the last completed iteration,
+  // with the node count informeNodes.
+  int informeAlFinal;
+  uint64_t informeNodes;
 
   CPartida();
 
   // One search of DiagramaPartida's position under the limits set by the go command.
-  // Leaves the answer in bestMoveText and ponderText; it prints the info lines but NOT the
-  // bestmove line: the search thread that called it prints "bestmove ..." afterwards.
-  // While infinite is 1 it holds its result and returns only once the flag is cleared.
+  // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
+  // a report of the whole search, but NOT the bestmove line: the search thread that called
+  // it holds an infinite or ponder result until stop or ponderhit and then prints it.
   void Think();
 
   // Fixed-depth search for tests and the bench tool, on the calling thread, with no clock
   // and no thread: searches DiagramaPartida's position with iterations 1..profundidad
-  // (timeLimit 0, infinite 0, depthLimit profundidad), printing nothing. Keeps the table's
+  // (no time, node or root-move limit, infinite 0, depthLimit profundidad), printing nothing. Keeps the table's
   // contents (call hashTable.Clear() first for a reproducible count). Returns the score of
   // the last completed iteration; nodes, bestMoveText, ponderText and pvCompleta hold the
   // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
@@ -67,10 +83,22 @@ class CPartida {
     if (pathLen > 0) pathLen--;
   }
 
-  // Clock poll, at most once per 301 nodes; sets stop when the budget is spent.
+  // Run at every node after counting it: sets stop once the node limit is reached, and
+  // polls the clock at most once per 301 nodes, setting stop when the budget is spent.
   void CheckTime();
-  // One report line (from iteration depth 5 on).
+  // A report of the root's score and principal variation ("e2e4 e7e5 "): kept as the last
+  // report, and printed from iteration depth 5 on.
   void PrintInfo(int score, const char* pv);
+  // Prints one report line: "info depth D seldepth S score cp X|mate M nodes N nps P hashfull
+  // H time T pv m1 m2 ..." with nodes and time of the search so far; no pv field for an
+  // empty pv.
+  void Informe(int profundidad, int sel, int score, const char* pv);
+  // The closing report of a search, printed just before its bestmove: the last completed
+  // iteration (or the root's later best move when that is the move played) with the nodes
+  // and time of the whole search, unless the line just printed is already that report.
+  void InformeFinal();
+  // Whether a root move may be searched under the searchmoves list.
+  bool RaizPermitida(CJugada m) const;
 
   // Game moves as text (see the move-text code).
   int JuegaTexto(const char* texto);

@@ -36,7 +36,8 @@ int ScoreTabla(u32 data) {
 int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CDiagrama& b = DiagramaBusqueda;
 
-  // 1-2. Clock and stop.
+  // 1-2. Clock and stop. A stopped search counts no more nodes: a node limit is exact.
+  if (stop.load(std::memory_order_relaxed)) return alpha;
   nodes++;
   CheckTime();
   if (stop.load(std::memory_order_relaxed)) return alpha;
@@ -163,6 +164,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
       Pop();
       return r;
     }
+    if (L == 0 && !RaizPermitida(m)) continue;  // not on the searchmoves list
 
     int e = 0;
     bool red = false;
@@ -244,7 +246,8 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   const bool parado = stop.load(std::memory_order_relaxed) != 0;
   if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
   Pop();
-  if (parado) return r;
+  // A root restricted by searchmoves has no value of the position to store.
+  if (parado || (L == 0 && nSearchMoves != 0)) return r;
   hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r), bestMove.ms);
   return r;
 }

@@ -1,9 +1,8 @@
 #include "search/reloj.h"
 
-#include <ctime>
+#include <chrono>
 
 int64_t ClockMs() {
-  timespec t;
-  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
-  return int64_t(t.tv_sec) * 1000 + int64_t(t.tv_nsec) / 1000000;
+  using namespace std::chrono;
+  return int64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -1,7 +1,7 @@
-// The clock of all search timing: process CPU time, not wall-clock time.
+// The clock of all search timing: a monotonic wall clock, the clock a controller keeps.
 #pragma once
 #include <cstdint>
 
-// User plus system CPU time of the whole process in whole milliseconds. 64-bit, so it does
-// not wrap on 32-bit targets.
+// Milliseconds of a monotonic wall clock (steady, never set back) from an arbitrary origin.
+// 64-bit, so it does not wrap on 32-bit targets.
 int64_t ClockMs();

@@ -1,6 +1,5 @@
 // Iterative deepening driver: one search of the game position, ply by ply.
 #include <cstring>
-#include <thread>
 
 #include "board/texto.h"
 #include "search/partida.h"
@@ -34,10 +33,17 @@ void CPartida::Think() {
   stop.store(0, std::memory_order_relaxed);
   pollNodes = 0;
   selDepth = 0;
-  startTime = ClockMs();
+  // The clock runs from the moment the go arrived: the controller's clock started then.
+  startTime = goTime != 0 ? goTime : ClockMs();
+  goTime = 0;
   ponderText[0] = 0;
   pvCompleta[0] = 0;
   scoreCompleto = 0;
+  depthCompleta = 0;
+  selCompleta = 0;
+  informeDepth = 0;
+  informePv[0] = 0;
+  informeAlFinal = 0;
 
   DiagramaBusqueda.LeeFen(DiagramaPartida.EscribeFen());
   DiagramaBusqueda.GetHash();  // the key must exist before the first move is made
@@ -53,7 +59,9 @@ void CPartida::Think() {
   if (jugable) DiagramaBusqueda.GeneraLegales();
   hashTable.NewSearch();
   if (jugable && DiagramaBusqueda.nJugadas > 0) {
-    std::strncpy(bestMoveText, TextoJugada(DiagramaBusqueda.jugadas[0]), sizeof bestMoveText - 1);
+    const CJugada porDefecto =
+        nSearchMoves > 0 ? CJugada(searchMoves[0]) : DiagramaBusqueda.jugadas[0];
+    std::strncpy(bestMoveText, TextoJugada(porDefecto), sizeof bestMoveText - 1);
     bestMoveText[sizeof bestMoveText - 1] = 0;
   } else {
     std::strcpy(bestMoveText, "0000");
@@ -66,27 +74,40 @@ void CPartida::Think() {
     if (!stop.load(std::memory_order_relaxed)) {
       std::memcpy(pvCompleta, pv, sizeof pvCompleta);
       scoreCompleto = cp;
+      depthCompleta = 1;
+      selCompleta = selDepth;
     }
     Estadistica(1, nodes);
     depth = 2;
     int mates = 0;
-    while (!stop.load(std::memory_order_relaxed)) {
+    // Without a legal move the first iteration has said all there is: mated or stalemate.
+    const bool sinJugadas = DiagramaBusqueda.nJugadas == 0;
+    while (!sinJugadas && !stop.load(std::memory_order_relaxed)) {
       if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
           ClockMs() - startTime > timeLimit)
         break;
       if (depthLimit != 0 && depthLimit < depth) break;
       if (depth > 65) break;
       selDepth = 0;
-      if (depth > 5 && !mudo) Print("info depth %d \n", depth);
+      if (depth > 5 && !mudo) {
+        Print("info depth %d\n", depth);
+        informeAlFinal = 0;
+      }
       std::memset(pathKeys, 0, sizeof pathKeys);
       pathLen = 0;
       cp = PVS(depth, -999999, 999999, pv, 0);
       if (stop.load(std::memory_order_relaxed)) break;
-      if (depth > 4) PrintInfo(cp, pv);
+      PrintInfo(cp, pv);
+      if (depth > 4) {
+        informeAlFinal = 1;
+        informeNodes = nodes;
+      }
       Palabra(pv, 1, ponderText, sizeof ponderText);
       Estadistica(depth, nodes);
       std::memcpy(pvCompleta, pv, sizeof pvCompleta);
       scoreCompleto = cp;
+      depthCompleta = depth;
+      selCompleta = selDepth;
       pv[0] = 0;
       if (EsMate(cp)) mates++;
       if (timeLimit != 0 && mates > 4) break;
@@ -99,12 +120,14 @@ void CPartida::Think() {
   char primera[sizeof bestMoveText];
   Palabra(pvCompleta, 0, primera, sizeof primera);
   if (std::strcmp(primera, bestMoveText) != 0) ponderText[0] = 0;
-
-  while (infinite.load(std::memory_order_relaxed) == 1) std::this_thread::yield();
+  if (jugable) InformeFinal();
 }
 
 int CPartida::BuscaFija(int profundidad) {
   timeLimit = 0;
+  nodeLimit = 0;
+  nSearchMoves = 0;
+  goTime = 0;
   infinite.store(0, std::memory_order_relaxed);
   depthLimit = profundidad > 0 ? profundidad : 1;
   mudo = 1;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,22 +36,30 @@ std::string EngineProcess::BinaryPath() {
 
 int EngineProcess::Scale(int ms) { return Env("QUORVIN_RUNNER") ? ms * 10 : ms; }
 
-EngineProcess::EngineProcess(const std::string& cwd) {
+EngineProcess::EngineProcess(const std::string& cwd, const std::vector<std::string>& args,
+                             int cpu) {
   signal(SIGPIPE, SIG_IGN);  // a write to a dead engine must fail, not kill the test
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return;
   const std::string bin = BinaryPath();
   const char* runner = Env("QUORVIN_RUNNER");
+  // The argument vector is built before the fork: the child only calls exec.
+  std::vector<char*> argv;
+  if (runner) argv.push_back(const_cast<char*>(runner));
+  argv.push_back(const_cast<char*>(bin.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (cpu >= 0) CPU_SET(cpu, &cpus);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    if (runner)
-      execlp(runner, runner, bin.c_str(), (char*)nullptr);
-    else
-      execl(bin.c_str(), bin.c_str(), (char*)nullptr);
+    if (cpu >= 0 && sched_setaffinity(0, sizeof cpus, &cpus) != 0) _exit(125);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);

@@ -13,13 +13,17 @@ class EngineProcess {
   // Generous deadlines under an emulator, short ones natively.
   static int Scale(int ms);
 
-  // Starts the engine with its working directory set to `cwd` (empty: inherit).
-  explicit EngineProcess(const std::string& cwd = "");
+  // Starts the engine with its working directory set to `cwd` (empty: inherit), the
+  // command-line arguments `args`, and, when `cpu` is 0 or more, bound to that one CPU
+  // (every thread of it, from before its first instruction).
+  explicit EngineProcess(const std::string& cwd = "", const std::vector<std::string>& args = {},
+                         int cpu = -1);
   ~EngineProcess();  // kills the child if it is still alive
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Writes the bytes as they are / followed by a newline. False when the child is gone.
   bool SendRaw(const std::string& bytes);
   bool Send(const std::string& line) { return SendRaw(line + "\n"); }

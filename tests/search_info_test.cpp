@@ -2,6 +2,7 @@
 // CheckTime's exemptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <string>
 
@@ -33,49 +34,82 @@ std::string Informe(int depth, int sel, uint64_t nodes, int64_t ms, int score, c
 }
 
 TEST(SearchInfo, LineFormats) {
+  gPartida.hashTable.Clear();  // hashfull 0
   const struct {
     int depth;
     uint64_t nodes;
     int64_t ms;
     int score;
+    const char* pv;
     const char* line;
   } casos[] = {
-      {4, 1000, 5, 10, ""},  // nothing up to depth 4
-      {5, 1500, 3, 31,
-       "info depth 5 seldepth 9 pv e2e4 e7e5  score cp 31 nodes 1500 nps 500000 hashfull 0 time "
-       "3\n"},
-      {5, 3000000, 1500, -12,
-       "info depth 5 seldepth 9 pv e2e4 e7e5  score cp -12 nodes 3000000 nps 3000000 hashfull 0 "
-       "time 1500\n"},
-      {6, 700, 0, 29998,  // elapsed 0 counts as 1 ms
-       "info depth 6 seldepth 9 pv e2e4 e7e5  score mate 1 nodes 700 nps 700000 hashfull 0 time "
-       "1\n"},
-      {6, 10, 10, 29996,
-       "info depth 6 seldepth 9 pv e2e4 e7e5  score mate 2 nodes 10 nps 1000 hashfull 0 time 10\n"},
-      {6, 10, 10, -29997,
-       "info depth 6 seldepth 9 pv e2e4 e7e5  score mate -1 nodes 10 nps 1000 hashfull 0 time "
-       "10\n"},
-      {6, 10, 10, 29949,
-       "info depth 6 seldepth 9 pv e2e4 e7e5  score cp 29949 nodes 10 nps 1000 hashfull 0 time "
-       "10\n"},
+      {4, 1000, 5, 10, "e2e4 e7e5 ", ""},  // nothing up to depth 4
+      {5, 1500, 3, 31, "e2e4 e7e5 ",
+       "info depth 5 seldepth 9 score cp 31 nodes 1500 nps 500000 hashfull 0 time 3 pv e2e4 "
+       "e7e5\n"},
+      // nps from the milliseconds, never whole seconds.
+      {5, 3000000, 1500, -12, "e2e4 e7e5 ",
+       "info depth 5 seldepth 9 score cp -12 nodes 3000000 nps 2000000 hashfull 0 time 1500 pv "
+       "e2e4 e7e5\n"},
+      {5, 8987654, 1793, 7, "e2e4 ",
+       "info depth 5 seldepth 9 score cp 7 nodes 8987654 nps 5012634 hashfull 0 time 1793 pv "
+       "e2e4\n"},
+      {6, 700, 0, 29998, "e2e4 e7e5 ",  // elapsed 0 counts as 1 ms
+       "info depth 6 seldepth 9 score mate 1 nodes 700 nps 700000 hashfull 0 time 1 pv e2e4 "
+       "e7e5\n"},
+      {6, 10, 10, 29996, "e2e4 e7e5 ",
+       "info depth 6 seldepth 9 score mate 2 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
+       "e7e5\n"},
+      {6, 10, 10, -29997, "e2e4 e7e5 ",
+       "info depth 6 seldepth 9 score mate -1 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
+       "e7e5\n"},
+      {6, 10, 10, 29949, "e2e4 e7e5 ",
+       "info depth 6 seldepth 9 score cp 29949 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
+       "e7e5\n"},
+      // No move to show: no pv field at all (mated or stalemated root).
+      {6, 10, 10, -29999, "", "info depth 6 seldepth 9 score mate 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
+      {6, 10, 10, 0, "", "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
       // Counts beyond 32 bits keep their digits.
-      {7, 6000000000ull, 3000, 5,
-       "info depth 7 seldepth 9 pv e2e4 e7e5  score cp 5 nodes 6000000000 nps 2000000000 hashfull "
-       "0 "
-       "time 3000\n"},
+      {7, 6000000000ull, 3000, 5, "e2e4 e7e5 ",
+       "info depth 7 seldepth 9 score cp 5 nodes 6000000000 nps 2000000000 hashfull 0 time 3000 "
+       "pv e2e4 e7e5\n"},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(Informe(c.depth, 9, c.nodes, c.ms, c.score, "e2e4 e7e5 "), c.line) << c.score;
+    EXPECT_EQ(Informe(c.depth, 9, c.nodes, c.ms, c.score, c.pv), c.line) << c.score;
 }
 
-TEST(SearchInfo, ThinkReportsFromDepthFiveAndAnnouncesFromDepthSix) {
+// hashfull: the entries of the current search among the first thousand, in permille.
+TEST(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
+  CHashTable& t = gPartida.hashTable;
+  t.Resize(4);
+  EXPECT_EQ(t.HashFull(), 0);
+  t.NewSearch();
+  // Keys 1..250 land in buckets 1..250: entry 0 of each of the first 250 buckets but the
+  // last, which lies beyond the first thousand entries.
+  for (u64 k = 1; k <= 250; k++) t.Store(k, u32(5) << 20 | HASH_EXACT, 0);
+  EXPECT_EQ(t.HashFull(), 249);
+  // The table's own buckets beyond the first thousand entries are not counted.
+  for (u64 k = 251; k <= 2000; k++) t.Store(k, u32(5) << 20 | HASH_EXACT, 0);
+  EXPECT_EQ(t.HashFull(), 249);
+  // The next search's entries count; the earlier ones no more.
+  t.NewSearch();
+  EXPECT_EQ(t.HashFull(), 0);
+  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, u32(5) << 20 | HASH_EXACT, 0);
+  EXPECT_EQ(t.HashFull(), 50);
+  t.Resize(HASH_DEFAULT_MB);
+}
+
+TEST(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
   busqueda::PonPartida(fix::kStart);
   gPartida.timeLimit = 0;
   gPartida.depthLimit = 3;
   gPartida.mudo = 0;
   CaptureStdout();
   gPartida.Think();
-  EXPECT_EQ(GetCapturedStdout(), "");  // depth 3: no line at all
+  // Depth 3: no report along the way, only the closing one.
+  const std::string corta = GetCapturedStdout();
+  EXPECT_EQ(corta.rfind("info depth 3 seldepth ", 0), 0u) << corta;
+  EXPECT_EQ(std::count(corta.begin(), corta.end(), '\n'), 1) << corta;
 
   busqueda::PonPartida(fix::kStart);
   gPartida.depthLimit = 6;
@@ -83,17 +117,18 @@ TEST(SearchInfo, ThinkReportsFromDepthFiveAndAnnouncesFromDepthSix) {
   gPartida.Think();
   const std::string out = GetCapturedStdout();
   const size_t d5 = out.find("info depth 5 seldepth ");
-  const size_t d6 = out.find("info depth 6 \n");
+  const size_t d6 = out.find("info depth 6\n");
   const size_t r6 = out.find("info depth 6 seldepth ");
   EXPECT_EQ(out.find("info depth 4"), std::string::npos);
-  EXPECT_EQ(out.find("info depth 5 \n"), std::string::npos);
+  EXPECT_EQ(out.find("info depth 5\n"), std::string::npos);
   ASSERT_NE(d5, std::string::npos) << out;
   ASSERT_NE(d6, std::string::npos) << out;
   ASSERT_NE(r6, std::string::npos) << out;
   EXPECT_LT(d5, d6);
   EXPECT_LT(d6, r6);
   EXPECT_EQ(out.find("bestmove"), std::string::npos);  // the search thread prints it
-  EXPECT_NE(out.find("  score cp "), std::string::npos);
+  EXPECT_EQ(out.find("  "), std::string::npos);
+  EXPECT_EQ(out.find(" \n"), std::string::npos);
 }
 
 TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {

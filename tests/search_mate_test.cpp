@@ -25,15 +25,15 @@ TEST(SearchMate, ExactScoresAtTheRoot) {
       // Mate in one: Ra8#, a mate on the move after the root scores 30000 - 2.
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, 29998, "a1a8"},
       // Mate in two (Win at Chess 1: Qg6).
-      {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 7, 29996, "g3g6"},
+      {fix::kMateEnDos, 7, 29996, "g3g6"},
       // Mate in three (Win at Chess 33: Rxb6+).
       {"k4r2/1R4pb/1pQp1n1p/3P4/5p1P/3P2P1/r1q1R2K/8 w - - 0 1", 7, 29994, "b7b6"},
       // Mated in one: Kb8 is forced and Rh8# follows.
       {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, -29997, "a8b8"},
       // Stalemate at the root.
-      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3, 0, "0000"},
+      {fix::kAhogado, 3, 0, "0000"},
       // Checkmated at the root.
-      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 3, -29999, "0000"},
+      {fix::kMateado, 3, -29999, "0000"},
   };
   for (const CasoMate& c : casos) {
     PonPartida(c.fen);

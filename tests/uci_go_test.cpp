@@ -2,6 +2,7 @@
 // binary (one bestmove per search, stop, ponder, quit during a search).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -18,7 +19,9 @@ COrdenGo Parse(const char* args) {
   static CUci uci;  // large buffer: one for the whole file
   strncpy(uci.line, args, sizeof uci.line - 1);
   uci.lineStart = 1;
-  return LeeOrdenGo(uci);
+  COrdenGo o;
+  LeeOrdenGo(uci, o);
+  return o;
 }
 
 TEST(GoBudget, Table) {
@@ -27,7 +30,7 @@ TEST(GoBudget, Table) {
     int color;
     int depthLimit, timeLimit, infinite;
   } cases[] = {
-      {"movetime 1000 wtime 5 btime 99999", blanco, 0, 1000, 0},
+      {"movetime 1000 wtime 5 btime 99999", blanco, 0, 950, 0},  // less the overhead
       {"wtime 500 btime 500", negro, 0, 15, 0},  // f = 474, 474 / 30
       {"wtime 500 btime 90000", blanco, 0, 15, 0},
       {"wtime 90000 btime 500 winc 0 binc 0", negro, 0, 15, 0},
@@ -48,7 +51,7 @@ TEST(GoBudget, Table) {
       {"wtime 40 winc 50", blanco, 0, 1, 0},
       {"wtime 1000 winc 50", blanco, 0, 79, 0},  // h = (1450 + 949) / 30
       {"wtime 300 movestogo 1", blanco, 0, 250, 0},  // f = 284
-      {"wtime 300 movestogo 1 movetime 280", blanco, 0, 280, 0},
+      {"wtime 300 movestogo 1 movetime 280", blanco, 0, 230, 0},
       {"wtime 30", blanco, 0, 1, 0},  // a low clock still limits the search
       {"wtime 0 btime 0", blanco, 0, 1, 0},
       {"wtime -20", blanco, 0, 1, 0},
@@ -65,18 +68,71 @@ TEST(GoBudget, Table) {
       {"depth 99999999999", blanco, INT_MAX, 0, 0},
       {"wtime 99999999999 winc 99999999999", blanco, 0, 2040109463, 0},
       {"nodes 5000 depth 4", blanco, 4, 0, 0},
-      {"searchmoves e2e4 d2d4 depth 5", blanco, 0, 0, 0},
-      {"depth 6 searchmoves e2e4 wtime 300", blanco, 6, 0, 0},
+      // The words after a searchmoves list are read as usual.
+      {"searchmoves e2e4 d2d4 depth 5", blanco, 5, 0, 0},
+      {"depth 6 searchmoves e2e4 wtime 300", blanco, 6, 9, 0},  // f = 284, 284 / 30
+      {"searchmoves e2e4 infinite", blanco, 0, 0, 1},
       {"depth", blanco, 0, 0, 0},
       {"depth abc wtime 12x", blanco, 0, 1, 0},
       {"wtime 3000  \t btime 3000 Depth 4", blanco, 0, 94, 0},
   };
   for (const auto& c : cases) {
-    CLimites l = CalculaLimites(Parse(c.args), c.color);
+    CLimites l = CalculaLimites(Parse(c.args), c.color, kOverheadDefecto);
     EXPECT_EQ(l.depthLimit, c.depthLimit) << c.args;
     EXPECT_EQ(l.timeLimit, c.timeLimit) << c.args;
     EXPECT_EQ(l.infinite, c.infinite) << c.args;
   }
+}
+
+// The Move Overhead: the part of the clock a budget leaves alone, and what a movetime loses.
+TEST(GoBudget, MoveOverhead) {
+  const struct {
+    const char* args;
+    int overhead;
+    int timeLimit;
+  } cases[] = {
+      {"movetime 1000", 0, 1000},         {"movetime 1000", 200, 800},
+      {"movetime 30", 50, 1},             {"movetime 5000", 5000, 1},
+      {"movetime 5001", 5000, 1},         {"wtime 100 winc 50", 0, 51},  // h = 51
+      {"wtime 100 winc 50", 90, 10},      {"wtime 100 winc 50", 200, 1},
+      {"wtime 1000 winc 50", 0, 79},      {"wtime 60000", 5000, 1899},  // the formula rules
+      {"wtime 300 movestogo 1", 0, 284},  {"wtime 300 movestogo 1", 100, 200},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CalculaLimites(Parse(c.args), blanco, c.overhead).timeLimit, c.timeLimit)
+        << c.args << " overhead " << c.overhead;
+}
+
+TEST(GoArguments, NodesAndSearchmoves) {
+  const struct {
+    const char* args;
+    uint64_t nodeLimit;
+    std::vector<std::string> moves;
+  } cases[] = {
+      {"nodes 10000", 10000, {}},
+      {"nodes 0", 0, {}},
+      {"nodes -5 depth 3", 0, {}},
+      {"searchmoves e2e4 d2d4 depth 5", 0, {"e2e4", "d2d4"}},
+      {"searchmoves a2a3 movetime 500", 0, {"a2a3"}},
+      {"searchmoves  e7e8q \t g1f3", 0, {"e7e8q", "g1f3"}},
+      {"searchmoves abcdefghij e2e4", 0, {"e2e4"}},  // too long for a move
+      {"searchmoves", 0, {}},
+      {"nodes 5000 searchmoves g1f3 nodes 7", 7, {"g1f3"}},
+      {"searchmoves e2e4 searchmoves d2d4", 0, {"e2e4", "d2d4"}},
+  };
+  for (const auto& c : cases) {
+    const COrdenGo o = Parse(c.args);
+    EXPECT_EQ(CalculaLimites(o, blanco, kOverheadDefecto).nodeLimit, c.nodeLimit) << c.args;
+    std::vector<std::string> moves(o.searchmoves, o.searchmoves + o.nSearchmoves);
+    EXPECT_EQ(moves, c.moves) << c.args;
+  }
+  // A list longer than any position's moves keeps MAXRAIZ of them.
+  std::string largo = "searchmoves";
+  for (int i = 0; i < MAXRAIZ + 40; i++) largo += " a2a3";
+  largo += " depth 2";
+  const COrdenGo o = Parse(largo.c_str());
+  EXPECT_EQ(o.nSearchmoves, int(MAXRAIZ));
+  EXPECT_EQ(o.depth, 2);
 }
 
 TEST(GoBudget, NumbersAreClampedToTheIntRange) {
@@ -130,9 +186,11 @@ class GoProcess : public ::testing::Test {
   EngineProcess e;
 };
 
-TEST_F(GoProcess, GoBeforeAnyPositionStartsNothing) {
-  e.Send("go depth 1");
-  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+TEST_F(GoProcess, GoBeforeAnyPositionSearchesTheStartPosition) {
+  e.Send("go depth 3");
+  std::string b = NextBestmove(20000);
+  ASSERT_GE(b.size(), 13u) << b;
+  EXPECT_TRUE(b[10] == '1' || b[10] == '2') << "white move expected: " << b;
   e.Send("stop");
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
 }
@@ -147,11 +205,21 @@ TEST_F(GoProcess, OnePositionOneGoOneBestmove) {
   EXPECT_EQ(UpToReady(e), std::vector<std::string>{});
 }
 
-TEST_F(GoProcess, SecondGoStopsTheSearchAndStartsNone) {
-  e.Send("position startpos\ngo wtime 100000 btime 100000\ngo wtime 100000 btime 100000");
-  EXPECT_NE(NextBestmove(20000), "");
-  e.Send("stop");
-  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+// A go during a search stops it (its bestmove comes out) and then runs: one bestmove per go.
+TEST_F(GoProcess, EveryGoGetsItsOwnBestmove) {
+  const char* lineas[] = {
+      "position startpos\ngo wtime 100000 btime 100000\ngo depth 2",
+      "position startpos\ngo infinite\ngo depth 2",
+      "position startpos\ngo ponder wtime 100000 btime 100000\ngo movetime 20",
+      "position startpos\ngo depth 1\ngo depth 1\ngo depth 1",
+  };
+  for (const char* l : lineas) {
+    e.Send(l);
+    int esperados = 0;
+    for (const char* p = l; (p = strstr(p, "go ")) != nullptr; p += 3) esperados++;
+    for (int i = 0; i < esperados; i++) EXPECT_NE(NextBestmove(20000), "") << l << " #" << i;
+    EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0) << l;
+  }
 }
 
 TEST_F(GoProcess, PositionAndGoDuringASearchGiveTwoBestmovesInOrder) {
@@ -212,6 +280,40 @@ TEST_F(GoProcess, LowAndHugeClocksEndTheSearch) {
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.Send("stop");
   EXPECT_NE(NextBestmove(kReply), "");
+}
+
+TEST_F(GoProcess, SearchmovesRestrictsTheRootAndKeepsTheLimitsAfterIt) {
+  const struct {
+    const char* go;
+    std::vector<std::string> allowed;  // empty: any legal move
+  } cases[] = {
+      {"go searchmoves a2a3 movetime 500", {"a2a3"}},
+      {"go depth 5 searchmoves h2h3 g2g4", {"h2h3", "g2g4"}},
+      {"go searchmoves e2e5 a2a3 zzzz depth 4", {"a2a3"}},  // illegal ones ignored
+      {"go searchmoves e2e5 e7e5 depth 3", {}},             // none legal: the whole root
+  };
+  for (const auto& c : cases) {
+    e.Send("ucinewgame\nposition startpos");
+    e.Send(c.go);
+    std::vector<std::string> seen;
+    std::string b = NextBestmove(10000, &seen);  // the limit after the list ends the search
+    ASSERT_GE(b.size(), 13u) << c.go;
+    const std::string jugada = b.substr(9, b.find(' ', 9) - 9);
+    if (c.allowed.empty()) {
+      EXPECT_TRUE(b[10] == '1' || b[10] == '2') << c.go << ": " << b;
+      EXPECT_NE(jugada, "0000") << c.go;
+    } else {
+      EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), jugada), c.allowed.end())
+          << c.go << ": " << b;
+      for (const std::string& l : seen) {
+        const size_t pv = l.find(" pv ");
+        if (pv == std::string::npos) continue;
+        const std::string primera = l.substr(pv + 4, l.find(' ', pv + 4) - pv - 4);
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), primera), c.allowed.end())
+            << c.go << ": " << l;
+      }
+    }
+  }
 }
 
 TEST_F(GoProcess, SearchmovesSwallowsTheRestOfTheLine) {

@@ -34,6 +34,7 @@ const std::vector<std::string> kUciReply = {
     "option name Hash type spin default 32 min 4 max 8192",
     "option name Clear Hash type button",
     "option name Ponder type check default false",
+    "option name Move Overhead type spin default 50 min 0 max 5000",
     "uciok",
 };
 

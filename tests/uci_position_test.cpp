@@ -10,6 +10,7 @@
 #include "engine_process.h"
 #include "fixtures.h"
 #include "search/partida.h"
+#include "uci/go.h"
 #include "uci/uci.h"
 
 namespace {
@@ -37,6 +38,7 @@ class Commands : public ::testing::Test {
     return f.substr(0, sp + 2);
   }
   void TearDown() override {
+    uci_.moveOverhead = kOverheadDefecto;
     gPartida.hashTable.Resize(32);
     Run(&CUci::NewGame, "");
   }
@@ -52,7 +54,10 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
   } cases[] = {
       {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
       {"startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w", 2},
-      {"startpos moves e2e4 e2e5 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w", 3},
+      // Moves stop at the first illegal one: the position before it is the one kept.
+      {"startpos moves e2e4 e2e5 e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 2},
+      {"startpos moves e2e5 d2d4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 1},
+      {"startpos moves e2e4 e7e5 g1f3 xyz b8c6", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b", 4},
       {"startpos  moves  e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 1},
       {"startpos moves", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
       {"fen 4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w", 0},
@@ -69,14 +74,16 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
     EXPECT_STREQ(gPartida.DiagramaBusqueda.EscribeFen(), gPartida.DiagramaPartida.EscribeFen())
         << c.args;
     EXPECT_EQ(uci_.rechazo, nullptr) << c.args;
-    EXPECT_EQ(gPartida.searchMayStart.load(), 1);
   }
 }
 
-TEST_F(Commands, IllegalMoveIsSkippedAndRecordsTheSamePositionAgain) {
+TEST_F(Commands, IllegalMoveIsNamedAndEndsTheList) {
+  ::testing::internal::CaptureStdout();
   Position("startpos moves e2e4 e2e5 e7e5");
-  EXPECT_EQ(HistoriaHash[1], HistoriaHash[2]);
-  EXPECT_NE(HistoriaHash[2], HistoriaHash[3]);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "info string illegal move e2e5\n");
+  ::testing::internal::CaptureStdout();
+  Position("startpos moves e2e4 e7e5");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(Commands, MovesWithoutAStartContinueFromTheGameBoard) {
@@ -131,6 +138,23 @@ TEST_F(Commands, HashOptionSizesTheTable) {
   for (const auto& c : cases) {
     SetOption(c.args);
     EXPECT_EQ(gPartida.hashTable.buckets, c.buckets) << c.args;
+  }
+}
+
+TEST_F(Commands, MoveOverheadOptionIsReadAndClamped) {
+  const struct {
+    const char* args;
+    int overhead;  // after the command, in order
+  } cases[] = {
+      {"name Move Overhead value 100", 100}, {"name move overhead value 0", 0},
+      {"name Move Overhead value 9999", 5000}, {"name Move Overhead value -5", 0},
+      {"name Move Overhead 30", 30},          {"name Move Overhead value", 30},
+      {"name Move Overhead", 30},             {"name Move value 70", 30},
+      {"name Overhead value 70", 30},         {"name MOVE OVERHEAD VALUE 75", 75},
+  };
+  for (const auto& c : cases) {
+    SetOption(c.args);
+    EXPECT_EQ(uci_.moveOverhead, c.overhead) << c.args;
   }
 }
 

@@ -1,9 +1,13 @@
 #include "tools/bench.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
 #include "board/texto.h"
+#include "search/hash.h"
 #include "search/partida.h"
 #include "search/reloj.h"
-#include "tools/estadisticas.h"
 
 const char* const PosicionesBench[kNumBench] = {
     // Openings
@@ -72,4 +76,58 @@ ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion) {
     if (porPosicion) porPosicion[i] = gPartida.nodes;
   }
   return r;
+}
+
+namespace {
+
+enum { kMaxProfundidad = 64 };
+
+// A whole decimal argument within [minimo, maximo]; false for anything else.
+bool LeeEnteroEn(const char* texto, int minimo, int maximo, int& valor) {
+  char* fin = nullptr;
+  long v = strtol(texto, &fin, 10);
+  if (fin == texto || *fin != 0 || v < minimo || v > maximo) return false;
+  valor = int(v);
+  return true;
+}
+
+}  // namespace
+
+bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas) {
+  if (argc > 2) {
+    fprintf(stderr, "%s: too many arguments (usage: bench [DEPTH] [HASH_MB])\n", programa);
+    return false;
+  }
+  if (argc >= 1 && !LeeEnteroEn(argv[0], 1, kMaxProfundidad, profundidad)) {
+    fprintf(stderr, "%s: DEPTH must be a whole number from 1 to %d, not '%s'\n", programa,
+            kMaxProfundidad, argv[0]);
+    return false;
+  }
+  if (argc >= 2 && !LeeEnteroEn(argv[1], HASH_MIN_MB, HASH_MAX_MB, megas)) {
+    fprintf(stderr, "%s: HASH_MB must be a whole number from %d to %d, not '%s'\n", programa,
+            HASH_MIN_MB, HASH_MAX_MB, argv[1]);
+    return false;
+  }
+  return true;
+}
+
+void ImprimeResumenBench(const ResultadoBench& r) {
+  const int64_t ms = r.ms > 0 ? r.ms : 1;
+  printf("Total time (ms) : %" PRId64 "\n", r.ms);
+  printf("Nodes searched  : %" PRIu64 "\n", r.nodos);
+  printf("Nodes/second    : %" PRIu64 "\n", r.nodos * 1000 / uint64_t(ms));
+  fflush(stdout);
+}
+
+int BenchLineaDeOrdenes(int argc, char** argv) {
+  int profundidad = kBenchProfundidad, megas = kBenchMegas;
+  if (!LeeArgumentosBench(argc, argv, "quorvin bench", profundidad, megas)) return 2;
+  const ResultadoBench r = Bench(profundidad, megas, nullptr);
+  if (r.megas != megas)
+    fprintf(stderr,
+            "quorvin bench: only %d MB could be allocated for the table, not %d; "
+            "the node count is not comparable\n",
+            r.megas, megas);
+  ImprimeResumenBench(r);
+  return 0;
 }

@@ -1,5 +1,6 @@
 // The bench: a fixed-depth search of a built-in list of positions. Its node total is the
-// engine's signature, identical on every run, build type and architecture.
+// engine's signature, identical on every run, build type and architecture. Part of the core
+// in every build (the engine runs it as `quorvin bench`), not only with the developer tools.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +15,7 @@ extern const char* const PosicionesBench[kNumBench];
 
 struct ResultadoBench {
   uint64_t nodos;  // summed over every position
-  int64_t ms;      // process CPU time of the searches
+  int64_t ms;      // wall-clock time of the searches
   int megas;       // table size actually in use
 };
 
@@ -23,3 +24,14 @@ struct ResultadoBench {
 // afterwards they describe the bench alone. porPosicion, when not null, receives the node
 // count of each position (kNumBench entries).
 ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion);
+
+// Reads the arguments [DEPTH] [HASH_MB] of a bench command into profundidad and megas
+// (left at their defaults when absent). On a bad argument prints a one-line message that
+// starts with `programa` on stderr and answers false.
+bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas);
+// Prints the three closing lines: "Total time (ms) : T", "Nodes searched  : N" and
+// "Nodes/second    : S".
+void ImprimeResumenBench(const ResultadoBench& r);
+// `quorvin bench [DEPTH] [HASH_MB]`: runs the bench and prints its closing lines. Answers the
+// exit status: 0, or 2 for a bad argument.
+int BenchLineaDeOrdenes(int argc, char** argv);

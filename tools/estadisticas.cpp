@@ -1,15 +1,8 @@
 // Branching factors of the iterative deepening, read from the search statistics.
 #include "tools/estadisticas.h"
 
-#include <cstring>
-
 #include "search/partida.h"
 #include "uci/salida.h"
-
-void BorraEstadisticas() {
-  memset(EstadNodos, 0, sizeof EstadNodos);
-  memset(EstadIteraciones, 0, sizeof EstadIteraciones);
-}
 
 void MuestraEstadisticas() {
   for (int i = 0; i + 1 < MAXESTAD; i++) {

@@ -12,6 +12,7 @@
 pthread_mutex_t searchMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t goCond = PTHREAD_COND_INITIALIZER;
 pthread_cond_t doneCond = PTHREAD_COND_INITIALIZER;
+pthread_cond_t heldCond = PTHREAD_COND_INITIALIZER;
 bool goPending = false;
 bool searching = false;
 
@@ -19,9 +20,11 @@ namespace {
 
 constexpr auto relajado = std::memory_order_relaxed;
 
+// With searchMutex held.
 void Parada() {
   gPartida.infinite.store(0, relajado);
   gPartida.stop.store(1, relajado);
+  pthread_cond_broadcast(&heldCond);
 }
 
 // With searchMutex held: stops the search that is requested or running and waits for its end.
@@ -53,7 +56,10 @@ void* SearchThread(void* arg) {
     pthread_mutex_unlock(&searchMutex);
 
     p->Think();
-    p->searchMayStart.store(1, relajado);
+    // An infinite or ponder search holds its result until stop or ponderhit, asleep.
+    pthread_mutex_lock(&searchMutex);
+    while (p->infinite.load(relajado) == 1) pthread_cond_wait(&heldCond, &searchMutex);
+    pthread_mutex_unlock(&searchMutex);
     if (p->ponderText[0])
       Print("bestmove %s ponder %s\n", p->bestMoveText, p->ponderText);
     else
@@ -72,7 +78,11 @@ void ArrancaHiloBusqueda() {
   pthread_create(&hilo, nullptr, SearchThread, &gPartida);
 }
 
-void PideParada() { Parada(); }
+void PideParada() {
+  pthread_mutex_lock(&searchMutex);
+  Parada();
+  pthread_mutex_unlock(&searchMutex);
+}
 
 void EsperaHiloLibre() {
   pthread_mutex_lock(&searchMutex);
@@ -80,13 +90,22 @@ void EsperaHiloLibre() {
   pthread_mutex_unlock(&searchMutex);
 }
 
-void FinPonder() { gPartida.infinite.store(0, relajado); }
+void FinPonder() {
+  pthread_mutex_lock(&searchMutex);
+  gPartida.infinite.store(0, relajado);
+  pthread_cond_broadcast(&heldCond);
+  pthread_mutex_unlock(&searchMutex);
+}
 
 void PideBusqueda(const CLimites& limites) {
   pthread_mutex_lock(&searchMutex);
   EsperaFinBloqueado();
   gPartida.depthLimit = limites.depthLimit;
   gPartida.timeLimit = limites.timeLimit;
+  gPartida.nodeLimit = limites.nodeLimit;
+  gPartida.goTime = limites.goTime;
+  gPartida.nSearchMoves = limites.nSearchMoves;
+  for (int i = 0; i < limites.nSearchMoves; i++) gPartida.searchMoves[i] = limites.searchMoves[i];
   gPartida.infinite.store(limites.infinite, relajado);
   goPending = true;
   pthread_cond_signal(&goCond);

@@ -1,8 +1,13 @@
-// Entry point: the search object is already built; start the search thread and read commands.
+// Entry point: the search object is already built. `quorvin bench [DEPTH] [HASH_MB]` runs the
+// bench and exits; otherwise start the search thread and read commands.
+#include <cstring>
+
+#include "tools/bench.h"
 #include "uci/hilo.h"
 #include "uci/uci.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "bench") == 0) return BenchLineaDeOrdenes(argc - 2, argv + 2);
   ArrancaHiloBusqueda();
   CUci* uci = new CUci;
   uci->Loop();

@@ -26,7 +26,6 @@ void PreparaPartida(const char* texto) {
   d.LeeFen(texto);
   d.GeneraLegales();
   IniciaHistoria(d.GetHash());
-  gPartida.searchMayStart.store(1, std::memory_order_relaxed);
   gPartida.stop.store(1, std::memory_order_relaxed);
 }
 
@@ -89,10 +88,17 @@ void CUci::Position() {
 
   if (!p) p = SiguientePalabra(*this);
   if (p && strcmp(p, "moves") == 0) {
+    // Moves are played up to the first that is not legal: the ones after it belong to
+    // another position than the board would have. The rest of the line is dropped.
     const char* m;
+    bool seguir = rechazo == nullptr;  // no move is tried on a board the generator cannot trust
     while ((m = SiguientePalabra(*this)) != nullptr) {
-      if (rechazo) continue;  // no move is tried on a board the move generator cannot trust
-      if (gPartida.JuegaTexto(m) == -1) LogPrint("Error en Movimiento %s\n", m);
+      if (!seguir) continue;
+      if (gPartida.JuegaTexto(m) == -1) {
+        LogPrint("Error en Movimiento %s\n", m);
+        Print("info string illegal move %s\n", m);
+        seguir = false;
+      }
     }
   }
   gPartida.DiagramaBusqueda.LeeFen(d.EscribeFen());
@@ -127,5 +133,15 @@ void CUci::SetOption() {
     const int enUso = gPartida.hashTable.Resize(pedido);
     // Silent when the size asked for is the size in use; otherwise say what it is.
     if (enUso != pedido) Print("info string Hash: %d MB\n", enUso);
+  } else if (strcmp(nombre, "move") == 0 && strcmp(valor, "overhead") == 0) {
+    // Two words of name: the value comes after them. Out of range is clamped.
+    char palabra[TAM_OPCION];
+    Copia(palabra, SiguientePalabra(*this), TAM_OPCION);
+    for (char* s = palabra; *s; ++s) *s = char(tolower(static_cast<unsigned char>(*s)));
+    const char* numero = palabra;
+    if (strcmp(palabra, "value") == 0) numero = SiguientePalabra(*this);
+    if (!numero || !numero[0]) return;
+    const int v = LeeEntero(numero);
+    moveOverhead = v < kOverheadMin ? kOverheadMin : v > kOverheadMax ? kOverheadMax : v;
   }
 }

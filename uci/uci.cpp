@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "uci/go.h"
 #include "uci/hilo.h"
 #include "uci/salida.h"
 
@@ -19,7 +20,7 @@ bool EsSeparador(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-CUci::CUci() { memset(line, 0, sizeof line); }
+CUci::CUci() : moveOverhead(kOverheadDefecto) { memset(line, 0, sizeof line); }
 
 CUci::~CUci() {}
 
@@ -74,6 +75,8 @@ void Identifica() {
   Print("option name Hash type spin default 32 min 4 max 8192\n");
   Print("option name Clear Hash type button\n");
   Print("option name Ponder type check default false\n");
+  Print("option name Move Overhead type spin default %d min %d max %d\n", kOverheadDefecto,
+        kOverheadMin, kOverheadMax);
   Print("uciok\n");
 }
 

@@ -10,6 +10,7 @@ class CUci {
   int readySeen = 0;  // the first isready has been answered
   int ready = 1;      // 0 only while ucinewgame runs
   char line[TAM_LINEA];
+  int moveOverhead;  // the Move Overhead option, ms
   // Why the game position cannot be searched (null when it can): go then answers
   // "bestmove 0000" at once.
   const char* rechazo = nullptr;
