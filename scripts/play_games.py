@@ -30,7 +30,7 @@ ANSI = re.compile(r"\x1b\[[0-9;]*m")
 # How the PGN comment of the last move names a game's end, and what python-chess must find.
 RULE_ENDS = {
     "mates": "CHECKMATE", "stalemate": "STALEMATE", "3-fold repetition": "THREEFOLD_REPETITION",
-    "fifty moves rule": "FIFTY_MOVES", "insufficient material": "INSUFFICIENT_MATERIAL",
+    "fifty moves rule": "FIFTY_MOVES", "insufficient mating material": "INSUFFICIENT_MATERIAL",
 }
 
 
@@ -79,8 +79,8 @@ def check_pgn(chess, path, want_games):
             term = h.get("Termination", "?")
             reason = last.rsplit(",", 1)[-1].strip()
             seen[term + ": " + reason] = seen.get(term + ": " + reason, 0) + 1
-            if term == "adjudication" and "maximum moves" in reason:
-                continue
+            if term == "adjudication" and reason == "Draw by adjudication":
+                continue  # -maxmoves
             if term != "normal":
                 faults.append("%s: ended by %s (%s)" % (label, term, reason))
                 continue
