@@ -105,7 +105,7 @@ def main():
     ap.add_argument("--bare", type=int, default=2, help="games against stockfish at 1+0 (even)")
     ap.add_argument("--self-play", type=int, default=10, help="self-play games (even)")
     ap.add_argument("--elo", type=int, default=1500, help="stockfish's UCI_Elo")
-    ap.add_argument("--concurrency", type=int, default=max(1, min(4, (os.cpu_count() or 2) - 1)),
+    ap.add_argument("--concurrency", type=int, default=max(1, min(4, len(os.sched_getaffinity(0)) - 1)),
                     help="games at once (default: cores - 1, at most 4)")
     ap.add_argument("--seed", type=int, default=15, help="seed of the opening order")
     ap.add_argument("--openings", default=OPENINGS)

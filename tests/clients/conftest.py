@@ -88,3 +88,11 @@ def open_engine(quorvin_cmd):
 @pytest.fixture
 def engine(open_engine):
     return open_engine()
+
+
+@pytest.fixture(scope="session")
+def fastchess_cmd():
+    path = clientlib.find_fastchess()
+    if not path:
+        missing("fastchess not found (../shared/bin/fastchess, or set FASTCHESS)")
+    return [path]
