@@ -2,15 +2,16 @@
 """Stress test of the engine through its protocol, as a controller would drive it.
 
 Runs random but well-formed command sequences against the quorvin binary: position commands with
-random legal games (start position and FEN, skipped illegal move texts, castling aliases, the
-"position moves" form), refused positions (no king, two kings, pawns on the back rank, the side
-not to move in check, too many pieces) and garbled FEN text; go with every token kind, bounded
-and unbounded; stop, ponderhit, isready, setoption name Hash, ucinewgame, uci, debug, garbage
-lines, quit and the end of input, with random delays between commands. After each go it checks
-that exactly the expected number of bestmove lines comes (none when the protocol says none), that
-every bestmove is legal in the position sent (its ponder move legal after it), or "0000" for a
-refused position or one without legal moves, that an infinite or ponder search holds its result,
-that isready is always answered, and that the process never dies and exits with status 0.
+random legal games (start position and FEN, an illegal move text where the list then stops,
+castling aliases, the "position moves" form), refused positions (no king, two kings, pawns on
+the back rank, the side not to move in check, too many pieces) and garbled FEN text; go with
+every token kind, bounded and unbounded; stop, ponderhit, isready, setoption name Hash,
+ucinewgame, uci, debug, garbage lines, quit and the end of input, with random delays between
+commands. After each go it checks that exactly one bestmove line comes (none after quit or the
+end of input), that every bestmove is legal in the position sent (its ponder move legal after
+it), or "0000" for a refused position or one without legal moves, that an infinite or ponder
+search holds its result, that isready is always answered, and that the process never dies and
+exits with status 0.
 
 Legality comes from python-chess (chess.Board); the engine is driven through the shared raw pipe
 of scripts/clientlib.py, since most of these sequences are nothing a UCI client would send.
