@@ -30,12 +30,13 @@ def assert_pv_legal(board, pv):
         b.push(move)
 
 
-def budget_s(clock_s, inc_s, ponder=False):
-    """The most a move may take by the engine's time rule: a thirtieth of 95% of the clock plus
-    29 thirtieths of the increment (1.4 times that for a ponder search, counted from its start),
-    never more than 95% of the clock."""
+def budget_s(clock_s, inc_s, ponder=False, moves_to_go=None):
+    """The most a move may take by the engine's time rule: with mtg the moves to go (30 when
+    not given or above 30), (95% of the clock + (mtg - 1) increments) / mtg, 1.4 times that for a
+    ponder search (counted from its start), never more than 95% of the clock."""
+    mtg = moves_to_go if moves_to_go and 1 <= moves_to_go <= 30 else 30
     f = max(0.0, clock_s * 0.95 - 0.001)
-    return max(0.001, min(f, (inc_s * 29 + f) / 30 * (1.4 if ponder else 1.0)))
+    return max(0.001, min(f, (inc_s * (mtg - 1) + f) / mtg * (1.4 if ponder else 1.0)))
 
 
 # --------------------------------------------------------------------------- identity, options
@@ -196,13 +197,28 @@ def test_two_hundred_ply_move_list(engine):
 # --------------------------------------------------------------------------- games on real clocks
 
 class Clock:
-    def __init__(self, base_s, inc_s):
-        self.left = [base_s, base_s]  # by chess.WHITE == True -> index 1
-        self.inc = inc_s
+    """Both sides' clocks, with an increment, or with a control of `moves` moves that adds
+    `base_s` again each time it is reached."""
 
-    def limit(self):
+    def __init__(self, base_s, inc_s, moves=None):
+        self.left = [base_s, base_s]  # by colour: chess.WHITE is True, index 1
+        self.base, self.inc, self.moves = base_s, inc_s, moves
+
+    def to_go(self, board):
+        return self.moves - (board.fullmove_number - 1) % self.moves if self.moves else None
+
+    def limit(self, board):
         return chess.engine.Limit(white_clock=self.left[1], black_clock=self.left[0],
-                                  white_inc=self.inc, black_inc=self.inc)
+                                  white_inc=self.inc, black_inc=self.inc,
+                                  remaining_moves=self.to_go(board))
+
+    def after_move(self, board, side, elapsed):
+        """Charges the move to the side's clock (before the move is pushed)."""
+        self.left[side] -= elapsed
+        if self.left[side] > 0:
+            self.left[side] += self.inc
+            if self.moves and self.to_go(board) == 1:
+                self.left[side] += self.base
 
 
 def play_game(board, players, ours, clock, max_plies=300, ponder=False, game_id=None):
@@ -213,15 +229,15 @@ def play_game(board, players, ours, clock, max_plies=300, ponder=False, game_id=
     while not board.is_game_over(claim_draw=True) and board.ply() < max_plies:
         side = board.turn
         left = clock.left[side]
-        limit = clock.limit()
+        limit = clock.limit(board)
         t0 = time.monotonic()
         result = players[side].play(board, limit, ponder=ponder and ours[side], game=game_id)
         elapsed = time.monotonic() - t0
-        clock.left[side] -= elapsed
+        clock.after_move(board, side, elapsed)
         where = "ply %d of %s" % (board.ply() + 1, board.root().fen())
         if ours[side]:
             assert result.move in board.legal_moves, "illegal %s at %s" % (result.move, where)
-            allowed = budget_s(left, clock.inc) + SLACK_S
+            allowed = budget_s(left, clock.inc, moves_to_go=limit.remaining_moves) + SLACK_S
             assert elapsed <= allowed, "%.3f s with %.3f s left (allowed %.3f s) at %s" % (
                 elapsed, left, allowed, where)
             assert clock.left[side] > 0, "lost on time at " + where
@@ -232,7 +248,6 @@ def play_game(board, players, ours, clock, max_plies=300, ponder=False, game_id=
             checked += 1
         elif clock.left[side] <= 0:
             break  # the opponent flagged: the game is over, quorvin is not at fault
-        clock.left[side] += clock.inc
         board.push(result.move)
     return checked
 
@@ -264,6 +279,15 @@ def test_bare_clock_without_increment(engine):
               {chess.WHITE: True, chess.BLACK: True}, Clock(1.0, 0.0), max_plies=120)
 
 
+def test_moves_to_go_control(engine):
+    # "10 moves in 1 s", repeating: the last move before each control may use nearly all that
+    # is left (movestogo 1), but never the whole of it.
+    board = chess.Board(openings(1, 5)[0])
+    checked = play_game(board, {chess.WHITE: engine, chess.BLACK: engine},
+                        {chess.WHITE: True, chess.BLACK: True}, Clock(1.0, 0.0, moves=10), max_plies=64)
+    assert checked >= 40 or board.is_game_over()
+
+
 def test_ponder_with_hits_and_misses(engine):
     """Quorvin plays White and ponders; Black answers with the predicted move on most plies
     (python-chess then sends ponderhit) and with another move on every third, so that the
@@ -278,13 +302,13 @@ def test_ponder_with_hits_and_misses(engine):
         side = board.turn
         left = clock.left[side]
         t0 = time.monotonic()
-        result = engine.play(board, clock.limit(), ponder=True, game="ponder")
+        result = engine.play(board, clock.limit(board), ponder=True, game="ponder")
         elapsed = time.monotonic() - t0
         assert result.move in board.legal_moves
         # After a ponderhit the ponder search goes on under its own budget, counted from its start.
         allowed = budget_s(left, clock.inc, ponder=n > 0) + SLACK_S
         assert elapsed <= allowed, "%.3f s (allowed %.3f s) at %s" % (elapsed, allowed, board.fen())
-        clock.left[side] += clock.inc - elapsed
+        clock.after_move(board, side, elapsed)
         assert clock.left[side] > 0
         board.push(result.move)
         if board.is_game_over(claim_draw=True):
