@@ -110,6 +110,23 @@ def test_analyse_reports_a_score(engine, fen, limit, kind):
         assert b.is_checkmate(), "pv %s does not mate" % info["pv"]
 
 
+@pytest.mark.parametrize("fen,moves,want", [
+    ("3qk3/8/8/8/8/8/8/4K3 w - - 0 1", [], "lost"),  # White to move, a queen down
+    ("3qk3/8/8/8/8/8/8/4K3 b - - 0 1", [], "won"),
+    ("4k3/8/8/8/8/8/8/3QK3 b - - 0 1", [], "lost"),
+    (MATE_IN_2, ["d5f6"], "mated in 1"),  # g7f6 c4f7
+], ids=["white down a queen", "black up a queen", "black down a queen", "black mated in 1"])
+def test_score_is_from_the_side_to_move(engine, fen, moves, want):
+    board = chess.Board(fen)
+    for m in moves:
+        board.push_uci(m)
+    score = engine.analyse(board, chess.engine.Limit(depth=8))["score"].relative
+    if want == "mated in 1":
+        assert score == chess.engine.Mate(-1), score
+    else:
+        assert (score.score() > 300) if want == "won" else (score.score() < -300), score
+
+
 @pytest.mark.parametrize("fen,mated", [
     ("4k3/4Q3/4K3/8/8/8/8/8 b - - 0 1", True),
     ("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", False),
