@@ -136,15 +136,22 @@ TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
     int timeLimit;
     int infinite;
     uint64_t sincePoll;
+    uint64_t nodeLimit;
     int stop;
   } casos[] = {
-      {0, 0, 100000, 0},  // no limit
-      {1, 1, 100000, 0},  // infinite or ponder
-      {1, 0, 300, 0},     // not yet 301 nodes since the last poll
-      {1, 0, 301, 1},
+      {0, 0, 100000, 0, 0},  // no limit
+      {1, 1, 100000, 0, 0},  // infinite or ponder
+      {1, 0, 300, 0, 0},     // not yet 301 nodes since the last poll
+      {1, 0, 301, 0, 1},
+      // The node limit holds at every node, whatever the clock and the mode.
+      {0, 0, 7, 5007, 1},
+      {0, 0, 6, 5007, 0},
+      {0, 1, 7, 5007, 1},
+      {1000000, 0, 8, 5007, 1},
   };
   for (const auto& c : casos) {
     gPartida.stop.store(0);
+    gPartida.nodeLimit = c.nodeLimit;
     gPartida.timeLimit = c.timeLimit;
     gPartida.infinite.store(c.infinite);
     gPartida.startTime = ClockMs() - 1000;
@@ -152,13 +159,16 @@ TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
     gPartida.nodes = 5000 + c.sincePoll;
     gPartida.CheckTime();
     EXPECT_EQ(gPartida.stop.load(), c.stop)
-        << c.timeLimit << " " << c.infinite << " " << c.sincePoll;
+        << c.timeLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
   }
+  gPartida.nodeLimit = 0;
   // Within the budget the poll only moves pollNodes.
   gPartida.stop.store(0);
   gPartida.infinite.store(0);
   gPartida.timeLimit = 1000000;
   gPartida.startTime = ClockMs();
+  gPartida.pollNodes = 5000;
+  gPartida.nodes = 5301;
   gPartida.CheckTime();
   EXPECT_EQ(gPartida.stop.load(), 0);
   EXPECT_EQ(gPartida.pollNodes, gPartida.nodes);

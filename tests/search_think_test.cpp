@@ -16,7 +16,7 @@ TEST(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
   for (const char* fen : fens) {
     for (int limite = 1; limite <= 12; limite++) {
       busqueda::PonPartida(fen);
-      gPartida.timeLimit = limite;  // ms of CPU time: the stop falls inside some iteration
+      gPartida.timeLimit = limite;  // ms: the stop falls inside some iteration
       gPartida.depthLimit = 0;
       gPartida.mudo = 1;
       gPartida.Think();

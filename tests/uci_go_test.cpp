@@ -257,7 +257,7 @@ TEST_F(GoProcess, PonderhitHandsTheSearchToTheClock) {
   EXPECT_EQ(CountPrefix(LinesFor(300), "bestmove"), 0);
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.Send("ponderhit");
-  // Budget: 3000 * 0.95 - 1 over 30, times 1.4, about 133 ms of CPU time.
+  // Budget: 3000 * 0.95 - 1 over 30, times 1.4, about 133 ms.
   std::string b = NextBestmove(10000);
   ASSERT_GE(b.size(), 13u) << b;
   EXPECT_TRUE(b[10] == '7' || b[10] == '8') << b;

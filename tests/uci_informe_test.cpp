@@ -257,6 +257,36 @@ TEST(RelojDePared, AnswersInTimeOnACpuSharedWithABusyLoop) {
   }
 }
 
+// Move Overhead through the protocol: a movetime search plans movetime less the overhead.
+TEST(RelojDePared, MoveOverheadShortensAMovetimeSearch) {
+  if (getenv("QUORVIN_RUNNER") && *getenv("QUORVIN_RUNNER"))
+    GTEST_SKIP() << "under an emulator the engine's timing is not the machine's";
+  EngineProcess e;
+  const struct {
+    int overhead;
+    const char* go;
+    int minMs, maxMs;  // wall time from go to bestmove
+  } cases[] = {
+      {350, "go movetime 400", 0, 50 + 50},
+      {0, "go movetime 200", 200, 200 + 50},
+      {5000, "go movetime 300", 0, 1 + 50},
+  };
+  for (const auto& c : cases) {
+    e.Send("setoption name Move Overhead value " + std::to_string(c.overhead));
+    e.Send("position startpos");
+    e.Send("isready");
+    ASSERT_TRUE(e.WaitFor("readyok", 10000));
+    const auto t0 = std::chrono::steady_clock::now();
+    e.Send(c.go);
+    ASSERT_TRUE(e.WaitFor("bestmove", 10000)) << c.go;
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - t0)
+                             .count();
+    EXPECT_GE(ms, c.minMs) << c.go << " overhead " << c.overhead;
+    EXPECT_LE(ms, c.maxMs) << c.go << " overhead " << c.overhead;
+  }
+}
+
 TEST(BenchDelMotor, PrintsTheSignatureOfTheCoreBench) {
   const ResultadoBench r = Bench(2, 4, nullptr);
   gPartida.hashTable.Resize(HASH_DEFAULT_MB);

@@ -202,6 +202,32 @@ std::vector<std::string> UpToReady(EngineProcess& e, int ms = 5000) {
   return seen;
 }
 
+// The engine and the controller must agree on the position: an illegal move ends the list,
+// and the side to move stays the one before it.
+TEST(PositionProcess, IllegalMoveIsNamedAndThePositionBeforeItIsSearched) {
+  const struct {
+    const char* position;
+    const char* reply;  // the info string line
+    bool blancas;       // White to move in the position searched
+  } cases[] = {
+      {"position startpos moves e2e5 d2d4", "info string illegal move e2e5", true},
+      {"position startpos moves e2e4 e7e5 g1f3 zz b8c6", "info string illegal move zz", false},
+      {"position startpos moves e2e4 e2e4 e7e5", "info string illegal move e2e4", false},
+  };
+  EngineProcess e;
+  for (const auto& c : cases) {
+    e.Send(c.position);
+    EXPECT_EQ(UpToReady(e), std::vector<std::string>{c.reply}) << c.position;
+    e.Send("go depth 2");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.WaitFor("bestmove", Ms(5000), &seen)) << c.position;
+    const std::string b = seen.back();
+    ASSERT_GE(b.size(), 13u) << b;
+    EXPECT_TRUE(c.blancas ? (b[10] == '1' || b[10] == '2') : (b[10] == '7' || b[10] == '8'))
+        << c.position << ": " << b;
+  }
+}
+
 TEST(PositionProcess, RefusedPositionsAreNamedAndAnsweredWithTheNullMove) {
   const struct {
     const char* fen;
