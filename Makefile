@@ -1,7 +1,9 @@
 # Convenience front end over CMake. `make run` builds and starts the engine,
-# `make test` builds and runs every test of the test binary.
+# `make test` builds and runs every test of the test binary, then the client tests
+# (tests/clients, pytest), which skip when pytest or python-chess is missing.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PYTEST ?= $(shell command -v pytest-3 || command -v pytest || echo pytest-3)
 
 .PHONY: all build run test clean
 
@@ -16,6 +18,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
+	@if command -v $(PYTEST) >/dev/null 2>&1; then \
+	  QUORVIN_BIN=$(abspath $(BUILD))/quorvin $(PYTEST) -q -p no:cacheprovider tests/clients; \
+	else \
+	  echo "tests/clients skipped: $(PYTEST) not found (Debian package python3-pytest)"; \
+	  [ "$$QUORVIN_REQUIRE_CLIENTS" != 1 ]; \
+	fi
 
 clean:
 	rm -rf $(BUILD)

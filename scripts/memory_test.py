@@ -14,18 +14,17 @@
    value 8192` keeps the engine alive with a smaller table, reported by one line
    "info string Hash: N MB", and the engine still searches.
 
-Python's standard library only. Linux only (/proc). Usage: scripts/memory_test.py [--bin PATH]
+The engine is driven through scripts/clientlib.py's raw pipe (malformed option values are
+beyond what a UCI client sends). Linux only (/proc). Usage: scripts/memory_test.py [--bin PATH]
 [--rounds N]
 """
 import argparse
-import os
 import re
 import resource
-import subprocess
 import sys
-import threading
-import queue
 import time
+
+import clientlib
 
 MB = 1 << 20
 OVERHEAD_MB = 16      # stated allowance beyond the table
@@ -46,57 +45,28 @@ def table_bytes(mb):
     return (mb * 16384 - 1) * BUCKET_BYTES
 
 
-class Engine:
-    def __init__(self, path, limit_bytes=None):
-        def limit():
-            if limit_bytes:
-                resource.setrlimit(resource.RLIMIT_AS, (limit_bytes, limit_bytes))
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1,
-                                     preexec_fn=limit)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
+def start(path, limit_bytes=None):
+    def limit():
+        if limit_bytes:
+            resource.setrlimit(resource.RLIMIT_AS, (limit_bytes, limit_bytes))
+    return clientlib.RawUci([path], preexec_fn=limit)
 
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
 
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
+def status(e):
+    """(VmRSS, VmSize) in bytes."""
+    with open("/proc/%d/status" % e.pid) as f:
+        text = f.read()
+    rss = int(re.search(r"VmRSS:\s+(\d+) kB", text).group(1)) * 1024
+    size = int(re.search(r"VmSize:\s+(\d+) kB", text).group(1)) * 1024
+    return rss, size
 
-    def until(self, pred, timeout=60):
-        seen = []
-        end = time.monotonic() + timeout
-        while True:
-            try:
-                line = self.lines.get(timeout=max(end - time.monotonic(), 0.001))
-            except queue.Empty:
-                sys.exit("FAIL: no reply within %d s; seen: %r" % (timeout, seen[-5:]))
-            if line is None:
-                sys.exit("FAIL: the engine died (status %s); seen: %r" % (self.proc.wait(), seen[-5:]))
-            seen.append(line)
-            if pred(line):
-                return seen
 
-    def sync(self):
-        self.send("isready")
-        return self.until(lambda l: l == "readyok")
-
-    def status(self):
-        """(VmRSS, VmSize) in bytes."""
-        with open("/proc/%d/status" % self.proc.pid) as f:
-            text = f.read()
-        rss = int(re.search(r"VmRSS:\s+(\d+) kB", text).group(1)) * 1024
-        size = int(re.search(r"VmSize:\s+(\d+) kB", text).group(1)) * 1024
-        return rss, size
-
-    def quit(self):
-        self.send("quit")
-        rc = self.proc.wait(timeout=30)
-        if rc != 0:
-            sys.exit("FAIL: exit status %d after quit" % rc)
+def search(e):
+    e.send("go depth 4")
+    e.until(lambda l: l.startswith("bestmove"), 60, "bestmove")
+    rc = e.quit(30)
+    if rc != 0:
+        raise clientlib.Failure("exit status %d after quit" % rc)
 
 
 def check_table(rss, mb, what, written=True):
@@ -110,21 +80,15 @@ def check_table(rss, mb, what, written=True):
                  % (what, rss / MB, mb, OVERHEAD_MB))
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--bin", default=os.environ.get("QUORVIN_BIN", os.path.join(here, "..", "build", "quorvin")))
-    ap.add_argument("--rounds", type=int, default=20, help="rounds of Hash values up and down")
-    args = ap.parse_args()
-    args.rounds = max(args.rounds, WARMUP_ROUNDS + 1)
+def run(args):
     t0 = time.monotonic()
 
     print("== start-up")
-    e = Engine(args.bin)
+    e = start(args.bin)
     e.send("uci")
-    e.until(lambda l: l == "uciok")
-    e.sync()
-    rss, size = e.status()
+    e.until(lambda l: l == "uciok", 60, "uciok")
+    e.sync(60)
+    rss, size = status(e)
     check_table(rss, 32, "after start-up")
 
     print("== %d rounds of %s" % (args.rounds, " ".join(VALUES)))
@@ -132,19 +96,19 @@ def main():
     for r in range(args.rounds):
         for v in VALUES:
             e.send("setoption name Hash value " + v)
-            e.sync()
-            rss, size = e.status()
+            e.sync(60)
+            rss, size = status(e)
             mb = table_mb(v)
             if r == 0:
                 check_table(rss, mb, "round %d, Hash %s" % (r + 1, v), written=False)
         e.send("setoption name Clear Hash")
-        e.sync()
-        rss, size = e.status()
+        e.sync(60)
+        rss, size = status(e)
         if r == 0:
             check_table(rss, table_mb(VALUES[-1]), "round 1, Clear Hash")
         e.send("ucinewgame")
-        e.sync()
-        rss, size = e.status()
+        e.sync(60)
+        rss, size = status(e)
         if r < WARMUP_ROUNDS:
             first = (rss, size)
             print("   end of round %d: VmRSS %.1f MB, VmSize %.1f MB" % (r + 1, rss / MB, size / MB))
@@ -154,16 +118,14 @@ def main():
                                                       first[0] / MB, first[1] / MB))
     print("   end of round %d: VmRSS %.1f MB, VmSize %.1f MB" % (args.rounds, rss / MB, size / MB))
     e.send("position startpos moves e2e4")
-    e.send("go depth 4")
-    e.until(lambda l: l.startswith("bestmove"))
-    e.quit()
+    search(e)
 
     limit_mb = 1024
     print("== address space limited to %d MB: Hash 8192" % limit_mb)
-    e = Engine(args.bin, limit_mb * MB)
-    e.sync()
+    e = start(args.bin, limit_mb * MB)
+    e.sync(60)
     e.send("setoption name Hash value 8192")
-    lines = e.sync()
+    lines = e.sync(60)
     said = [l for l in lines if l.startswith("info string Hash: ")]
     m = re.match(r"^info string Hash: (\d+) MB$", said[0]) if len(said) == 1 else None
     if not m:
@@ -171,17 +133,27 @@ def main():
     mb = int(m.group(1))
     if not 4 <= mb < 8192:
         sys.exit("FAIL: table of %d MB under a %d MB limit" % (mb, limit_mb))
-    rss, size = e.status()
+    rss, size = status(e)
     check_table(rss, mb, "after Hash 8192 under the limit", written=False)
     e.send("setoption name Clear Hash")
-    e.sync()
-    rss, size = e.status()
+    e.sync(60)
+    rss, size = status(e)
     check_table(rss, mb, "after Clear Hash under the limit")
     e.send("position startpos")
-    e.send("go depth 4")
-    e.until(lambda l: l.startswith("bestmove"))
-    e.quit()
+    search(e)
     print("memory: no failure (%.1f s)" % (time.monotonic() - t0))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin", default=clientlib.quorvin_bin())
+    ap.add_argument("--rounds", type=int, default=20, help="rounds of Hash values up and down")
+    args = ap.parse_args()
+    args.rounds = max(args.rounds, WARMUP_ROUNDS + 1)
+    try:
+        run(args)
+    except clientlib.Failure as ex:
+        sys.exit("FAIL: %s" % ex)
 
 
 if __name__ == "__main__":

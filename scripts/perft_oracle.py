@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares `quorvin-tools divide` with Debian's stockfish (`go perft`) on positions taken
-from random legal games. Seeded: a failure prints the seed, the FEN and the differing root
-moves, and the same seed replays the same positions.
+from random legal games (python-chess plays them). Seeded: a failure prints the seed, the FEN
+and the differing root moves, and the same seed replays the same positions.
 
 usage: perft_oracle.py [--tools PATH] [--stockfish PATH] [--seed N] [--positions N] [--depth N]
 Set QUORVIN_RUNNER (for example "qemu-arm") to run quorvin-tools through an emulator.
@@ -10,9 +10,10 @@ import argparse
 import os
 import random
 import shlex
-import shutil
 import subprocess
 import sys
+
+import clientlib
 
 STARTS = [
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -24,49 +25,6 @@ STARTS = [
     "4k3/1P4P1/8/3pP3/8/8/1p4p1/4K3 w - d6 0 1",
     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
 ]
-
-
-class Stockfish:
-    def __init__(self, path):
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  universal_newlines=True, bufsize=1)
-        self.send("uci")
-        self.until(lambda l: l == "uciok")
-
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-
-    def until(self, done):
-        lines = []
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended unexpectedly")
-            line = line.strip()
-            lines.append(line)
-            if done(line):
-                return lines
-
-    def perft(self, fen, moves, depth):
-        """Root moves with their counts, and the FEN of the position reached."""
-        self.send("position fen %s%s" % (fen, (" moves " + " ".join(moves)) if moves else ""))
-        self.send("d")
-        fen_now = None
-        for line in self.until(lambda l: l.startswith("Checkers:")):
-            if line.startswith("Fen: "):
-                fen_now = line[5:]
-        self.send("go perft %d" % depth)
-        counts = {}
-        for line in self.until(lambda l: l.startswith("Nodes searched")):
-            if ": " in line and not line.startswith("Nodes"):
-                mv, n = line.split(": ")
-                counts[mv] = int(n)
-        return fen_now, counts
-
-    def close(self):
-        self.send("quit")
-        self.p.wait()
 
 
 def ours(tools, fen, depth):
@@ -86,24 +44,28 @@ def ours(tools, fen, depth):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tools", default="build/quorvin-tools")
-    ap.add_argument("--stockfish", default=shutil.which("stockfish") or "/usr/games/stockfish")
+    ap.add_argument("--stockfish", default=clientlib.find_stockfish())
     ap.add_argument("--seed", type=int, default=20261220)
     ap.add_argument("--positions", type=int, default=240)
     ap.add_argument("--depth", type=int, default=3)
     args = ap.parse_args()
+    chess = clientlib.require_chess()
+    if not args.stockfish:
+        sys.exit("stockfish not found (apt-get install stockfish); it is the perft oracle")
 
     rng = random.Random(args.seed)
-    sf = Stockfish(args.stockfish)
+    sf = clientlib.start_stockfish(args.stockfish)
     checked = failures = 0
     while checked < args.positions:
-        start = rng.choice(STARTS)
-        moves = []
+        board = chess.Board(rng.choice(STARTS))
         for _ in range(rng.randint(4, 160)):
-            fen, legal = sf.perft(start, moves, 1)
+            legal = sorted(m.uci() for m in board.legal_moves)
             if not legal:
                 break
-            moves.append(rng.choice(sorted(legal)))
-        fen, want = sf.perft(start, moves, args.depth)
+            board.push_uci(rng.choice(legal))
+        # The en-passant square is written after every double step, capturable or not.
+        fen = board.fen(en_passant="fen")
+        want, _ = clientlib.perft_divide(sf, fen, args.depth)
         got, err = ours(args.tools, fen, args.depth)
         checked += 1
         if got != want:
@@ -115,7 +77,7 @@ def main():
                 for mv in sorted(set(want) | set(got)):
                     if want.get(mv) != got.get(mv):
                         print("  %s: stockfish %s, quorvin %s" % (mv, want.get(mv), got.get(mv)))
-    sf.close()
+    sf.quit()
     print("%d positions at depth %d, %d mismatches (seed %d)" % (checked, args.depth, failures, args.seed))
     return 1 if failures else 0
 

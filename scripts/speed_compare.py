@@ -15,7 +15,8 @@ One run measures, on the machine it runs on:
 
 It prints one table per part and, last, the ratios against the targets.
 An engine that is missing, or a command that fails, skips its row and says
-so. Python 3 standard library only.
+so. The engines are driven through python-chess's chess.engine (stockfish's perft, which
+no client sends, through scripts/clientlib.py's raw pipe).
 
     scripts/speed_compare.py                  # full run, build/ of this repo
     scripts/speed_compare.py --quick          # short run (about a minute)
@@ -24,15 +25,18 @@ so. Python 3 standard library only.
 """
 
 import argparse
+import asyncio
 import os
-import queue
 import re
 import shutil
 import statistics
 import subprocess
 import sys
-import threading
 import time
+
+import clientlib
+
+chess = clientlib.require_chess()
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -96,97 +100,36 @@ def find_executable(explicit, candidates):
     return None
 
 
-# --------------------------------------------------------------------------- UCI driver
+# --------------------------------------------------------------------------- engines
 
-class UciEngine:
-    """A UCI engine on pipes; a reader thread queues its lines so every wait has a deadline."""
+ENGINE_ERRORS = (OSError, clientlib.Failure, asyncio.TimeoutError, chess.engine.EngineError,
+                 chess.engine.EngineTerminatedError)
 
-    def __init__(self, path, cpu=None):
-        self.path = path
-        self.t_spawn = time.perf_counter()
-        preexec = None
-        if cpu is not None:
-            preexec = lambda: os.sched_setaffinity(0, {cpu})
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, universal_newlines=True,
-                                     bufsize=1, preexec_fn=preexec)
-        self.lines = queue.Queue()
-        self.options = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
 
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put((time.perf_counter(), line.rstrip("\r\n")))
-        self.lines.put((time.perf_counter(), None))
+def pinned(cpu):
+    return {} if cpu is None else {"preexec_fn": lambda: os.sched_setaffinity(0, {cpu})}
 
-    def send(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
 
-    def wait_for(self, pred, timeout):
-        """Read lines until pred(line) holds; answer (arrival time, line, all lines read)."""
-        deadline = time.perf_counter() + timeout
-        seen = []
-        while True:
-            left = deadline - time.perf_counter()
-            if left <= 0:
-                raise TimeoutError("no reply from %s within %.0f s" % (self.path, timeout))
-            try:
-                t, line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                raise EOFError("%s ended its output" % self.path)
-            seen.append(line)
-            if pred(line):
-                return t, line, seen
+def open_engine(path, cpu, threads=1, hash_mb=None):
+    """A UCI engine through python-chess, on one thread and the given table size; answers the
+    engine and the seconds from its start to uciok."""
+    t0 = time.perf_counter()
+    eng = chess.engine.SimpleEngine.popen_uci([path], timeout=60, **pinned(cpu))
+    up = time.perf_counter() - t0
+    config = {o: threads for o in eng.options if "thread" in o.lower() and "split" not in o.lower()}
+    if hash_mb is not None and "Hash" in eng.options:
+        config["Hash"] = hash_mb
+    eng.configure(config)
+    eng.ping()
+    return eng, up
 
-    def handshake(self, timeout=10):
-        self.send("uci")
-        t, _, seen = self.wait_for(lambda l: l.strip() == "uciok", timeout)
-        self.options = [m.group(1).strip() for m in
-                        (re.match(r"option name (.*?) type ", l) for l in seen) if m]
-        self.hash_default = None
-        for l in seen:
-            m = re.match(r"option name Hash type spin default (\d+)", l)
-            if m:
-                self.hash_default = int(m.group(1))
-        return t - self.t_spawn
 
-    def ready(self, timeout=60):
-        self.send("isready")
-        self.wait_for(lambda l: l.strip() == "readyok", timeout)
-
-    def set_option(self, name, value):
-        self.send("setoption name %s value %s" % (name, value))
-
-    def set_threads_and_hash(self, threads, hash_mb):
-        for opt in self.options:
-            low = opt.lower()
-            if "thread" in low and "split" not in low:
-                self.set_option(opt, threads)
-        if hash_mb is not None and any(o.lower() == "hash" for o in self.options):
-            self.set_option("Hash", hash_mb)
-        self.ready()
-
-    def vm_rss(self):
-        with open("/proc/%d/status" % self.proc.pid) as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) * 1024
-        return None
-
-    def close(self):
-        try:
-            self.send("quit")
-        except (BrokenPipeError, OSError):
-            pass
-        try:
-            self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+def vm_rss(eng):
+    with open("/proc/%d/status" % eng.transport.get_pid()) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return None
 
 
 def position_cmd(fen):
@@ -232,12 +175,13 @@ def quorvin_perft(tools, depth, fen, timeout, cpu):
 
 
 def stockfish_perft(sf, depth, fen, timeout):
+    """go perft on the raw pipe (no client sends it): seconds to its total, and the total."""
     sf.send(position_cmd(fen))
-    sf.ready()
+    sf.sync(60)
     t0 = time.perf_counter()
     sf.send("go perft %d" % depth)
-    t, line, _ = sf.wait_for(lambda l: l.startswith("Nodes searched"), timeout)
-    return t - t0, int(line.split(":")[1])
+    lines = sf.until(lambda l: l.startswith("Nodes searched"), timeout, "perft total")
+    return sf.last_time - t0, int(lines[-1].split(":")[1])
 
 
 def bench_default(name, fallback):
@@ -315,30 +259,18 @@ def spread(fens, n):
 
 def rival_bench(path, fens, movetime, hash_mb, cpu):
     """Search each position for movetime ms; answer total nodes and total ms of the last reports."""
-    eng = UciEngine(path, cpu)
+    eng, _ = open_engine(path, cpu, 1, hash_mb)
     try:
-        eng.handshake()
-        eng.set_threads_and_hash(1, hash_mb)
         nodes = ms = 0
-        for fen in fens:
-            eng.send("ucinewgame")
-            eng.send(position_cmd(fen))
-            eng.ready()
-            eng.send("go movetime %d" % movetime)
-            _, _, seen = eng.wait_for(lambda l: l.startswith("bestmove"), movetime / 1000.0 + 30)
-            last = None
-            for l in seen:
-                if l.startswith("info"):
-                    n = re.search(r"\bnodes (\d+)", l)
-                    t = re.search(r"\btime (\d+)", l)
-                    if n and t:
-                        last = (int(n.group(1)), int(t.group(1)))
-            if last:
-                nodes += last[0]
-                ms += last[1]
+        for i, fen in enumerate(fens):
+            # A new game object for each position: python-chess sends ucinewgame first.
+            info = eng.analyse(chess.Board(full_fen(fen)), chess.engine.Limit(time=movetime / 1000.0), game=i)
+            if "nodes" in info and "time" in info:
+                nodes += info["nodes"]
+                ms += int(info["time"] * 1000)
         return {"nodes": nodes, "ms": ms, "nps": nodes * 1000 // ms if ms else 0}
     finally:
-        eng.close()
+        eng.quit()
 
 
 # --------------------------------------------------------------------------- formatting
@@ -372,10 +304,12 @@ def part_perft(args, tools, sf, ratios, notes):
     sfe = None
     if sf:
         try:
-            sfe = UciEngine(sf, args.cpu)
-            sfe.handshake()
-            sfe.set_threads_and_hash(1, 16)
-        except (OSError, TimeoutError, EOFError) as e:
+            sfe = clientlib.RawUci([sf], preexec_fn=pinned(args.cpu).get("preexec_fn"))
+            sfe.send("uci")
+            sfe.send("setoption name Threads value 1")
+            sfe.send("setoption name Hash value 16")
+            sfe.sync(20)
+        except ENGINE_ERRORS as e:
             notes.append("stockfish: could not start (%s); its perft rows are skipped" % e)
             sfe = None
     rows = []
@@ -404,7 +338,7 @@ def part_perft(args, tools, sf, ratios, notes):
                     try:
                         t, s_nodes = stockfish_perft(sfe, depth, fen, args.timeout)
                         s_times.append(t)
-                    except (TimeoutError, EOFError) as e:
+                    except ENGINE_ERRORS as e:
                         notes.append("stockfish perft %d %s: %s" % (depth, name, e))
         label = "perft %d, %s" % (depth, name)
         qt = min(q_times) if q_times else None
@@ -423,7 +357,7 @@ def part_perft(args, tools, sf, ratios, notes):
             ratios.append(("perft %d %s: quorvin time / stockfish time" % (depth, name),
                            qt / st, TARGET_PERFT_RATIO, "max"))
     if sfe:
-        sfe.close()
+        sfe.quit()
     print_table("Perft (best of %d; quorvin: the time perft reports, stockfish: go perft to its"
                 " total)" % reps, ["run", "nodes", "seconds", "nodes/s", "check"], rows)
 
@@ -461,7 +395,7 @@ def part_bench(args, tools, rivals, ratios, notes):
                     log("bench round %d/%d: %s on %d positions" % (rnd + 1, rounds, p, len(use)))
                     results[p].append(rival_bench(rivals[p], use, movetime, args.hash or
                                                   bench_default("kBenchMegas", 16), args.cpu))
-            except (RuntimeError, TimeoutError, EOFError, OSError) as e:
+            except (RuntimeError,) + ENGINE_ERRORS as e:
                 notes.append("%s bench skipped: %s" % (p, e))
                 failed.add(p)
     rows = []
@@ -494,17 +428,18 @@ def measure_startup(path, runs, cpu):
     """Median start-up to uciok; VmRSS after isready with the default table and with Hash 256."""
     ups, rss_def, rss_256, default_mb = [], [], [], None
     for _ in range(runs):
-        eng = UciEngine(path, cpu)
+        eng, up = open_engine(path, cpu)
         try:
-            ups.append(eng.handshake())
-            default_mb = eng.hash_default
-            eng.ready()
-            rss_def.append(eng.vm_rss())
-            eng.set_option("Hash", 256)
-            eng.ready()
-            rss_256.append(eng.vm_rss())
+            ups.append(up)
+            hash_opt = eng.options.get("Hash")
+            default_mb = hash_opt.default if hash_opt else None
+            rss_def.append(vm_rss(eng))
+            if hash_opt:
+                eng.configure({"Hash": 256})
+                eng.ping()
+            rss_256.append(vm_rss(eng))
         finally:
-            eng.close()
+            eng.quit()
     return statistics.median(ups), max(rss_def), max(rss_256), default_mb
 
 
@@ -518,7 +453,7 @@ def part_startup(args, engine, others, ratios, notes):
         log("start-up: %s" % name)
         try:
             up, rd, r256, default_mb = measure_startup(path, runs, args.cpu)
-        except (OSError, TimeoutError, EOFError) as e:
+        except ENGINE_ERRORS as e:
             notes.append("%s start-up skipped: %s" % (name, e))
             continue
         if name == "quorvin":

@@ -2,18 +2,20 @@
 """Stress test of the engine through its protocol, as a controller would drive it.
 
 Runs random but well-formed command sequences against the quorvin binary: position commands with
-random legal games (start position and FEN, skipped illegal move texts, castling aliases, the
-"position moves" form), refused positions (no king, two kings, pawns on the back rank, the side
-not to move in check, too many pieces) and garbled FEN text; go with every token kind, bounded
-and unbounded; stop, ponderhit, isready, setoption name Hash, ucinewgame, uci, debug, garbage
-lines, quit and the end of input, with random delays between commands. After each go it checks
-that exactly the expected number of bestmove lines comes (none when the protocol says none), that
-every bestmove is legal in the position sent (its ponder move legal after it), or "0000" for a
-refused position or one without legal moves, that an infinite or ponder search holds its result,
-that isready is always answered, and that the process never dies and exits with status 0.
+random legal games (start position and FEN, an illegal move text where the list then stops,
+castling aliases, the "position moves" form), refused positions (no king, two kings, pawns on
+the back rank, the side not to move in check, too many pieces) and garbled FEN text; go with
+every token kind, bounded and unbounded; stop, ponderhit, isready, setoption name Hash,
+ucinewgame, uci, debug, garbage lines, quit and the end of input, with random delays between
+commands. After each go it checks that exactly one bestmove line comes (none after quit or the
+end of input), that every bestmove is legal in the position sent (its ponder move legal after
+it), or "0000" for a refused position or one without legal moves, that an infinite or ponder
+search holds its result, that isready is always answered, and that the process never dies and
+exits with status 0.
 
-Legality comes from Debian's stockfish as a referee (`position ... moves ...` then `go perft 1`).
-Python's standard library only. Bounded by --count sequences and --max-seconds.
+Legality comes from python-chess (chess.Board); the engine is driven through the shared raw pipe
+of scripts/clientlib.py, since most of these sequences are nothing a UCI client would send.
+Bounded by --count sequences and --max-seconds.
 
 Usage: scripts/stress.py [--count N] [--seed S] [--bin PATH] [--max-seconds T]
 """
@@ -22,12 +24,15 @@ import os
 import queue
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+import clientlib
+from clientlib import Failure
+
+chess = clientlib.require_chess()
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 # Start positions of the random games besides the start position.
@@ -74,61 +79,32 @@ BESTMOVE_RE = re.compile(r"^bestmove (\S+)(?: ponder (\S+))?$")
 MOVE_RE = re.compile(r"^[a-h][1-8][a-h][1-8][nbrq]?$")
 
 
-class Failure(Exception):
-    pass
-
-
 class Referee:
-    """Debian's stockfish as the oracle of legal moves and FEN text."""
+    """python-chess as the oracle of legal moves and FEN text."""
 
-    def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+    def __init__(self):
         self.cache = {}
-        self._send("uci")
-        self._until(lambda l: l == "uciok")
-
-    def _send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def _until(self, pred):
-        out = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise Failure("the referee (stockfish) died")
-            line = line.rstrip("\n")
-            out.append(line)
-            if pred(line):
-                return out
 
     @staticmethod
     def command(fen, moves):
         base = "startpos" if fen == START else "fen " + fen
         return "position " + base + (" moves " + " ".join(moves) if moves else "")
 
+    @staticmethod
+    def board(fen, moves):
+        board = chess.Board(fen)
+        for m in moves:
+            board.push_uci(m)
+        return board
+
     def legal(self, fen, moves):
         key = (fen, tuple(moves))
         if key not in self.cache:
-            self._send(self.command(fen, moves))
-            self._send("go perft 1")
-            lines = self._until(lambda l: l.startswith("Nodes searched"))
-            self.cache[key] = sorted(l.split(":")[0] for l in lines if re.match(r"^[a-h][1-8][a-h][1-8][nbrq]?: ", l))
+            self.cache[key] = sorted(m.uci() for m in self.board(fen, moves).legal_moves)
         return self.cache[key]
 
     def fen(self, fen, moves):
-        self._send(self.command(fen, moves))
-        self._send("d")
-        lines = self._until(lambda l: l.startswith("Checkers:"))
-        return next(l[5:] for l in lines if l.startswith("Fen: "))
-
-    def close(self):
-        try:
-            self._send("quit")
-            self.proc.wait(timeout=5)
-        except Exception:
-            self.proc.kill()
+        return self.board(fen, moves).fen()
 
 
 class Game:
@@ -173,76 +149,36 @@ class Position:
         return Referee.command(self.game.fen, self.game.moves[:self.ply])
 
 
-class Engine:
-    """The engine process with a reader thread that collects its output lines."""
+class Engine(clientlib.RawUci):
+    """The engine on the shared raw pipe, counting the commands sent and keeping its standard
+    error for the failure report."""
 
     def __init__(self, path, log, stats):
         self.stats = stats
         self.stderr = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=self.stderr, bufsize=0)
-        self.lines = queue.Queue()
-        self.log = log
-        self.dead = False
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            line = raw.decode("latin-1").rstrip("\n")
-            self.log.append("< " + line)
-            self.lines.put(line)
-        self.lines.put(None)
+        super().__init__([path], log=log, stderr=self.stderr)
 
     def send(self, data):
         if isinstance(data, str):
             data = data.encode("latin-1")
-        words = data.split(b" ", 1)
-        word = words[0].decode("latin-1") if words else ""
+        word = data.split(b" ", 1)[0].decode("latin-1")
         key = "sent " + (word if word in COMMAND_WORDS else "other lines")
         self.stats[key] = self.stats.get(key, 0) + data.count(b"\n") + 1
-        self.log.append("> " + data.decode("latin-1").rstrip("\n"))
-        try:
-            self.proc.stdin.write(data + b"\n")
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError):
-            raise Failure("the engine closed its input: " + self.death())
+        super().send(data)
 
-    def death(self):
-        rc = self.proc.poll()
+    def exit_report(self):
+        try:
+            self.proc.wait(timeout=0.1)
+        except subprocess.TimeoutExpired:
+            pass
         self.stderr.seek(0)
         err = self.stderr.read().decode("latin-1")[-3000:]
-        return "exit status %s; stderr: %s" % (rc, err)
-
-    def next_line(self, timeout):
-        """The next output line, or None when none came before the timeout."""
-        if self.dead:
-            raise Failure("the engine died: " + self.death())
-        try:
-            line = self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return None
-        if line is None:
-            self.dead = True
-            time.sleep(0.1)
-            raise Failure("the engine died: " + self.death())
-        return line
+        return "exit status %s; stderr: %s" % (self.proc.poll(), err)
 
     def until(self, pred, timeout, what, allow_bestmove=False):
         """Lines up to and including the first for which pred holds. A bestmove line before it
         is a failure unless allowed."""
-        end = time.monotonic() + timeout
-        seen = []
-        while True:
-            left = end - time.monotonic()
-            line = self.next_line(max(left, 0)) if left > 0 else None
-            if line is None:
-                raise Failure("no %s within %.1f s" % (what, timeout))
-            seen.append(line)
-            if pred(line):
-                return seen
-            if line.startswith("bestmove") and not allow_bestmove:
-                raise Failure("unexpected %r while waiting for %s" % (line, what))
+        return super().until(pred, timeout, what, None if allow_bestmove else lambda l: l.startswith("bestmove"))
 
     def quiet(self, seconds, what):
         """Waits and fails on any bestmove line that comes meanwhile."""
@@ -251,15 +187,9 @@ class Engine:
             left = end - time.monotonic()
             if left <= 0:
                 return
-            line = self.next_line(left)
-            if line is not None and line.startswith("bestmove"):
-                raise Failure("unexpected %r (%s)" % (line, what))
-
-    def close_input(self):
-        try:
-            self.proc.stdin.close()
-        except OSError:
-            pass
+            item = self.next_line(left)
+            if item is not None and item[1].startswith("bestmove"):
+                raise Failure("unexpected %r (%s)" % (item[1], what))
 
     def wait_exit(self, timeout):
         try:
@@ -267,17 +197,12 @@ class Engine:
         except subprocess.TimeoutExpired:
             raise Failure("the engine did not end within %.1f s" % timeout)
 
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-
 
 class Stress:
     def __init__(self, args):
         self.args = args
         self.rng = random.Random(args.seed)
-        self.ref = Referee(args.stockfish)
+        self.ref = Referee()
         self.scale = args.timeout_scale
         self.log = []
         self.engine = None
@@ -655,13 +580,13 @@ class Stress:
         rest = []
         while True:
             try:
-                line = self.engine.lines.get_nowait()
+                _, line = self.engine.lines.get_nowait()
             except queue.Empty:
                 break
             if line is not None:
                 rest.append(line)
         if rc != 0:
-            raise Failure("exit status %d after %s: %s" % (rc, how, self.engine.death()))
+            raise Failure("exit status %d after %s: %s" % (rc, how, self.engine.exit_report()))
         if not pos.refused and not pos.unknown and any(l.startswith("bestmove") for l in rest):
             raise Failure("bestmove after %s during an infinite search" % how)
         self.engine = None
@@ -711,8 +636,6 @@ class Stress:
             if self.engine:
                 self.engine.kill()
             return 1
-        finally:
-            self.ref.close()
         elapsed = time.monotonic() - t0
         print("stress: %d command sequences in %.1f s, seed %d, binary %s: no failure"
               % (done, elapsed, self.args.seed, self.args.bin))
@@ -722,23 +645,19 @@ class Stress:
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--count", type=int, default=2000, help="command sequences to run (default 2000)")
     ap.add_argument("--seed", type=int, default=None, help="random seed (default: from the clock)")
-    ap.add_argument("--bin", default=os.environ.get("QUORVIN_BIN", os.path.join(here, "..", "build", "quorvin")),
+    ap.add_argument("--bin", default=clientlib.quorvin_bin(),
                     help="engine binary (default: $QUORVIN_BIN or build/quorvin)")
     ap.add_argument("--max-seconds", type=float, default=300, help="stop starting sequences after this time")
     ap.add_argument("--games", type=int, default=30, help="random games from the start position in the pool")
     ap.add_argument("--timeout-scale", type=float, default=1.0, help="multiply every deadline (slow builds)")
-    ap.add_argument("--stockfish", default=shutil.which("stockfish") or "/usr/games/stockfish")
     args = ap.parse_args()
     if args.seed is None:
         args.seed = int(time.time()) % 1000000
     if not os.access(args.bin, os.X_OK):
         sys.exit("no engine binary at %s" % args.bin)
-    if not os.access(args.stockfish, os.X_OK):
-        sys.exit("stockfish not found (apt-get install stockfish); it is the legality referee")
     sys.exit(Stress(args).run())
 
 
