@@ -308,35 +308,40 @@ def test_moves_to_go_control(engine):
 def test_ponder_with_hits_and_misses(engine):
     """Quorvin plays White and ponders; Black answers with the predicted move on most plies
     (python-chess then sends ponderhit) and with another move on every third, so that the
-    ponder search is stopped and a new one started."""
-    board = chess.Board(openings(1, 4)[0])
-    clock = Clock(3.0, 0.03)
+    ponder search is stopped and a new one started. A game that ends early (Black's random
+    replies can lose fast) is followed by another from the next opening."""
     rng = random.Random(4)
     hits = misses = 0
-    for n in range(40):
-        if board.is_game_over(claim_draw=True):
+    for game, fen in enumerate(openings(4, 4)):
+        if hits >= 10 and misses >= 5:
             break
-        side = board.turn
-        left = clock.left[side]
-        t0 = time.monotonic()
-        result = engine.play(board, clock.limit(board), ponder=True, game="ponder")
-        elapsed = time.monotonic() - t0
-        assert result.move in board.legal_moves
-        # After a ponderhit the ponder search goes on under its own budget, counted from its start.
-        allowed = budget_s(left, clock.inc, ponder=n > 0) + SLACK_S
-        assert elapsed <= allowed, "%.3f s (allowed %.3f s) at %s" % (elapsed, allowed, board.fen())
-        clock.after_move(board, side, elapsed)
-        assert clock.left[side] > 0
-        board.push(result.move)
-        if board.is_game_over(claim_draw=True):
-            break
-        if result.ponder is not None and n % 3 != 2:
-            assert board.is_legal(result.ponder)
-            board.push(result.ponder)
-            hits += 1
-        else:
-            board.push(rng.choice(sorted(board.legal_moves, key=lambda m: m.uci())))
-            misses += 1
+        board = chess.Board(fen)
+        clock = Clock(3.0, 0.03)
+        for n in range(40):
+            if board.is_game_over(claim_draw=True):
+                break
+            side = board.turn
+            left = clock.left[side]
+            t0 = time.monotonic()
+            result = engine.play(board, clock.limit(board), ponder=True, game="ponder%d" % game)
+            elapsed = time.monotonic() - t0
+            assert result.move in board.legal_moves
+            # After a ponderhit the ponder search goes on under its own budget, counted from
+            # its start.
+            allowed = budget_s(left, clock.inc, ponder=n > 0) + SLACK_S
+            assert elapsed <= allowed, "%.3f s (allowed %.3f s) at %s" % (elapsed, allowed, board.fen())
+            clock.after_move(board, side, elapsed)
+            assert clock.left[side] > 0
+            board.push(result.move)
+            if board.is_game_over(claim_draw=True):
+                break
+            if result.ponder is not None and n % 3 != 2:
+                assert board.is_legal(result.ponder)
+                board.push(result.ponder)
+                hits += 1
+            else:
+                board.push(rng.choice(sorted(board.legal_moves, key=lambda m: m.uci())))
+                misses += 1
     assert hits >= 10 and misses >= 5, (hits, misses)
 
 
