@@ -25,11 +25,24 @@ void ComponePV(char* pv, CJugada m, const char* hijo) {
   pv[n] = 0;
 }
 
-u32 Datos(int d, u32 flags, int score) { return u32(d) << 20 | flags | (u32(score) & 0xFFFFu); }
+// Scores at least this far from zero are mates (or bounds on mates) within the search path.
+const int kUmbralMate = MATE - 100;
 
-int ScoreTabla(u32 data) {
+// The table keeps a mate score as the distance from the node that stores it, so that it
+// holds wherever on a path the same position is met again; L is the node's path length.
+u32 Datos(int d, u32 flags, int score, int L) {
+  if (score >= kUmbralMate) score += L;
+  else if (score <= -kUmbralMate) score -= L;
+  return u32(d) << 20 | flags | (u32(score) & 0xFFFFu);
+}
+
+// The stored score turned back into a score from the root for a node of path length L.
+int ScoreTabla(u32 data, int L) {
   int s = int(data & 0xFFFFu);
-  return s > 30000 ? s - 65536 : s;
+  if (s > 30000) s -= 65536;
+  if (s >= kUmbralMate) return s - L;
+  if (s <= -kUmbralMate) return s + L;
+  return s;
 }
 }  // namespace
 
@@ -41,10 +54,11 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CheckTime();
   if (stop.load(std::memory_order_relaxed)) return alpha;
 
-  // 3. Mate-distance pruning.
+  // 3. Mate-distance pruning. This node can be mated at once (scoring L + 1 - MATE after its
+  // push) and cannot mate sooner than on its next move.
   const int L = pathLen;
   int a = alpha, bb = beta;
-  const int lo = L - (MATE - 2);
+  const int lo = L + 1 - MATE;
   if (alpha < lo) {
     if (beta <= lo) return lo;
     a = lo;
@@ -82,7 +96,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   u32 ttData = 0, ttMove = 0;
   hashTable.Probe(key, ttData, ttMove);
   if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= d) {
-    const int s = ScoreTabla(ttData);
+    const int s = ScoreTabla(ttData, L);
     const u32 flags = ttData & HASH_EXACT;
     if (flags == HASH_EXACT) {
       if (bb <= s) return bb;
@@ -105,7 +119,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     const int v = -PVS(d - 4 > 0 ? d - 4 : 0, -bb, 1 - bb, hijo, 0);
     b.CambiaTurno();
     if (v >= bb) {
-      hashTable.Store(key, Datos(d, HASH_LOWER, bb), ttMove);
+      hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), ttMove);
       return bb;
     }
   }
@@ -159,7 +173,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     }
     if (m.desglose.captura == rey) {  // only an illegal root position lets a king be taken
       const int r = MATE - pathLen;
-      if (bb <= r) hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
+      if (bb <= r) hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
       Pop();
       return r;
     }
@@ -222,7 +236,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
         (void)beta;
       }
       if (m.desglose.captura == 0) hashTable.StoreKiller(pathLen, side, m.ms);
-      hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
+      hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
       Pop();
       return v;
     }
@@ -245,6 +259,6 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
   Pop();
   if (parado) return r;
-  hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r), bestMove.ms);
+  hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r, L), bestMove.ms);
   return r;
 }

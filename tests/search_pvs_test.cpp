@@ -24,7 +24,7 @@ TEST(SearchPVS, MateDistanceBoundsAnswerWithoutSearching) {
     int L, alpha, beta, expected;
   } casos[] = {
       {5, 29995, 29999, 29994},     // no mate can be shorter than from here: hi = 29999 - L
-      {5, -29999, -29995, -29993},  // nor can we be mated sooner: lo = L - 29998
+      {5, -29999, -29995, -29994},  // nor mated sooner than at once: lo = L + 1 - 30000
   };
   for (const auto& c : casos) {
     PonBusqueda(kMateEnUno);
@@ -34,6 +34,17 @@ TEST(SearchPVS, MateDistanceBoundsAnswerWithoutSearching) {
     EXPECT_EQ(gPartida.nodes, 1u);
     EXPECT_EQ(gPartida.pathLen, c.L);
   }
+}
+
+// A node that is checkmated scores L + 1 - 30000 (mated after its own push), so a window just
+// above that must not be answered from the bound: the node has to be searched.
+TEST(SearchPVS, MateDistanceBoundLetsTheNodeBeMatedAtOnce) {
+  const int L = 5;
+  PonBusqueda(kMateado);
+  EnNivel(L);
+  char pv[MAXPV] = "";
+  EXPECT_EQ(gPartida.PVS(4, -29999, L + 2 - 30000, pv, 1), L + 1 - 30000);
+  EXPECT_EQ(gPartida.pathLen, L);
 }
 
 TEST(SearchPVS, InCheckAtDepthZeroIsSearchedOnePly) {
