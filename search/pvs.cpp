@@ -259,6 +259,9 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
   Pop();
   if (parado) return r;
-  hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r, L), bestMove.ms);
+  // A result no better than the alpha the moves were searched with is only an upper bound;
+  // one inside the window, or the score of a node without moves, is exact.
+  const u32 flags = searched == 0 || r > a ? HASH_EXACT : HASH_UPPER;
+  hashTable.Store(key, Datos(d, flags, r, L), bestMove.ms);
   return r;
 }
