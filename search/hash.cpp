@@ -76,9 +76,10 @@ void CHashTable::NewSearch() {
   age.store(a + 1 < 7 ? a + 1 : 1, std::memory_order_relaxed);
 }
 
-// Finds the entry of key in its bucket, or claims the oldest entry not written in this
-// search; visto receives what the chosen entry holds. Returns null when the bucket is full of
-// current entries, or when the chosen entry is entry 0 of bucket 0 (which never carries data).
+// Finds the entry of key in its bucket, or claims one for it: an entry of an earlier search
+// (or an empty one) before any of the current search, and among those the shallowest, the
+// lowest slot on a tie. visto receives what the chosen entry holds. Returns null when the
+// chosen entry is entry 0 of bucket 0 (which never carries data).
 CEntradaHash* CHashTable::Slot(u64 key, CContenidoHash& visto) {
   const uint64_t b = key % uint64_t(buckets);
   CEntradaHash* e = entries + b * 4;
@@ -91,17 +92,16 @@ CEntradaHash* CHashTable::Slot(u64 key, CContenidoHash& visto) {
     }
   }
   const u32 actual = u32(age.load(std::memory_order_relaxed));
-  int victima = -1;
-  u32 mejor = 0;
+  int victima = 0;
+  u32 peor = ~0u;
   for (int i = 0; i < 4; i++) {
-    const u32 a = c[i].data >> 28;
-    if (a == actual) continue;
-    if (victima < 0 || a > mejor) {
+    // Current entries rank above all others; within each group the depth decides.
+    const u32 valor = ((c[i].data >> 28) == actual ? 0x100u : 0u) | ((c[i].data >> 20) & 0xFFu);
+    if (valor < peor) {
       victima = i;
-      mejor = a;
+      peor = valor;
     }
   }
-  if (victima < 0) return nullptr;
   e[victima].Escribe(key, 0, 0);
   visto = {key, 0, 0};
   if (b == 0 && victima == 0) return nullptr;

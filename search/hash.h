@@ -83,7 +83,9 @@ class CHashTable {
   // Advances the age: 1, 2, ..., 6, 1, ...
   void NewSearch();
   // The caller sets data and move to 0 first. On a hit they receive the entry's move and
-  // its data without the age bits; a miss claims a slot for the key and leaves them 0.
+  // its data without the age bits; a miss claims a slot for the key and leaves them 0. The
+  // slot claimed is an entry of an earlier search if the bucket has one, else the shallowest
+  // of the current search, so a new result always finds a place.
   void Probe(u64 key, u32& data, u32& move);
   // data without age bits: depth << 20 | bound flags | (score & 0xFFFF).
   void Store(u64 key, u32 data, u32 move);

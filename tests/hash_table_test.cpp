@@ -101,27 +101,55 @@ TEST_F(HashTable, NegativeScoreReadsBack) {
   EXPECT_EQ(s, -29990);
 }
 
-TEST_F(HashTable, FullBucketOfCurrentEntriesRefusesNewKeys) {
-  for (u64 n = 1; n <= 4; n++) t.Store(Key(20, n), Data(1, HASH_EXACT, int(n)), u32(n));
-  u32 d = 77, m = 88;
-  t.Probe(Key(20, 5), d, m);
-  EXPECT_EQ(d, 77u);  // untouched
-  EXPECT_EQ(m, 88u);
-  t.Store(Key(20, 5), Data(9, HASH_EXACT, 1), 5);
-  for (int i = 0; i < 4; i++) EXPECT_EQ(Entry(20, i).Lee().key, Key(20, u64(i) + 1));
+// The victim for a new key: an entry of an earlier search (or an empty one) before any of
+// the current search, the shallowest within each group, the lowest slot on a tie.
+TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
+  const struct {
+    const char* what;
+    int depth[4];
+    bool current[4];  // written in the current search (else in the one before)
+    int victim;
+  } cases[] = {
+      {"all current: the shallowest", {9, 3, 7, 5}, {true, true, true, true}, 1},
+      {"all current, equal depths: slot 0", {4, 4, 4, 4}, {true, true, true, true}, 0},
+      {"an earlier one beats a shallower current one", {9, 1, 12, 1}, {true, true, false, true}, 2},
+      {"the shallowest of the earlier ones", {6, 2, 8, 1}, {false, true, false, true}, 0},
+      {"the shallowest of all earlier ones", {9, 9, 3, 8}, {false, false, false, false}, 2},
+  };
+  u64 bucket = 60;
+  for (const auto& c : cases) {
+    ++bucket;
+    for (int i = 0; i < 4; i++) {
+      const u32 age = c.current[i] ? u32(t.age.load()) : u32(t.age.load() + 5) % 7;
+      Entry(bucket, i).Escribe(Key(bucket, u64(i) + 1), Data(c.depth[i], HASH_EXACT, 0) | age << 28,
+                               u32(i) + 1);
+    }
+    t.Store(Key(bucket, 9), Data(1, HASH_LOWER, 7), 99);
+    EXPECT_EQ(Entry(bucket, c.victim).Lee().key, Key(bucket, 9)) << c.what;
+    u32 d = 0, m = 0;
+    t.Probe(Key(bucket, 9), d, m);
+    EXPECT_EQ(d, Data(1, HASH_LOWER, 7)) << c.what;
+    for (int i = 0; i < 4; i++)
+      if (i != c.victim) EXPECT_EQ(Entry(bucket, i).Lee().key, Key(bucket, u64(i) + 1)) << c.what;
+  }
 }
 
-TEST_F(HashTable, VictimHasTheGreatestOtherAgeEvenInAHigherSlot) {
-  t.Store(Key(30, 1), Data(1, HASH_EXACT, 0), 1);  // slot 0, age 1
-  t.Store(Key(30, 2), Data(1, HASH_EXACT, 0), 2);  // slot 1, age 1
-  t.NewSearch();
-  u32 d = 0, m = 0;
-  t.Probe(Key(30, 3), d, m);  // claims slot 0: its data, age included, becomes 0
-  EXPECT_EQ(Entry(30, 0).Lee().key, Key(30, 3));
-  EXPECT_EQ(Entry(30, 0).Lee().data, 0u);
-  t.Store(Key(30, 4), Data(1, HASH_EXACT, 0), 4);  // age 1 in slot 1 beats age 0 in slot 0
-  EXPECT_EQ(Entry(30, 1).Lee().key, Key(30, 4));
-  EXPECT_EQ(Entry(30, 0).Lee().key, Key(30, 3));
+// A table full of results of the current search still takes new ones, deep ones included,
+// and they stay found while shallower keys keep coming.
+TEST_F(HashTable, FullTableKeepsStoringNewDeepResults) {
+  const u64 n = u64(t.buckets) * 4;
+  for (u64 i = 0; i < n; i++) t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, HASH_EXACT, 1), 1);
+  const u64 profundas = 1000;
+  for (u64 i = 0; i < profundas; i++) t.Store(Key(1 + i * 37, 100000 + i), Data(20, HASH_LOWER, 3), 7);
+  // Shallow keys pass through the same buckets afterwards.
+  for (u64 i = 0; i < profundas * 3; i++) t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, HASH_UPPER, 0), 9);
+  u64 halladas = 0;
+  for (u64 i = 0; i < profundas; i++) {
+    u32 d = 0, m = 0;
+    t.Probe(Key(1 + i * 37, 100000 + i), d, m);
+    halladas += d == Data(20, HASH_LOWER, 3) && m == 7;
+  }
+  EXPECT_EQ(halladas, profundas);
 }
 
 TEST_F(HashTable, AgesCycleOneToSix) {
@@ -162,8 +190,6 @@ TEST_F(HashTable, ClearEmptiesEntriesKillersAndAge) {
 // An entry whose content word changed without its check word (as a reader sees one that
 // another thread is half-way through writing) belongs to no key: it is not handed out.
 TEST_F(HashTable, TornEntryIsNotHandedOut) {
-  const u64 k = Key(50, 1);
-  t.Store(k, Data(7, HASH_EXACT, 123), 4321);
   const struct {
     const char* what;
     u64 content;
@@ -172,9 +198,11 @@ TEST_F(HashTable, TornEntryIsNotHandedOut) {
       {"other score", u64(Data(7, HASH_EXACT, -5)) | u64(4321) << 32},
       {"other depth", u64(Data(1, HASH_EXACT, 123)) | u64(4321) << 32},
   };
+  u64 bucket = 50;
   for (const auto& c : torn) {
+    const u64 k = Key(++bucket, 1);
     t.Store(k, Data(7, HASH_EXACT, 123), 4321);
-    Entry(50, 0).contenido.store(c.content);
+    Entry(bucket, 0).contenido.store(c.content);
     u32 d = 0, m = 0;
     t.Probe(k, d, m);
     EXPECT_EQ(d, 0u) << c.what;
