@@ -29,6 +29,8 @@ CPartida::CPartida()
       pathKeys(),
       pathMoves(),
       pathState(),
+      pathRegla50(),
+      colorRaiz(blanco),
       bestMoveText(),
       searchMayStart(0),
       ponderText(),

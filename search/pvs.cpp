@@ -46,6 +46,27 @@ int ScoreTabla(u32 data, int L) {
 }
 }  // namespace
 
+bool CPartida::TieneJugadaLegal(int nivel) {
+  CDiagrama& b = DiagramaBusqueda;
+  const int side = b.ColorJuegan;
+  const int enr = b.enroque, ep = b.en_pasant, r50 = b.regla50;
+  b.jugadaHash = CJugada();
+  b.killer[0] = b.killer[1] = CJugada();
+  CSort& sort = PickersBusqueda[nivel];
+  sort.Inicia(b, CSort::kModoPrincipal);
+  for (CJugada m = sort.Siguiente(); m.ms != 0; m = sort.Siguiente()) {
+    if (m.desglose.captura == rey) return true;  // the side to move is not the one in danger
+    b.Mueve(m);
+    const bool legal = !b.Atacada(b.PosReyes[side], side);
+    b.DesMueve(m);
+    b.enroque = enr;
+    b.en_pasant = ep;
+    b.regla50 = r50;
+    if (legal) return true;
+  }
+  return false;
+}
+
 int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CDiagrama& b = DiagramaBusqueda;
 
@@ -69,19 +90,28 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     bb = hi;
   }
 
-  // 4-5. Key and repetition against the path and the game.
+  // 4-5. Key and repetition against the path and the game. Only the positions since the
+  // last capture or pawn move can recur: those up to regla50 half-moves back (one more on
+  // the path, where a null move takes no entry).
   const u64 key = b.GetHash();
   if (L > 0) {
-    for (int i = 0; i < L; i++)
+    const int reversibles = b.regla50;
+    for (int i = L - 1; i >= 0 && i >= L - 1 - reversibles; i--)
       if (pathKeys[i] == key) return 0;
-    const int nh = nHistoria < kMaxHistoria ? nHistoria : kMaxHistoria;
-    for (int i = 0; i < nh; i++)
-      if (HistoriaHash[i] == key) return 0;
+    // The game's positions before the root, every second one: those with this side to move.
+    // Entry nHistoria is the root itself, already on the path.
+    const int atras = reversibles + 1 - L;
+    for (int j = b.ColorJuegan == colorRaiz ? 2 : 1; j <= atras && j <= nHistoria; j += 2)
+      if (HistoriaHash[nHistoria - j] == key) return 0;
   }
 
   // 6. Check extension.
   const bool inCheck = b.Atacada(b.PosReyes[b.ColorJuegan], b.ColorJuegan);
   if (inCheck) d++;
+
+  // Fifty-move rule: a hundred half-moves without a capture or pawn move draw, unless the
+  // last of them mated.
+  if (L > 0 && b.regla50 >= 100 && (!inCheck || TieneJugadaLegal(L + 1))) return 0;
 
   // 7. Leaf.
   if (d <= 0 || L > 65) {
@@ -139,6 +169,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   pathLen++;
   if (pathLen > selDepth) selDepth = pathLen;
   pathState[pathLen] = b.enroque * 64 + b.en_pasant;
+  pathRegla50[pathLen] = b.regla50;
   const int side = b.ColorJuegan;
   b.killer[0] = CJugada(u32(hashTable.killers[pathLen][side][0]));
   b.killer[1] = CJugada(u32(hashTable.killers[pathLen][side][1]));
@@ -226,6 +257,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     b.DesMueve(pathMoves[pathLen]);
     b.enroque = pathState[pathLen] / 64;
     b.en_pasant = pathState[pathLen] % 64;
+    b.regla50 = pathRegla50[pathLen];
     if (ilegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 
