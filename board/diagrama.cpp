@@ -36,7 +36,7 @@ const u64 kFilasExtremas = 0xFF000000000000FFull;
 
 CDiagrama::CDiagrama()
     : CAreaEval(), hash(0), ColorJuegan(blanco), ocupadas(), bitboards(), PosReyes{4, 60}, casilla(),
-      enroque(0), en_pasant(0), valorPST(0), cuenta(), nJugadas(0) {
+      enroque(0), en_pasant(0), regla50(0), valorPST(0), cuenta(), nJugadas(0) {
   std::memcpy(letraPieza, " PCATDR", 8);
   // The tables first, so that the piece-square sum of the set-up below is already right.
   InicializaTablas();
@@ -53,6 +53,7 @@ void CDiagrama::LeeFen(const char* texto) {
   for (int32_t& x : cuenta) x = 0;
   enroque = 0;
   en_pasant = 0;
+  regla50 = 0;
   valorPST = 0;
   jugadaHash = 0;
   killer[0] = killer[1] = 0;
@@ -98,6 +99,15 @@ void CDiagrama::LeeFen(const char* texto) {
   }
   while (*p == ' ') ++p;
   if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') en_pasant = (p[0] - 'a') + (p[1] - '1') * 8;
+  // The half-move clock follows the en-passant field; what comes after it is not read. A
+  // field that is not a number leaves the clock at 0, and a huge one stops growing at
+  // kRegla50Max.
+  while (*p && *p != ' ') ++p;
+  while (*p == ' ') ++p;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    regla50 = regla50 * 10 + (*p - '0');
+    if (regla50 > kRegla50Max) regla50 = kRegla50Max;
+  }
 
   // A king square left over from an earlier position, or one overwritten later in the text,
   // points at a king of this board whenever the board has one.

@@ -7,6 +7,9 @@
 
 extern const char* const TextoInicial;  // the start position
 
+// Largest half-move clock a FEN text sets; any value from 100 on means the same.
+enum { kRegla50Max = 9999 };
+
 class CDiagrama : public CAreaEval {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
@@ -17,6 +20,7 @@ class CDiagrama : public CAreaEval {
   int32_t casilla[64];  // cell code: type | colour << 3
   int32_t enroque;      // castling bits: a set bit means the right is gone
   int32_t en_pasant;    // square passed over by the last double step, 0 for none
+  int32_t regla50;      // half-moves since the last capture or pawn move
   int32_t valorPST;     // PackedScore sum of TablaPST over the occupied squares
   int32_t cuenta[16];   // pieces per cell code
   CJugada jugadaHash;
@@ -27,7 +31,9 @@ class CDiagrama : public CAreaEval {
 
   CDiagrama();
 
-  // Position set-up and FEN text (the returned text lives in a static buffer).
+  // Position set-up and FEN text (the returned text lives in a static buffer). LeeFen reads
+  // the half-move clock (0 when the field is missing); EscribeFen ends after the en-passant
+  // field, so a copy through FEN text takes the clock separately.
   void LeeFen(const char* texto);
   char* EscribeFen();
   // Null when the search can play this position; otherwise a short reason such as
@@ -38,7 +44,7 @@ class CDiagrama : public CAreaEval {
   int ColorEn(int sq) const { return casilla[sq] ? casilla[sq] >> 3 : ninguno; }
   int NumPiezas(int color) const;
 
-  // Make and unmake. The caller saves enroque and en_pasant around a move.
+  // Make and unmake. The caller saves enroque, en_pasant and regla50 around a move.
   int Mueve(const CJugada& j);
   int Mueve(int m) { return Mueve(CJugada(u32(m))); }
   void DesMueve(const CJugada& j);

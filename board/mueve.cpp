@@ -87,6 +87,7 @@ int CDiagrama::Mueve(const CJugada& j) {
 
   Totales r = {hash ^ Zobrist[kZobristTurno + blanco] ^ Zobrist[kZobristTurno + negro], u32(valorPST)};
   en_pasant = 0;
+  regla50 = (captura != 0 || Pieza == peon) ? 0 : regla50 + 1;
   if (captura != 0) {
     if (w & (1u << 15)) {
       Quita(*this, r, peon, o, c == blanco ? t - 8 : t + 8);
@@ -238,11 +239,12 @@ bool CDiagrama::EnJaque() const { return Atacada(PosReyes[ColorJuegan], ColorJue
 
 bool CDiagrama::EsLegal(const CJugada& j) {
   const int c = ColorJuegan;
-  const int32_t ep = en_pasant, enr = enroque;
+  const int32_t ep = en_pasant, enr = enroque, r50 = regla50;
   Mueve(j);
   const bool atacado = Atacada(PosReyes[c], c);
   DesMueve(j);
   en_pasant = ep;
   enroque = enr;
+  regla50 = r50;
   return !atacado;
 }

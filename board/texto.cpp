@@ -221,12 +221,13 @@ int CDiagrama::JuegaAlgebraica(const char* texto) {
     if (p.columna >= 0 && (desde & 7) != p.columna) continue;
     if (p.fila >= 0 && (desde >> 3) != p.fila) continue;
     if (p.corona != ninguna ? int(j.corona) != p.corona : (p.coronaCero && j.corona != 0)) continue;
-    const int32_t ep = en_pasant, enr = enroque;
+    const int32_t ep = en_pasant, enr = enroque, r50 = regla50;
     Mueve(jugadas[i]);
     const bool atacado = Atacada(PosReyes[c], c);
     DesMueve(jugadas[i]);
     en_pasant = ep;
     enroque = enr;
+    regla50 = r50;
     if (!atacado) return i + 1;
   }
   return 0;

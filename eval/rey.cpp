@@ -9,16 +9,18 @@ namespace {
 // Scale of the attack record by the number of attackers 0..7, in 128ths.
 constexpr int PesoAtaque[8] = {0, 0, 64, 85, 96, 102, 106, 128};
 
-// Pawn-shelter squares of a white king by its file (a, b..g, h), as offsets with weights;
-// for Black every offset is negated. At most six squares; weights add up to 12.
+// Pawn-shelter squares of a king by its file (a, b..g, h), as file and rank steps away from
+// the king with weights: ranks count forward from the king's side (up for White, down for
+// Black), so Black's squares are White's mirrored by rank. At most six squares; weights add
+// up to 12.
 struct Cobertura {
   int n;
-  int desp[6], peso[6];
+  int columna[6], fila[6], peso[6];
 };
 constexpr Cobertura kCobertura[3] = {
-    {4, {8, 9, 16, 17}, {4, 4, 2, 2}},
-    {6, {8, 7, 9, 16, 15, 17}, {4, 2, 2, 2, 1, 1}},
-    {4, {7, 8, 15, 16}, {4, 4, 2, 2}},
+    {4, {0, 1, 0, 1}, {1, 1, 2, 2}, {4, 4, 2, 2}},
+    {6, {0, -1, 1, 0, -1, 1}, {1, 1, 1, 2, 2, 2}, {4, 2, 2, 2, 1, 1}},
+    {4, {-1, 0, -1, 0}, {1, 1, 2, 2}, {4, 4, 2, 2}},
 };
 
 // The shelter penalty of the king of colour c, from that king's side (0 or negative).
@@ -34,9 +36,9 @@ int Refugio(const CDiagrama& d, int c) {
   int cubre = 0;
   if (kr <= 2) {
     const Cobertura& t = kCobertura[kf == 0 ? 0 : kf == 7 ? 2 : 1];
-    const int signo = c == blanco ? 1 : -1;
+    const int adelante = c == blanco ? 8 : -8;
     for (int i = 0; i < t.n; ++i)
-      if (d.bitboards[peon][c] & BitCasilla[k + signo * t.desp[i]]) cubre += t.peso[i];
+      if (d.bitboards[peon][c] & BitCasilla[k + t.fila[i] * adelante + t.columna[i]]) cubre += t.peso[i];
   }
   return (cubre - 10 < 0 ? cubre - 10 : 0) * Par(pn_pPCovOpp) + v;
 }

@@ -1,23 +1,56 @@
 #!/usr/bin/env bash
-# Builds the engine for armhf and i686 with Debian's cross compilers, runs the whole test
-# binary under qemu-user, and compares the bench signature (the node count of a fixed-depth
-# bench) of each build with the native one. Usage: scripts/cross_test.sh [armhf|i686]...
-# The native build is taken from $NATIVE_BUILD (default: build), built if missing.
+# Checks the bench signature (the node count of a fixed-depth bench) of the native build and of
+# armhf and i686 builds made with Debian's cross compilers against the counts kept in
+# tools/bench_signature.txt, and runs the whole test binary of each cross build under qemu-user.
+#
+# Usage: scripts/cross_test.sh [native|armhf|i686]...   (default: native armhf i686)
+#        scripts/cross_test.sh update                    rewrites the file from the native build
+# The native build is taken from $NATIVE_BUILD (default: build), built if missing. The native
+# build checks every depth of the file; the cross builds those up to $CROSS_MAX_DEPTH (default 7),
+# which keeps the emulated runs short. $JOBS sets the build parallelism (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(armhf i686)
-jobs=$(nproc 2>/dev/null || echo 2)
-bench_depth=${BENCH_DEPTH:-7}
+[ ${#targets[@]} -gt 0 ] || targets=(native armhf i686)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+cross_max_depth=${CROSS_MAX_DEPTH:-7}
 native=${NATIVE_BUILD:-build}
+file=tools/bench_signature.txt
 [ -x "$native/quorvin-tools" ] || { cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build "$native" -j "$jobs"; }
-signature() { "$@" bench "$bench_depth" | sed -n 's/^Nodes searched  : //p'; }
-expected=$(signature "$native/quorvin-tools")
-echo "== x86-64 bench $bench_depth signature: $expected"
-[ -n "$expected" ] || { echo "FAIL: the native bench printed no signature" >&2; exit 1; }
+signature() { local depth=$1; shift; "$@" bench "$depth" | sed -n 's/^Nodes searched  : //p'; }
+# "depth count" lines of the file, comments and blank lines left out.
+expected_lines() { grep -Ev '^[[:space:]]*(#|$)' "$file"; }
+
+if [ "${targets[0]}" = update ]; then
+  tmp=$(mktemp)
+  grep -E '^[[:space:]]*#' "$file" > "$tmp"
+  while read -r depth _; do
+    echo "$depth $(signature "$depth" "$native/quorvin-tools")" >> "$tmp"
+  done < <(expected_lines)
+  mv "$tmp" "$file"
+  cat "$file"
+  exit 0
+fi
+
 status=0
+# check NAME MAXDEPTH COMMAND...: compares the bench at each depth of the file up to MAXDEPTH.
+check() {
+  local name=$1 max=$2; shift 2
+  local depth want got
+  while read -r depth want; do
+    [ "$depth" -le "$max" ] || continue
+    got=$(signature "$depth" "$@")
+    echo "== $name bench $depth signature: $got (expected $want)"
+    if [ "$got" != "$want" ]; then
+      echo "FAIL: $name bench $depth signature $got differs from $want in $file" >&2
+      status=1
+    fi
+  done < <(expected_lines)
+}
+
 for t in "${targets[@]}"; do
   case "$t" in
+    native) check x86-64 999 "$native/quorvin-tools"; continue ;;
     armhf) emu=qemu-arm ;;
     i686) emu=qemu-i386 ;;
     *) echo "unknown target $t" >&2; exit 2 ;;
@@ -28,11 +61,6 @@ for t in "${targets[@]}"; do
   cmake --build "$dir" -j "$jobs"
   echo "== $t: test binary under $emu"
   QUORVIN_RUNNER=$emu "$emu" "$dir/quorvin_tests"
-  got=$(signature "$emu" "$dir/quorvin-tools")
-  echo "== $t bench $bench_depth signature: $got"
-  if [ "$got" != "$expected" ]; then
-    echo "FAIL: $t bench signature $got differs from x86-64 $expected" >&2
-    status=1
-  fi
+  check "$t" "$cross_max_depth" "$emu" "$dir/quorvin-tools"
 done
 exit $status

@@ -38,6 +38,8 @@ CPartida::CPartida()
       pathKeys(),
       pathMoves(),
       pathState(),
+      pathRegla50(),
+      colorRaiz(blanco),
       bestMoveText(),
       ponderText(),
       infinite(0),

@@ -41,6 +41,8 @@ class CPartida {
   u64 pathKeys[MAXPATH];
   CJugada pathMoves[MAXPATH];
   int pathState[MAXPATH];  // enroque * 64 + en_pasant at each level
+  int32_t pathRegla50[MAXPATH];  // the half-move clock at each level
+  int colorRaiz;                 // side to move at the root of the search
   CDiagrama DiagramaBusqueda;
   CHashTable hashTable;
   CDiagrama DiagramaPartida;
@@ -78,6 +80,8 @@ class CPartida {
   int BuscaFija(int profundidad);
 
   int PVS(int depth, int alpha, int beta, char* pv, int nullOK);
+  // Whether the search board's side to move has a legal move; uses the picker of that level.
+  bool TieneJugadaLegal(int nivel);
   int Quiesce(int alpha, int beta);
   void Pop() {
     if (pathLen > 0) pathLen--;

@@ -25,13 +25,47 @@ void ComponePV(char* pv, CJugada m, const char* hijo) {
   pv[n] = 0;
 }
 
-u32 Datos(int d, u32 flags, int score) { return u32(d) << 20 | flags | (u32(score) & 0xFFFFu); }
+// Scores at least this far from zero are mates (or bounds on mates) within the search path.
+const int kUmbralMate = MATE - 100;
 
-int ScoreTabla(u32 data) {
+// The table keeps a mate score as the distance from the node that stores it, so that it
+// holds wherever on a path the same position is met again; L is the node's path length.
+u32 Datos(int d, u32 flags, int score, int L) {
+  if (score >= kUmbralMate) score += L;
+  else if (score <= -kUmbralMate) score -= L;
+  return u32(d) << 20 | flags | (u32(score) & 0xFFFFu);
+}
+
+// The stored score turned back into a score from the root for a node of path length L.
+int ScoreTabla(u32 data, int L) {
   int s = int(data & 0xFFFFu);
-  return s > 30000 ? s - 65536 : s;
+  if (s > 30000) s -= 65536;
+  if (s >= kUmbralMate) return s - L;
+  if (s <= -kUmbralMate) return s + L;
+  return s;
 }
 }  // namespace
+
+bool CPartida::TieneJugadaLegal(int nivel) {
+  CDiagrama& b = DiagramaBusqueda;
+  const int side = b.ColorJuegan;
+  const int enr = b.enroque, ep = b.en_pasant, r50 = b.regla50;
+  b.jugadaHash = CJugada();
+  b.killer[0] = b.killer[1] = CJugada();
+  CSort& sort = PickersBusqueda[nivel];
+  sort.Inicia(b, CSort::kModoPrincipal);
+  for (CJugada m = sort.Siguiente(); m.ms != 0; m = sort.Siguiente()) {
+    if (m.desglose.captura == rey) return true;  // the side to move is not the one in danger
+    b.Mueve(m);
+    const bool legal = !b.Atacada(b.PosReyes[side], side);
+    b.DesMueve(m);
+    b.enroque = enr;
+    b.en_pasant = ep;
+    b.regla50 = r50;
+    if (legal) return true;
+  }
+  return false;
+}
 
 int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CDiagrama& b = DiagramaBusqueda;
@@ -42,10 +76,11 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CheckTime();
   if (stop.load(std::memory_order_relaxed)) return alpha;
 
-  // 3. Mate-distance pruning.
+  // 3. Mate-distance pruning. This node can be mated at once (scoring L + 1 - MATE after its
+  // push) and cannot mate sooner than on its next move.
   const int L = pathLen;
   int a = alpha, bb = beta;
-  const int lo = L - (MATE - 2);
+  const int lo = L + 1 - MATE;
   if (alpha < lo) {
     if (beta <= lo) return lo;
     a = lo;
@@ -56,19 +91,28 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     bb = hi;
   }
 
-  // 4-5. Key and repetition against the path and the game.
+  // 4-5. Key and repetition against the path and the game. Only the positions since the
+  // last capture or pawn move can recur: those up to regla50 half-moves back (one more on
+  // the path, where a null move takes no entry).
   const u64 key = b.GetHash();
   if (L > 0) {
-    for (int i = 0; i < L; i++)
+    const int reversibles = b.regla50;
+    for (int i = L - 1; i >= 0 && i >= L - 1 - reversibles; i--)
       if (pathKeys[i] == key) return 0;
-    const int nh = nHistoria < kMaxHistoria ? nHistoria : kMaxHistoria;
-    for (int i = 0; i < nh; i++)
-      if (HistoriaHash[i] == key) return 0;
+    // The game's positions before the root, every second one: those with this side to move.
+    // Entry nHistoria is the root itself, already on the path.
+    const int atras = reversibles + 1 - L;
+    for (int j = b.ColorJuegan == colorRaiz ? 2 : 1; j <= atras && j <= nHistoria; j += 2)
+      if (HistoriaHash[nHistoria - j] == key) return 0;
   }
 
   // 6. Check extension.
   const bool inCheck = b.Atacada(b.PosReyes[b.ColorJuegan], b.ColorJuegan);
   if (inCheck) d++;
+
+  // Fifty-move rule: a hundred half-moves without a capture or pawn move draw, unless the
+  // last of them mated.
+  if (L > 0 && b.regla50 >= 100 && (!inCheck || TieneJugadaLegal(L + 1))) return 0;
 
   // 7. Leaf.
   if (d <= 0 || L > 65) {
@@ -83,7 +127,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   u32 ttData = 0, ttMove = 0;
   hashTable.Probe(key, ttData, ttMove);
   if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= d) {
-    const int s = ScoreTabla(ttData);
+    const int s = ScoreTabla(ttData, L);
     const u32 flags = ttData & HASH_EXACT;
     if (flags == HASH_EXACT) {
       if (bb <= s) return bb;
@@ -106,7 +150,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     const int v = -PVS(d - 4 > 0 ? d - 4 : 0, -bb, 1 - bb, hijo, 0);
     b.CambiaTurno();
     if (v >= bb) {
-      hashTable.Store(key, Datos(d, HASH_LOWER, bb), ttMove);
+      hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), ttMove);
       return bb;
     }
   }
@@ -126,6 +170,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   pathLen++;
   if (pathLen > selDepth) selDepth = pathLen;
   pathState[pathLen] = b.enroque * 64 + b.en_pasant;
+  pathRegla50[pathLen] = b.regla50;
   const int side = b.ColorJuegan;
   b.killer[0] = CJugada(u32(hashTable.killers[pathLen][side][0]));
   b.killer[1] = CJugada(u32(hashTable.killers[pathLen][side][1]));
@@ -163,7 +208,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     }
     if (m.desglose.captura == rey) {  // only an illegal root position lets a king be taken
       const int r = MATE - pathLen;
-      if (bb <= r) hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
+      if (bb <= r) hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
       Pop();
       return r;
     }
@@ -221,6 +266,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     b.DesMueve(pathMoves[pathLen]);
     b.enroque = pathState[pathLen] / 64;
     b.en_pasant = pathState[pathLen] % 64;
+    b.regla50 = pathRegla50[pathLen];
     if (ilegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 
@@ -231,7 +277,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
         (void)beta;
       }
       if (m.desglose.captura == 0) hashTable.StoreKiller(pathLen, side, m.ms);
-      hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
+      hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
       Pop();
       return v;
     }
@@ -255,6 +301,9 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   Pop();
   // A root restricted by searchmoves has no value of the position to store.
   if (parado || (L == 0 && nSearchMoves != 0)) return r;
-  hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r), bestMove.ms);
+  // A result no better than the alpha the moves were searched with is only an upper bound;
+  // one inside the window, or the score of a node without moves, is exact.
+  const u32 flags = searched == 0 || r > a ? HASH_EXACT : HASH_UPPER;
+  hashTable.Store(key, Datos(d, flags, r, L), bestMove.ms);
   return r;
 }

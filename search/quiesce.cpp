@@ -17,6 +17,7 @@ int CPartida::Quiesce(int alpha, int beta) {
   pathLen++;
   if (pathLen > selDepth) selDepth = pathLen;
   pathState[pathLen] = b.enroque * 64 + b.en_pasant;
+  pathRegla50[pathLen] = b.regla50;
 
   QCHECK(pathLen < kNivelesPicker, "Quiesce");
   CSort& sort = PickersBusqueda[pathLen];
@@ -39,6 +40,7 @@ int CPartida::Quiesce(int alpha, int beta) {
     b.DesMueve(pathMoves[pathLen]);
     b.enroque = pathState[pathLen] / 64;
     b.en_pasant = pathState[pathLen] % 64;
+    b.regla50 = pathRegla50[pathLen];
     if (ilegal) continue;
     if (s > best) {
       if (s >= beta) {

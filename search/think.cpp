@@ -46,7 +46,9 @@ void CPartida::Think() {
   informeAlFinal = 0;
 
   DiagramaBusqueda.LeeFen(DiagramaPartida.EscribeFen());
+  DiagramaBusqueda.regla50 = DiagramaPartida.regla50;  // the text carries no clock
   DiagramaBusqueda.GetHash();  // the key must exist before the first move is made
+  colorRaiz = DiagramaBusqueda.ColorJuegan;
   std::memset(pathKeys, 0, sizeof pathKeys);
   pathLen = 0;
   char pv[MAXPV];

@@ -73,6 +73,29 @@ TEST(Fen, FieldsReadAsGiven) {
   EXPECT_STREQ(d.EscribeFen(), "4k3/8/8/8/8/8/8/4K3 w - - ");
 }
 
+// The half-move clock field: what follows it is not read, a missing or non-numeric field
+// gives 0, and a huge number stops at the largest clock kept.
+TEST(Fen, HalfMoveClockField) {
+  const struct {
+    const char* fen;
+    int clock;
+  } casos[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 37 60", 37},
+      {"4k3/8/8/8/8/8/8/4K3 w - -  99", 99},
+      {"4k3/8/8/8/8/8/8/4K3 w - e3 5 3", 5},
+      {"4k3/8/8/8/8/8/8/4K3 w - -", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - x7 1", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 123456789012345678901234567890 1", kRegla50Max},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm 1;id 1;", 0},
+  };
+  CDiagrama d;
+  for (const auto& c : casos) {
+    d.regla50 = 55;
+    d.LeeFen(c.fen);
+    EXPECT_EQ(d.regla50, c.clock) << c.fen;
+  }
+}
+
 TEST(Fen, RoundTripKeepsEveryField) {
   for (const char* fen : {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
                           "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b Qk -"}) {

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "search/hash.h"
 
@@ -39,27 +42,27 @@ TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
   t.Probe(k1, d, m);
   EXPECT_EQ(d, 0u);
   EXPECT_EQ(m, 0u);
-  EXPECT_EQ(Entry(7, 0).key, k1);  // claimed at once
+  EXPECT_EQ(Entry(7, 0).Lee().key, k1);  // claimed at once
   t.Store(k1, Data(3, HASH_EXACT, 25), 1234);
   t.Probe(k2, d, m);
-  EXPECT_EQ(Entry(7, 1).key, k2);
+  EXPECT_EQ(Entry(7, 1).Lee().key, k2);
 
   d = m = 0;
   t.Probe(k1, d, m);
   EXPECT_EQ(d, Data(3, HASH_EXACT, 25));  // age bits cleared on the way out
   EXPECT_EQ(m, 1234u);
-  EXPECT_EQ(Entry(7, 0).data >> 28, 1u);
+  EXPECT_EQ(Entry(7, 0).Lee().data >> 28, 1u);
 }
 
 TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
   u32 d = 0, m = 0;
   t.Probe(Key(9, 1), d, m);
   t.Probe(Key(9, 2), d, m);
-  EXPECT_EQ(Entry(9, 0).key, Key(9, 2));
+  EXPECT_EQ(Entry(9, 0).Lee().key, Key(9, 2));
   // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
   t.Store(Key(9, 1), Data(1, HASH_LOWER, 5), 7);
-  EXPECT_EQ(Entry(9, 0).key, Key(9, 1));
-  EXPECT_EQ(Entry(9, 1).key, 0u);
+  EXPECT_EQ(Entry(9, 0).Lee().key, Key(9, 1));
+  EXPECT_EQ(Entry(9, 1).Lee().key, 0u);
 }
 
 TEST_F(HashTable, BucketZeroIsNeverCached) {
@@ -70,7 +73,7 @@ TEST_F(HashTable, BucketZeroIsNeverCached) {
     EXPECT_EQ(d, 0u) << n;
     EXPECT_EQ(m, 0u) << n;
   }
-  EXPECT_EQ(Entry(0, 0).data, 0u);
+  EXPECT_EQ(Entry(0, 0).Lee().data, 0u);
 }
 
 TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
@@ -82,10 +85,10 @@ TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
   t.Probe(k, d, m);
   EXPECT_EQ(d, Data(6, HASH_LOWER, -321));
   EXPECT_EQ(m, 20u);
-  EXPECT_EQ(Entry(11, 0).data >> 28, 1u);  // the old age stays
+  EXPECT_EQ(Entry(11, 0).Lee().data >> 28, 1u);  // the old age stays
   // Equal depth overwrites and takes the current age.
   t.Store(k, Data(6, HASH_UPPER, 40), 30);
-  EXPECT_EQ(Entry(11, 0).data, Data(6, HASH_UPPER, 40) | 2u << 28);
+  EXPECT_EQ(Entry(11, 0).Lee().data, Data(6, HASH_UPPER, 40) | 2u << 28);
 }
 
 TEST_F(HashTable, NegativeScoreReadsBack) {
@@ -98,36 +101,64 @@ TEST_F(HashTable, NegativeScoreReadsBack) {
   EXPECT_EQ(s, -29990);
 }
 
-TEST_F(HashTable, FullBucketOfCurrentEntriesRefusesNewKeys) {
-  for (u64 n = 1; n <= 4; n++) t.Store(Key(20, n), Data(1, HASH_EXACT, int(n)), u32(n));
-  u32 d = 77, m = 88;
-  t.Probe(Key(20, 5), d, m);
-  EXPECT_EQ(d, 77u);  // untouched
-  EXPECT_EQ(m, 88u);
-  t.Store(Key(20, 5), Data(9, HASH_EXACT, 1), 5);
-  for (int i = 0; i < 4; i++) EXPECT_EQ(Entry(20, i).key, Key(20, u64(i) + 1));
+// The victim for a new key: an entry of an earlier search (or an empty one) before any of
+// the current search, the shallowest within each group, the lowest slot on a tie.
+TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
+  const struct {
+    const char* what;
+    int depth[4];
+    bool current[4];  // written in the current search (else in the one before)
+    int victim;
+  } cases[] = {
+      {"all current: the shallowest", {9, 3, 7, 5}, {true, true, true, true}, 1},
+      {"all current, equal depths: slot 0", {4, 4, 4, 4}, {true, true, true, true}, 0},
+      {"an earlier one beats a shallower current one", {9, 1, 12, 1}, {true, true, false, true}, 2},
+      {"the shallowest of the earlier ones", {6, 2, 8, 1}, {false, true, false, true}, 0},
+      {"the shallowest of all earlier ones", {9, 9, 3, 8}, {false, false, false, false}, 2},
+  };
+  u64 bucket = 60;
+  for (const auto& c : cases) {
+    ++bucket;
+    for (int i = 0; i < 4; i++) {
+      const u32 age = c.current[i] ? u32(t.age.load()) : u32(t.age.load() + 5) % 7;
+      Entry(bucket, i).Escribe(Key(bucket, u64(i) + 1), Data(c.depth[i], HASH_EXACT, 0) | age << 28,
+                               u32(i) + 1);
+    }
+    t.Store(Key(bucket, 9), Data(1, HASH_LOWER, 7), 99);
+    EXPECT_EQ(Entry(bucket, c.victim).Lee().key, Key(bucket, 9)) << c.what;
+    u32 d = 0, m = 0;
+    t.Probe(Key(bucket, 9), d, m);
+    EXPECT_EQ(d, Data(1, HASH_LOWER, 7)) << c.what;
+    for (int i = 0; i < 4; i++)
+      if (i != c.victim) EXPECT_EQ(Entry(bucket, i).Lee().key, Key(bucket, u64(i) + 1)) << c.what;
+  }
 }
 
-TEST_F(HashTable, VictimHasTheGreatestOtherAgeEvenInAHigherSlot) {
-  t.Store(Key(30, 1), Data(1, HASH_EXACT, 0), 1);  // slot 0, age 1
-  t.Store(Key(30, 2), Data(1, HASH_EXACT, 0), 2);  // slot 1, age 1
-  t.NewSearch();
-  u32 d = 0, m = 0;
-  t.Probe(Key(30, 3), d, m);  // claims slot 0: its data, age included, becomes 0
-  EXPECT_EQ(Entry(30, 0).key, Key(30, 3));
-  EXPECT_EQ(Entry(30, 0).data, 0u);
-  t.Store(Key(30, 4), Data(1, HASH_EXACT, 0), 4);  // age 1 in slot 1 beats age 0 in slot 0
-  EXPECT_EQ(Entry(30, 1).key, Key(30, 4));
-  EXPECT_EQ(Entry(30, 0).key, Key(30, 3));
+// A table full of results of the current search still takes new ones, deep ones included,
+// and they stay found while shallower keys keep coming.
+TEST_F(HashTable, FullTableKeepsStoringNewDeepResults) {
+  const u64 n = u64(t.buckets) * 4;
+  for (u64 i = 0; i < n; i++) t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, HASH_EXACT, 1), 1);
+  const u64 profundas = 1000;
+  for (u64 i = 0; i < profundas; i++) t.Store(Key(1 + i * 37, 100000 + i), Data(20, HASH_LOWER, 3), 7);
+  // Shallow keys pass through the same buckets afterwards.
+  for (u64 i = 0; i < profundas * 3; i++) t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, HASH_UPPER, 0), 9);
+  u64 halladas = 0;
+  for (u64 i = 0; i < profundas; i++) {
+    u32 d = 0, m = 0;
+    t.Probe(Key(1 + i * 37, 100000 + i), d, m);
+    halladas += d == Data(20, HASH_LOWER, 3) && m == 7;
+  }
+  EXPECT_EQ(halladas, profundas);
 }
 
 TEST_F(HashTable, AgesCycleOneToSix) {
   t.Clear();
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   const int expected[] = {1, 2, 3, 4, 5, 6, 1, 2};
   for (int a : expected) {
     t.NewSearch();
-    EXPECT_EQ(t.age, a);
+    EXPECT_EQ(t.age.load(), a);
   }
 }
 
@@ -150,10 +181,69 @@ TEST_F(HashTable, ClearEmptiesEntriesKillersAndAge) {
   t.Store(Key(40, 1), Data(3, HASH_EXACT, 1), 1);
   t.StoreKiller(2, 0, 55);
   EXPECT_EQ(t.Clear(), 4);
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
-  EXPECT_EQ(Entry(40, 0).key, 0u);
+  EXPECT_EQ(Entry(40, 0).Lee().key, 0u);
   EXPECT_EQ(t.killers[2][0][0] | t.killers[2][0][1], 0);
+}
+
+// An entry whose content word changed without its check word (as a reader sees one that
+// another thread is half-way through writing) belongs to no key: it is not handed out.
+TEST_F(HashTable, TornEntryIsNotHandedOut) {
+  const struct {
+    const char* what;
+    u64 content;
+  } torn[] = {
+      {"other move", u64(Data(7, HASH_EXACT, 123)) | u64(999) << 32},
+      {"other score", u64(Data(7, HASH_EXACT, -5)) | u64(4321) << 32},
+      {"other depth", u64(Data(1, HASH_EXACT, 123)) | u64(4321) << 32},
+  };
+  u64 bucket = 50;
+  for (const auto& c : torn) {
+    const u64 k = Key(++bucket, 1);
+    t.Store(k, Data(7, HASH_EXACT, 123), 4321);
+    Entry(bucket, 0).contenido.store(c.content);
+    u32 d = 0, m = 0;
+    t.Probe(k, d, m);
+    EXPECT_EQ(d, 0u) << c.what;
+    EXPECT_EQ(m, 0u) << c.what;
+  }
+}
+
+// Several threads store and probe the same few buckets at once. Every key has one data and
+// move word of its own, so a hit that carries anything else came from another position or
+// from a half-written entry. ThreadSanitizer runs it to find any unguarded access.
+TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
+  CHashTable& t = Tabla();
+  ASSERT_EQ(t.Resize(4), 4);
+  t.NewSearch();
+  const u64 kBuckets = 2;  // few buckets, so the threads keep colliding
+  auto datos = [](u64 k) { return u32(1 + k % 200) << 20 | HASH_EXACT | u32(k * 7919 % 60000); };
+  auto jugada = [](u64 k) { return u32(k * 2654435761u) | 1u; };
+  std::atomic<int> malos(0), aciertos(0);
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < 4; h++)
+    hilos.emplace_back([&, h] {
+      uint64_t x = 88172645463325252ull + uint64_t(h);
+      for (int i = 0; i < 200000; i++) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const u64 k = 1 + x % kBuckets + (x >> 40) % 16 * u64(t.buckets);
+        if (i & 1) {
+          t.Store(k, datos(k), jugada(k));
+        } else {
+          u32 d = 0, m = 0;
+          t.Probe(k, d, m);
+          if (d == 0 && m == 0) continue;
+          aciertos++;
+          if ((d & 0x0FFFFFFFu) != datos(k) || m != jugada(k)) malos++;
+        }
+      }
+    });
+  for (std::thread& h : hilos) h.join();
+  EXPECT_EQ(malos.load(), 0);
+  EXPECT_GT(aciertos.load(), 0);
 }
 
 TEST(HashSize, BucketCountsForHashValues) {
@@ -172,12 +262,12 @@ TEST(HashSize, ResizeGivesAlignedZeroedTableOfTheAskedSize) {
   ASSERT_EQ(t.Resize(64), 64);
   EXPECT_EQ(t.buckets, 1048575);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(t.entries) % 64, 0u);
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   for (int i = 0; i < t.buckets * 4; i += 4099) {
-    EXPECT_EQ(t.entries[i].key, 0u);
-    EXPECT_EQ(t.entries[i].data, 0u);
+    EXPECT_EQ(t.entries[i].Lee().key, 0u);
+    EXPECT_EQ(t.entries[i].Lee().data, 0u);
   }
-  EXPECT_EQ(t.entries[12345 % 1048575 * 4].key, 0u);
+  EXPECT_EQ(t.entries[12345 % 1048575 * 4].Lee().key, 0u);
   EXPECT_EQ(t.Resize(4), 4);
 }
 
@@ -185,7 +275,7 @@ TEST(HashSize, StartUpTableIsTheAdvertisedDefault) {
   CHashTable t;
   EXPECT_EQ(t.buckets, 524287);
   EXPECT_EQ(t.Megabytes(), 32);
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   std::free(t.block);  // the table has no destructor: it normally lives as long as the process
 }
 

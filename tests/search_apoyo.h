@@ -19,9 +19,12 @@ inline void PonPartida(const char* fen) {
 }
 
 // Puts the game position on the search board with an empty path, as Think does.
-inline void PonBusqueda(const char* fen) {
-  PonPartida(fen);
-  gPartida.DiagramaBusqueda.LeeFen(gPartida.DiagramaPartida.EscribeFen());
+inline void PonBusquedaDesdePartida() {
+  CDiagrama& b = gPartida.DiagramaBusqueda;
+  b.LeeFen(gPartida.DiagramaPartida.EscribeFen());
+  b.regla50 = gPartida.DiagramaPartida.regla50;
+  b.GetHash();
+  gPartida.colorRaiz = b.ColorJuegan;
   gPartida.pathLen = 0;
   gPartida.nodes = 0;
   gPartida.pollNodes = 0;
@@ -29,6 +32,11 @@ inline void PonBusqueda(const char* fen) {
   gPartida.timeLimit = 0;
   gPartida.depth = 1;
   gPartida.hashTable.NewSearch();
+}
+
+inline void PonBusqueda(const char* fen) {
+  PonPartida(fen);
+  PonBusquedaDesdePartida();
 }
 
 }  // namespace busqueda

@@ -58,52 +58,101 @@ TEST(SearchMate, UnplayablePositionIsNotSearched) {
   EXPECT_EQ(gPartida.nodes, 0u);
 }
 
-TEST(SearchRepetition, PositionOnThePathOrInTheGameScoresZero) {
-  const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // mate in one for White
-  // On the path.
-  PonBusqueda(fen);
-  char pv[MAXPV] = "";
-  const u64 key = gPartida.DiagramaBusqueda.GetHash();
-  gPartida.pathKeys[0] = key;
-  gPartida.pathLen = 1;
-  EXPECT_EQ(gPartida.PVS(3, -30000, 30000, pv, 1), 0);
-  EXPECT_EQ(gPartida.pathLen, 1);
-  // Earlier in the game.
-  PonBusqueda(fen);
-  gPartida.pathKeys[0] = 12345;
-  gPartida.pathLen = 1;
-  AnadeHistoria(key);  // entries 0 and 1 now hold the key; entry 0 is an earlier position
-  EXPECT_EQ(gPartida.PVS(3, -30000, 30000, pv, 1), 0);
-  // The root itself is never tested: the mate is still found.
-  gPartida.pathLen = 0;
-  EXPECT_EQ(gPartida.PVS(3, -30000, 30000, pv, 0), 29998);
-  EXPECT_EQ(std::string(pv).substr(0, 5), "a1a8 ");
+// Sets up fen, plays the game moves juego as the position command does, puts the game
+// position on the search board as Think does, makes the moves camino on the search path and
+// searches the node reached (the root itself when camino is empty).
+int BuscaTras(const char* fen, const char* juego, const char* camino, char* pv) {
+  PonPartida(fen);
+  gPartida.JuegaLista(juego);
+  busqueda::PonBusquedaDesdePartida();
+  CDiagrama& b = gPartida.DiagramaBusqueda;
+  std::string resto = camino;
+  while (!resto.empty()) {
+    const size_t sp = resto.find(' ');
+    const std::string texto = resto.substr(0, sp);
+    resto = sp == std::string::npos ? "" : resto.substr(sp + 1);
+    b.GeneraLegales();
+    CJugada m;
+    for (int i = 0; i < b.nJugadas; i++)
+      if (texto == TextoJugada(b.jugadas[i])) m = b.jugadas[i];
+    EXPECT_NE(m.ms, 0u) << texto;
+    gPartida.pathKeys[gPartida.pathLen++] = b.GetHash();
+    b.Mueve(m);
+  }
+  pv[0] = 0;
+  return gPartida.PVS(3, -30000, 30000, pv, gPartida.pathLen > 0);
+}
+
+// A queen up, so that only a draw scores 0.
+const char* const kDamaDeMas = "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1";
+
+TEST(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
+  const struct {
+    const char* juego;
+    const char* camino;
+    bool tablas;
+  } casos[] = {
+      {"a1b1 e8d8 b1a1", "d8e8", true},       // back to the game's first position
+      {"a1b1 e8d8", "b1a1 d8e8", true},       // across the root
+      {"", "a1b1 e8d8 b1a1 d8e8", true},      // on the path
+      {"", "a1b1 e8d8 b1a1 d8d7", false},     // a new position
+      {"a1b1 e8d8 b1a1", "d8d7", false},      //
+      {"a1a2 e8d8 a2a1", "d8e8", true},       // the clock counts from the FEN's field
+  };
+  for (const auto& c : casos) {
+    char pv[MAXPV];
+    const int v = BuscaTras(kDamaDeMas, c.juego, c.camino, pv);
+    if (c.tablas)
+      EXPECT_EQ(v, 0) << c.juego << " | " << c.camino;
+    else
+      EXPECT_GT(v > 0 ? v : -v, 500) << c.juego << " | " << c.camino;
+  }
+}
+
+TEST(SearchRepetition, RepeatedRootIsStillSearched) {
+  // The game has been at the root's position before; the root finds its move all the same.
+  char pv[MAXPV];
+  const int v = BuscaTras(kDamaDeMas, "a1b1 e8d8 b1a1 d8e8", "", pv);
+  EXPECT_GT(v, 500);
+  EXPECT_NE(pv[0], 0);
 }
 
 TEST(SearchRepetition, MoveBackToAnEarlierGamePositionIsADraw) {
   // After Nf3 Nf6 Ng1 the reply Ng8 repeats the start position, entry 0 of the game's key
   // list: the search of that child scores exactly 0.
-  PonPartida(fix::kStart);
-  gPartida.JuegaTexto("g1f3");
-  gPartida.JuegaTexto("g8f6");
-  gPartida.JuegaTexto("f3g1");
-  gPartida.DiagramaBusqueda.LeeFen(gPartida.DiagramaPartida.EscribeFen());
-  CDiagrama& b = gPartida.DiagramaBusqueda;
-  b.GeneraLegales();
-  CJugada vuelta;
-  for (int i = 0; i < b.nJugadas; i++)
-    if (std::strcmp(TextoJugada(b.jugadas[i]), "f6g8") == 0) vuelta = b.jugadas[i];
-  ASSERT_NE(vuelta.ms, 0u);
-  const int enr = b.enroque, ep = b.en_pasant;
-  b.GetHash();  // the key is computed lazily: before the first move
-  b.Mueve(vuelta);
-  gPartida.pathKeys[0] = 999;
-  gPartida.pathLen = 1;
-  char pv[MAXPV] = "";
-  EXPECT_EQ(gPartida.PVS(4, -30000, 30000, pv, 1), 0);
-  b.DesMueve(vuelta);
-  b.enroque = enr;
-  b.en_pasant = ep;
+  char pv[MAXPV];
+  EXPECT_EQ(BuscaTras(fix::kStart, "g1f3 g8f6 f3g1", "f6g8", pv), 0);
+}
+
+// Checked with stockfish: with the clock at 99 only a capture or pawn move keeps a won game
+// (it plays e2e3 here, a king move with the clock at 0), a quiet move draws, and a mate on
+// the hundredth half-move still counts.
+TEST(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
+  const struct {
+    const char* fen;
+    int depth;
+    int score;      // exact, or 1 for "more than a rook up"
+    const char* best;  // "" for any move; "pawn" for any pawn move
+  } casos[] = {
+      {"8/8/8/4k3/8/8/8/3QK3 w - - 99 120", 6, 0, ""},
+      {"8/8/8/4k3/8/8/8/3QK3 w - - 100 120", 6, 0, ""},
+      {"8/8/8/4k3/8/8/8/3QK3 w - - 98 120", 6, 0, ""},  // the reply reaches the hundredth
+      {"8/8/8/4k3/8/8/4P3/3QK3 w - - 99 120", 8, 1, "pawn"},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", 4, 29998, "a1a8"},
+  };
+  for (const auto& c : casos) {
+    PonPartida(c.fen);
+    const int score = gPartida.BuscaFija(c.depth);
+    if (c.score == 1)
+      EXPECT_GT(score, 500) << c.fen;
+    else
+      EXPECT_EQ(score, c.score) << c.fen;
+    const std::string best = gPartida.bestMoveText;
+    if (std::string(c.best) == "pawn")
+      EXPECT_TRUE(best == "e2e3" || best == "e2e4") << c.fen << ": " << best;
+    else if (c.best[0])
+      EXPECT_EQ(best, c.best) << c.fen;
+  }
 }
 
 TEST(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {

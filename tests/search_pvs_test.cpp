@@ -2,6 +2,7 @@
 // the leaves, the king-capture answer, stores of nodes without moves.
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "search_apoyo.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(SearchPVS, MateDistanceBoundsAnswerWithoutSearching) {
     int L, alpha, beta, expected;
   } casos[] = {
       {5, 29995, 29999, 29994},     // no mate can be shorter than from here: hi = 29999 - L
-      {5, -29999, -29995, -29993},  // nor can we be mated sooner: lo = L - 29998
+      {5, -29999, -29995, -29994},  // nor mated sooner than at once: lo = L + 1 - 30000
   };
   for (const auto& c : casos) {
     PonBusqueda(kMateEnUno);
@@ -34,6 +35,17 @@ TEST(SearchPVS, MateDistanceBoundsAnswerWithoutSearching) {
     EXPECT_EQ(gPartida.nodes, 1u);
     EXPECT_EQ(gPartida.pathLen, c.L);
   }
+}
+
+// A node that is checkmated scores L + 1 - 30000 (mated after its own push), so a window just
+// above that must not be answered from the bound: the node has to be searched.
+TEST(SearchPVS, MateDistanceBoundLetsTheNodeBeMatedAtOnce) {
+  const int L = 5;
+  PonBusqueda(kMateado);
+  EnNivel(L);
+  char pv[MAXPV] = "";
+  EXPECT_EQ(gPartida.PVS(4, -29999, L + 2 - 30000, pv, 1), L + 1 - 30000);
+  EXPECT_EQ(gPartida.pathLen, L);
 }
 
 TEST(SearchPVS, InCheckAtDepthZeroIsSearchedOnePly) {
@@ -60,6 +72,37 @@ TEST(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
     gPartida.hashTable.Probe(gPartida.DiagramaBusqueda.GetHash(), data, move);
     EXPECT_EQ(data, u32(c.depth) << 20 | HASH_EXACT | (u32(c.score) & 0xFFFF)) << c.fen;
     EXPECT_EQ(move, 0u);
+  }
+}
+
+// A full-window node stores what it proved: an upper bound when no move beat alpha, a lower
+// bound at a cut-off, an exact score only from inside the window. The windows lie far from
+// the start position's score (a few centipawns), and the searches leave the root's own
+// entry as the last store of its key.
+TEST(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
+  const struct {
+    int alpha, beta;
+    u32 flags;
+  } casos[] = {
+      {500, 600, HASH_UPPER},    // fail low
+      {-600, -500, HASH_LOWER},  // fail high
+      {-400, 400, HASH_EXACT},
+  };
+  for (const auto& c : casos) {
+    PonBusqueda(fix::kStart);
+    gPartida.mudo = 1;
+    char pv[MAXPV] = "";
+    const int v = gPartida.PVS(4, c.alpha, c.beta, pv, 0);
+    gPartida.mudo = 0;
+    u32 data = 0, move = 0;
+    gPartida.hashTable.Probe(gPartida.DiagramaBusqueda.GetHash(), data, move);
+    EXPECT_EQ(data & HASH_EXACT, c.flags) << c.alpha << " " << c.beta;
+    EXPECT_EQ(int(data >> 20), 4) << c.alpha;
+    int s = int(data & 0xFFFF);
+    if (s > 30000) s -= 65536;
+    if (c.flags == HASH_UPPER) EXPECT_LE(v, c.alpha);
+    if (c.flags == HASH_LOWER) EXPECT_GE(v, c.beta);
+    if (c.flags == HASH_EXACT) EXPECT_EQ(s, v);
   }
 }
 

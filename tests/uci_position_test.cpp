@@ -93,6 +93,32 @@ TEST_F(Commands, MovesWithoutAStartContinueFromTheGameBoard) {
   EXPECT_EQ(nHistoria, 1);  // the key list restarts from the position before e7e5
 }
 
+// The half-move clock comes from the FEN (0 without the field) and follows the game's moves:
+// reset by captures and pawn moves, one more for any other move, kept when the moves
+// continue from the game board.
+TEST_F(Commands, HalfMoveClockFollowsTheGame) {
+  const struct {
+    std::vector<std::string> commands;
+    int clock;
+  } cases[] = {
+      {{"startpos"}, 0},
+      {{"startpos moves g1f3 g8f6 f3g1"}, 3},
+      {{"startpos moves g1f3 e7e5"}, 0},
+      {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40"}, 12},
+      {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40 moves e1d1 e8d8 d1e1"}, 15},
+      {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40 moves e2e4"}, 0},
+      {{"fen 4k3/8/8/8/8/8/3p4/4K3 w - - 30 40 moves e1d2"}, 0},  // a capture
+      {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40 moves e1d1 xx"}, 13},  // a skipped text
+      {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - -"}, 0},
+      {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 98 60", "moves e1d1 e8d8"}, 100},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& cmd : c.commands) Position(cmd);
+    EXPECT_EQ(gPartida.DiagramaPartida.regla50, c.clock) << c.commands.back();
+    EXPECT_EQ(gPartida.DiagramaBusqueda.regla50, c.clock) << c.commands.back();
+  }
+}
+
 TEST_F(Commands, LongFenKeepsItsEnPassantSquare) {
   Position(std::string("fen ") + kLongFen);
   std::string f = gPartida.DiagramaPartida.EscribeFen();
@@ -170,7 +196,7 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
       Run(&CUci::NewGame, "");
     else
       SetOption("name Clear Hash");
-    EXPECT_EQ(gPartida.hashTable.age, 0);
+    EXPECT_EQ(gPartida.hashTable.age.load(), 0);
     EXPECT_EQ(gPartida.hashTable.buckets, 131071);
     data = move = 0;
     gPartida.hashTable.Probe(key, data, move);

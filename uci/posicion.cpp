@@ -57,6 +57,7 @@ const char* SiguientePalabra(CUci& uci) {
 void CUci::Position() {
   EsperaHiloLibre();
   char texto[TAM_FEN] = "";
+  int32_t reloj = -1;  // the game board's clock when the moves continue from it
   const char* t = SiguientePalabra(*this);
   const char* p;
   if (t && strcmp(t, "startpos") == 0) {
@@ -77,12 +78,14 @@ void CUci::Position() {
     if (!p) p = SiguientePalabra(*this);
   } else {
     Agrega(texto, gPartida.DiagramaPartida.EscribeFen());
+    reloj = gPartida.DiagramaPartida.regla50;  // the text carries no half-move clock
     p = t;
   }
 
   PreparaPartida(TextoInicial);
   CDiagrama& d = gPartida.DiagramaPartida;
   d.LeeFen(texto);
+  if (reloj >= 0) d.regla50 = reloj;
   IniciaHistoria(d.GetHash());
   rechazo = d.MotivoNoJugable();
 
@@ -102,6 +105,7 @@ void CUci::Position() {
     }
   }
   gPartida.DiagramaBusqueda.LeeFen(d.EscribeFen());
+  gPartida.DiagramaBusqueda.regla50 = d.regla50;
   if (rechazo) Print("info string position not playable: %s\n", rechazo);
 }
 

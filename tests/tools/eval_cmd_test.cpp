@@ -1,10 +1,13 @@
 // quorvin-tools eval: the term table, the final line, and refused positions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "carpeta.h"
+#include "eval_apoyo.h"
 #include "proceso.h"
 
 namespace {
@@ -34,6 +37,57 @@ TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
   for (const char* fila : {"material", "piece-square", "development", "pawns", "knights", "bishops", "queens",
                            "rooks", "king safety", "Phase:", "Blended"})
     EXPECT_NE(s.out.find(fila), std::string::npos) << fila << "\n" << s.out;
+}
+
+// The rows of the term table ("  name  opening  endgame") by name, and the final line.
+struct Terminos {
+  std::map<std::string, std::pair<int, int>> filas;
+  std::string final;
+};
+
+Terminos LeeTerminos(const std::string& out) {
+  Terminos t;
+  for (const std::string& l : herr::Lineas(out)) {
+    if (l.rfind("Final evaluation:", 0) == 0) t.final = l;
+    if (l.size() < 33 || l.compare(0, 2, "  ") != 0) continue;
+    std::string nombre = l.substr(2, 14);
+    nombre.erase(nombre.find_last_not_of(' ') + 1);
+    char* fin = nullptr;
+    const long op = std::strtol(l.c_str() + 16, &fin, 10);
+    const long eg = std::strtol(fin, &fin, 10);
+    if (!nombre.empty() && *fin == 0) t.filas[nombre] = {int(op), int(eg)};
+  }
+  return t;
+}
+
+// Every term row of a position is the negation of its colour mirror's, and the final score
+// (for the side to move) is the same. The positions have kings on the a- and h-files behind
+// their pawns, where the shelter squares of the two colours once differed.
+TEST(EvalCmd, EveryTermRowMirrorsWithTheColours) {
+  herr::CarpetaTemporal carpeta;
+  const char* const fens[] = {
+      "1k1r1r2/p2pqp1n/2p1Q3/3Pb3/2B1P3/nPp5/R1PB1PPP/K6R b - -",
+      "2r1k2r/1pp2pp1/1NP2n1p/2q3b1/1QP5/B7/6PP/7K b k -",
+      "3rk2r/1pp3pp/3q2bN/BP1p1p2/B1P1n3/2bN4/P5PP/Rr1Q1R1K w k -",
+      "N7/5p2/prp4k/Bp5p/1b5p/1B1Pr1Nb/P7/2R3K1 w - -",
+      "1q1r1r1k/2p2pp1/p6p/np2pB2/PP5P/2pN4/3b1PP1/2R2R1K w - -",
+      "3qr2k/nr3pp1/3B4/1p1p4/1R2PQ1p/P5Pb/1PP2P2/RN5K b - -",
+      "r2r3k/1ppq1ppp/pbnp4/1B2pQB1/P3n1b1/2NP4/1PP1NPPP/R1R3K1 w - -",
+  };
+  for (const char* fen : fens) {
+    const std::string espejo = evalapoyo::Espejo(fen);
+    const Terminos a = LeeTerminos(herr::Ejecuta(carpeta.Ruta(), {"eval", fen}).out);
+    const Terminos b = LeeTerminos(herr::Ejecuta(carpeta.Ruta(), {"eval", espejo}).out);
+    ASSERT_GE(a.filas.size(), 10u) << fen;
+    EXPECT_EQ(a.filas.size(), b.filas.size()) << fen;
+    for (const auto& f : a.filas) {
+      const auto it = b.filas.find(f.first);
+      ASSERT_NE(it, b.filas.end()) << f.first << " in " << espejo;
+      EXPECT_EQ(f.second.first, -it->second.first) << f.first << " (opening) in " << fen;
+      EXPECT_EQ(f.second.second, -it->second.second) << f.first << " (endgame) in " << fen;
+    }
+    EXPECT_EQ(a.final, b.final) << fen;
+  }
 }
 
 TEST(EvalCmd, RefusesBadPositions) {
