@@ -9,9 +9,7 @@ final position bears out (mate, stalemate, repetition, fifty moves, bare materia
 move-count adjudication.
 
 Fails (exit status 1) on a time forfeit, an illegal move, a crash or stalled connection of
-Quorvin's, a game the PGN does not bear out, or any fastchess warning that names Quorvin other
-than the known ones listed in KNOWN_WARNINGS, which are counted and printed (--strict fails on
-those too).
+Quorvin's, a game the PGN does not bear out, or any fastchess warning that names Quorvin.
 
   scripts/play_games.py                          CI: 20 games at 2+0.02, 2 at 1+0, 10 self-play
   scripts/play_games.py --games 200 --tc 10+0.1 --self-play 100 --concurrency 4
@@ -30,11 +28,6 @@ import clientlib
 OPENINGS = os.path.join(clientlib.ROOT, "tests", "data", "openings-8ply.epd")
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
 # How the PGN comment of the last move names a game's end, and what python-chess must find.
-# fastchess warnings about Quorvin that are known and reported, and why they do not fail a run
-# (--strict fails on them too). Every other warning naming Quorvin fails it.
-KNOWN_WARNINGS = {
-    "PV continues after fifty-move rule": "the search does not score the fifty-move rule as a draw",
-}
 RULE_ENDS = {
     "mates": "CHECKMATE", "stalemate": "STALEMATE", "3-fold repetition": "THREEFOLD_REPETITION",
     "fifty moves rule": "FIFTY_MOVES", "insufficient mating material": "INSUFFICIENT_MATERIAL",
@@ -122,7 +115,6 @@ def main():
     ap.add_argument("--fastchess", default=clientlib.find_fastchess())
     ap.add_argument("--stockfish", default=clientlib.find_stockfish())
     ap.add_argument("--keep", help="folder to keep the PGN files and fastchess logs in")
-    ap.add_argument("--strict", action="store_true", help="fail on the known warnings too")
     args = ap.parse_args()
     chess = clientlib.require_chess()
     for what, path in (("fastchess", args.fastchess), ("stockfish", args.stockfish), ("quorvin", args.engine)):
@@ -150,12 +142,6 @@ def main():
         rc, lines, pgn = fastchess(args, engines, rounds, tc, tag, out_dir, args.seed + i)
         faults = [] if rc == 0 else ["fastchess exit status %d" % rc]
         warnings = [l for l in lines if l.startswith("Warning") and "Quorvin" in l]
-        for text, why in KNOWN_WARNINGS.items():
-            known = [l for l in warnings if text in l]
-            if known:
-                print("    known: %d warnings %r (%s)" % (len(known), text, why))
-                if not args.strict:
-                    warnings = [l for l in warnings if text not in l]
         faults += ["%d fastchess warnings name Quorvin, the first: %s" % (len(warnings), warnings[0])] if warnings else []
         if not any(l.startswith("Finished match") for l in lines):
             faults.append("fastchess did not finish the match; last lines: %s" % lines[-5:])
