@@ -15,8 +15,9 @@ int CPartida::JuegaTexto(const char* texto) {
            !strcmp(coordenadas, "OOO"))
     coordenadas = d.ColorJuegan == blanco ? "e1c1" : "e8c8";
   const int r = d.JuegaCoordenadas(coordenadas);
-  // Played or not, the text takes one entry of the key list.
-  AnadeHistoria(d.GetHash());
+  // Only a move played takes an entry of the key list: the list holds one key per ply, which
+  // the repetition test relies on when it steps back two entries at a time.
+  if (r != -1) AnadeHistoria(d.GetHash());
   return r;
 }
 

@@ -129,8 +129,11 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
     u32 d = 0, m = 0;
     t.Probe(Key(bucket, 9), d, m);
     EXPECT_EQ(d, Data(1, HASH_LOWER, 7)) << c.what;
-    for (int i = 0; i < 4; i++)
-      if (i != c.victim) EXPECT_EQ(Entry(bucket, i).Lee().key, Key(bucket, u64(i) + 1)) << c.what;
+    for (int i = 0; i < 4; i++) {
+      if (i != c.victim) {
+        EXPECT_EQ(Entry(bucket, i).Lee().key, Key(bucket, u64(i) + 1)) << c.what;
+      }
+    }
   }
 }
 

@@ -181,7 +181,10 @@ TEST(JuegaTexto, CastlingAliases) {
   }
 }
 
-TEST(JuegaTexto, RecordsOneKeyPerText) {
+// One key per move played: a refused text adds none, so the list keeps one entry per ply, and
+// every second entry back is a position with the same side to move (the repetition test
+// steps through it so).
+TEST(JuegaTexto, RecordsOneKeyPerMovePlayed) {
   CDiagrama& d = Partida("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   const u64 inicial = HistoriaHash[0];
   EXPECT_EQ(gPartida.JuegaTexto("e2e4"), 0);
@@ -191,8 +194,9 @@ TEST(JuegaTexto, RecordsOneKeyPerText) {
   EXPECT_EQ(HistoriaHash[2], d.GetHash());
   EXPECT_NE(HistoriaHash[1], HistoriaHash[2]);
   EXPECT_EQ(gPartida.JuegaTexto("zz"), -1);
-  EXPECT_EQ(nHistoria, 3);
-  EXPECT_EQ(HistoriaHash[3], HistoriaHash[2]);
+  EXPECT_EQ(gPartida.JuegaTexto("e2e4"), -1);
+  EXPECT_EQ(nHistoria, 2);
+  EXPECT_EQ(HistoriaHash[2], d.GetHash());
 }
 
 // A long game never writes past the key list; the latest positions are always kept, in
@@ -217,15 +221,15 @@ TEST(JuegaLista, PlaysEachTokenAndSkipsTheBadOnes) {
   CDiagrama& d = Partida("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   gPartida.JuegaLista("e2e4, e7e5\tg1f3#zz\n\nb8c6  ,");
   EXPECT_EQ(Fen(d), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ");
-  EXPECT_EQ(nHistoria, 5);
+  EXPECT_EQ(nHistoria, 4);
   gPartida.JuegaLista("");
   gPartida.JuegaLista(nullptr);
-  EXPECT_EQ(nHistoria, 5);
+  EXPECT_EQ(nHistoria, 4);
   // Text beyond the copied length is not read.
   std::string largo(3000, ' ');
   largo += "f1c4";
   gPartida.JuegaLista(largo.c_str());
-  EXPECT_EQ(nHistoria, 5);
+  EXPECT_EQ(nHistoria, 4);
 }
 
 TEST(JuegaAlgebraica, FindsTheNamedMove) {

@@ -143,15 +143,17 @@ TEST(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   for (const auto& c : casos) {
     PonPartida(c.fen);
     const int score = gPartida.BuscaFija(c.depth);
-    if (c.score == 1)
+    if (c.score == 1) {
       EXPECT_GT(score, 500) << c.fen;
-    else
+    } else {
       EXPECT_EQ(score, c.score) << c.fen;
+    }
     const std::string best = gPartida.bestMoveText;
-    if (std::string(c.best) == "pawn")
+    if (std::string(c.best) == "pawn") {
       EXPECT_TRUE(best == "e2e3" || best == "e2e4") << c.fen << ": " << best;
-    else if (c.best[0])
+    } else if (c.best[0]) {
       EXPECT_EQ(best, c.best) << c.fen;
+    }
   }
 }
 

@@ -100,9 +100,13 @@ TEST(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
     EXPECT_EQ(int(data >> 20), 4) << c.alpha;
     int s = int(data & 0xFFFF);
     if (s > 30000) s -= 65536;
-    if (c.flags == HASH_UPPER) EXPECT_LE(v, c.alpha);
-    if (c.flags == HASH_LOWER) EXPECT_GE(v, c.beta);
-    if (c.flags == HASH_EXACT) EXPECT_EQ(s, v);
+    if (c.flags == HASH_UPPER) {
+      EXPECT_LE(v, c.alpha);
+    } else if (c.flags == HASH_LOWER) {
+      EXPECT_GE(v, c.beta);
+    } else {
+      EXPECT_EQ(s, v);
+    }
   }
 }
 

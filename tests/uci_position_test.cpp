@@ -54,10 +54,11 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
   } cases[] = {
       {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
       {"startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w", 2},
-      // Moves stop at the first illegal one: the position before it is the one kept.
-      {"startpos moves e2e4 e2e5 e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 2},
-      {"startpos moves e2e5 d2d4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 1},
-      {"startpos moves e2e4 e7e5 g1f3 xyz b8c6", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b", 4},
+      // Moves stop at the first illegal one: the position before it is the one kept, and
+      // the refused text adds no key.
+      {"startpos moves e2e4 e2e5 e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 1},
+      {"startpos moves e2e5 d2d4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
+      {"startpos moves e2e4 e7e5 g1f3 xyz b8c6", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b", 3},
       {"startpos  moves  e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 1},
       {"startpos moves", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
       {"fen 4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w", 0},
