@@ -215,6 +215,20 @@ class BucleOcupado {
   pid_t pid_;
 };
 
+// Sets up the start position, then answers the wall-clock milliseconds from sending `go` to
+// its bestmove line; -1 when none came within 10 s.
+long long MsHastaBestmove(EngineProcess& e, const std::string& go) {
+  e.Send("position startpos");
+  e.Send("isready");
+  if (!e.WaitFor("readyok", 10000)) return -1;
+  const auto t0 = std::chrono::steady_clock::now();
+  e.Send(go);
+  if (!e.WaitFor("bestmove", 10000)) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               t0)
+      .count();
+}
+
 // The engine keeps its time in wall-clock milliseconds, as the controller does: on a CPU it
 // shares with a busy loop, it gets about half the CPU and must still answer in time.
 TEST(RelojDePared, AnswersInTimeOnACpuSharedWithABusyLoop) {
@@ -244,15 +258,8 @@ TEST(RelojDePared, AnswersInTimeOnACpuSharedWithABusyLoop) {
       {"go wtime 2000 btime 2000", 63},
   };
   for (const auto& c : cases) {
-    e.Send("position startpos");
-    e.Send("isready");
-    ASSERT_TRUE(e.WaitFor("readyok", 10000));
-    const auto t0 = std::chrono::steady_clock::now();
-    e.Send(c.go);
-    ASSERT_TRUE(e.WaitFor("bestmove", 10000)) << c.go;
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - t0)
-                             .count();
+    const long long ms = MsHastaBestmove(e, c.go);
+    ASSERT_GE(ms, 0) << c.go;
     EXPECT_LE(ms, c.presupuesto + 50) << c.go << " on CPU " << cpu;
   }
 }
@@ -273,15 +280,8 @@ TEST(RelojDePared, MoveOverheadShortensAMovetimeSearch) {
   };
   for (const auto& c : cases) {
     e.Send("setoption name Move Overhead value " + std::to_string(c.overhead));
-    e.Send("position startpos");
-    e.Send("isready");
-    ASSERT_TRUE(e.WaitFor("readyok", 10000));
-    const auto t0 = std::chrono::steady_clock::now();
-    e.Send(c.go);
-    ASSERT_TRUE(e.WaitFor("bestmove", 10000)) << c.go;
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - t0)
-                             .count();
+    const long long ms = MsHastaBestmove(e, c.go);
+    ASSERT_GE(ms, 0) << c.go;
     EXPECT_GE(ms, c.minMs) << c.go << " overhead " << c.overhead;
     EXPECT_LE(ms, c.maxMs) << c.go << " overhead " << c.overhead;
   }
