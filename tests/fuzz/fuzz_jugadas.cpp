@@ -104,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int rt = gPartida.JuegaTexto(texto);
     FUZZ_EXPECT(rt == 0 || rt == -1, juego);
     FUZZ_EXPECT(nHistoria >= 0 && nHistoria < kMaxHistoria, juego);
-    FUZZ_EXPECT(nHistoria == previa + 1 || previa == kMaxHistoria - 1, juego);
+    // One key per move played; a refused text adds none.
+    FUZZ_EXPECT(rt == -1 ? nHistoria == previa : nHistoria == previa + 1 || previa == kMaxHistoria - 1,
+                juego);
     FUZZ_EXPECT(HistoriaHash[nHistoria] == juego.GetHash(), juego);
     if (rt == 0) CompruebaJugada(juego, mueve);
     // Without a castling alias the game move is the coordinate move.
