@@ -51,8 +51,8 @@ int CHashTable::Resize(int megabytes) {
     if (Allocate(BucketsFor(m))) break;
     if (m == HASH_MIN_MB) {
       if (anterior > HASH_MIN_MB && Allocate(BucketsFor(anterior))) break;
-      std::memset(tablaReserva, 0, sizeof tablaReserva);
       entries = tablaReserva;
+      for (CEntradaHash& e : tablaReserva) e.Escribe(0, 0, 0);
       buckets = 1;
       break;
     }
@@ -64,53 +64,63 @@ int CHashTable::Resize(int megabytes) {
 
 int CHashTable::Clear() {
   // Zeroing in place has the effect of a new allocation of the same size and cannot fail.
-  std::memset(entries, 0, size_t(buckets) * 4 * sizeof(CEntradaHash));
+  const size_t n = size_t(buckets) * 4;
+  for (size_t i = 0; i < n; i++) entries[i].Escribe(0, 0, 0);
   std::memset(killers, 0, sizeof killers);
   age = 0;
   return Megabytes();
 }
 
-void CHashTable::NewSearch() { age = age + 1 < 7 ? age + 1 : 1; }
+void CHashTable::NewSearch() {
+  const int a = age.load(std::memory_order_relaxed);
+  age.store(a + 1 < 7 ? a + 1 : 1, std::memory_order_relaxed);
+}
 
 // Finds the entry of key in its bucket, or claims the oldest entry not written in this
-// search. Returns null when the bucket is full of current entries, or when the claimed
-// entry is entry 0 of bucket 0 (which never carries data).
-CEntradaHash* CHashTable::Slot(u64 key) {
-  uint64_t b = key % uint64_t(buckets);
+// search; visto receives what the chosen entry holds. Returns null when the bucket is full of
+// current entries, or when the chosen entry is entry 0 of bucket 0 (which never carries data).
+CEntradaHash* CHashTable::Slot(u64 key, CContenidoHash& visto) {
+  const uint64_t b = key % uint64_t(buckets);
   CEntradaHash* e = entries + b * 4;
-  for (int i = 0; i < 4; i++)
-    if (e[i].key == key) return (b == 0 && i == 0) ? nullptr : &e[i];
+  CContenidoHash c[4];
+  for (int i = 0; i < 4; i++) {
+    c[i] = e[i].Lee();
+    if (c[i].key == key) {
+      visto = c[i];
+      return (b == 0 && i == 0) ? nullptr : &e[i];
+    }
+  }
+  const u32 actual = u32(age.load(std::memory_order_relaxed));
   int victima = -1;
   u32 mejor = 0;
   for (int i = 0; i < 4; i++) {
-    u32 a = e[i].data >> 28;
-    if (int(a) == age) continue;
+    const u32 a = c[i].data >> 28;
+    if (a == actual) continue;
     if (victima < 0 || a > mejor) {
       victima = i;
       mejor = a;
     }
   }
   if (victima < 0) return nullptr;
-  e[victima].key = key;
-  e[victima].data = 0;
-  e[victima].move = 0;
+  e[victima].Escribe(key, 0, 0);
+  visto = {key, 0, 0};
   if (b == 0 && victima == 0) return nullptr;
   return &e[victima];
 }
 
 void CHashTable::Probe(u64 key, u32& data, u32& move) {
-  CEntradaHash* e = Slot(key);
-  if (!e) return;
-  data = e->data & 0x0FFFFFFFu;
-  move = e->move;
+  CContenidoHash c;
+  if (!Slot(key, c)) return;
+  data = c.data & 0x0FFFFFFFu;
+  move = c.move;
 }
 
 void CHashTable::Store(u64 key, u32 data, u32 move) {
-  CEntradaHash* e = Slot(key);
+  CContenidoHash c;
+  CEntradaHash* e = Slot(key, c);
   if (!e) return;
-  e->key = key;
-  e->move = move;
-  if ((data & 0x0FFC0000u) >= (e->data & 0x0FFC0000u)) e->data = data | (u32(age) << 28);
+  const u32 actual = u32(age.load(std::memory_order_relaxed));
+  e->Escribe(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | actual << 28 : c.data, move);
 }
 
 void CHashTable::StoreKiller(int level, int side, u32 move) {

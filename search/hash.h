@@ -1,18 +1,48 @@
 // Transposition table: buckets of four 16-byte entries, one 64-byte line each, plus the
 // killer-move table that is cleared together with it.
+//
+// The entries may be read and written by several search threads at once without a lock.
+// An entry keeps its content (data and move in one word) and, beside it, the key XOR that
+// content. Each word is written and read whole, so a reader that meets an entry half
+// written by another thread sees a key that matches nothing and takes it for a different
+// position: a torn entry is never handed to a search.
 #pragma once
+#include <atomic>
 #include <cstddef>
 
 #include "board/tipos.h"
 
-// One cached search result. data: bits 0..15 score (16-bit two's complement), bit 16 upper
-// bound, bit 17 lower bound (both = exact), bits 20..27 depth, bits 28..31 age; 0 = no result.
-struct CEntradaHash {
+// One cached search result as the table hands it out. data: bits 0..15 score (16-bit two's
+// complement), bit 16 upper bound, bit 17 lower bound (both = exact), bits 20..27 depth,
+// bits 28..31 age; 0 = no result. move: the move word as handed out by the picker, weight
+// included; 0 = none.
+struct CContenidoHash {
   u64 key;
   u32 data;
-  u32 move;  // move word as handed out by the picker, weight included; 0 = none
+  u32 move;
+};
+
+// One slot of the table, shared between threads (relaxed atomics: each word is whole, and
+// the check word ties the two together).
+struct CEntradaHash {
+  std::atomic<u64> comprobacion;  // key ^ contenido
+  std::atomic<u64> contenido;     // data | move << 32
+
+  // The entry as one consistent reading; a torn one reads back with a key of no position
+  // that was stored.
+  CContenidoHash Lee() const {
+    const u64 c = contenido.load(std::memory_order_relaxed);
+    const u64 k = comprobacion.load(std::memory_order_relaxed);
+    return {k ^ c, u32(c), u32(c >> 32)};
+  }
+  void Escribe(u64 key, u32 data, u32 move) {
+    const u64 c = u64(data) | u64(move) << 32;
+    contenido.store(c, std::memory_order_relaxed);
+    comprobacion.store(key ^ c, std::memory_order_relaxed);
+  }
 };
 static_assert(sizeof(CEntradaHash) == 16, "four entries fill one 64-byte line");
+static_assert(std::atomic<u64>::is_always_lock_free, "entries are read and written without a lock");
 
 enum {
   HASH_UPPER = 0x10000,
@@ -31,7 +61,7 @@ class CHashTable {
   void* block;                       // the allocation: (buckets * 4 + 8) entries
   int killers[KILLER_LEVELS][2][2];  // [level][side][slot], low 23 bits of a move word
   int killerToggle;                  // slot selector shared by every killer write
-  int age;                           // 1..6 during searches, 0 after construction, clear or resize
+  std::atomic<int> age;              // 1..6 during searches, 0 after construction, clear or resize
 
   // Builds the start-up table of HASH_DEFAULT_MB megabytes. There is no destructor: the
   // table lives as long as the process.
@@ -62,6 +92,6 @@ class CHashTable {
   void StoreKiller(int level, int side, u32 move);
 
  private:
-  CEntradaHash* Slot(u64 key);
+  CEntradaHash* Slot(u64 key, CContenidoHash& visto);
   bool Allocate(int nbuckets);
 };

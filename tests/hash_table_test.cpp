@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "search/hash.h"
 
@@ -39,27 +42,27 @@ TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
   t.Probe(k1, d, m);
   EXPECT_EQ(d, 0u);
   EXPECT_EQ(m, 0u);
-  EXPECT_EQ(Entry(7, 0).key, k1);  // claimed at once
+  EXPECT_EQ(Entry(7, 0).Lee().key, k1);  // claimed at once
   t.Store(k1, Data(3, HASH_EXACT, 25), 1234);
   t.Probe(k2, d, m);
-  EXPECT_EQ(Entry(7, 1).key, k2);
+  EXPECT_EQ(Entry(7, 1).Lee().key, k2);
 
   d = m = 0;
   t.Probe(k1, d, m);
   EXPECT_EQ(d, Data(3, HASH_EXACT, 25));  // age bits cleared on the way out
   EXPECT_EQ(m, 1234u);
-  EXPECT_EQ(Entry(7, 0).data >> 28, 1u);
+  EXPECT_EQ(Entry(7, 0).Lee().data >> 28, 1u);
 }
 
 TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
   u32 d = 0, m = 0;
   t.Probe(Key(9, 1), d, m);
   t.Probe(Key(9, 2), d, m);
-  EXPECT_EQ(Entry(9, 0).key, Key(9, 2));
+  EXPECT_EQ(Entry(9, 0).Lee().key, Key(9, 2));
   // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
   t.Store(Key(9, 1), Data(1, HASH_LOWER, 5), 7);
-  EXPECT_EQ(Entry(9, 0).key, Key(9, 1));
-  EXPECT_EQ(Entry(9, 1).key, 0u);
+  EXPECT_EQ(Entry(9, 0).Lee().key, Key(9, 1));
+  EXPECT_EQ(Entry(9, 1).Lee().key, 0u);
 }
 
 TEST_F(HashTable, BucketZeroIsNeverCached) {
@@ -70,7 +73,7 @@ TEST_F(HashTable, BucketZeroIsNeverCached) {
     EXPECT_EQ(d, 0u) << n;
     EXPECT_EQ(m, 0u) << n;
   }
-  EXPECT_EQ(Entry(0, 0).data, 0u);
+  EXPECT_EQ(Entry(0, 0).Lee().data, 0u);
 }
 
 TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
@@ -82,10 +85,10 @@ TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
   t.Probe(k, d, m);
   EXPECT_EQ(d, Data(6, HASH_LOWER, -321));
   EXPECT_EQ(m, 20u);
-  EXPECT_EQ(Entry(11, 0).data >> 28, 1u);  // the old age stays
+  EXPECT_EQ(Entry(11, 0).Lee().data >> 28, 1u);  // the old age stays
   // Equal depth overwrites and takes the current age.
   t.Store(k, Data(6, HASH_UPPER, 40), 30);
-  EXPECT_EQ(Entry(11, 0).data, Data(6, HASH_UPPER, 40) | 2u << 28);
+  EXPECT_EQ(Entry(11, 0).Lee().data, Data(6, HASH_UPPER, 40) | 2u << 28);
 }
 
 TEST_F(HashTable, NegativeScoreReadsBack) {
@@ -105,7 +108,7 @@ TEST_F(HashTable, FullBucketOfCurrentEntriesRefusesNewKeys) {
   EXPECT_EQ(d, 77u);  // untouched
   EXPECT_EQ(m, 88u);
   t.Store(Key(20, 5), Data(9, HASH_EXACT, 1), 5);
-  for (int i = 0; i < 4; i++) EXPECT_EQ(Entry(20, i).key, Key(20, u64(i) + 1));
+  for (int i = 0; i < 4; i++) EXPECT_EQ(Entry(20, i).Lee().key, Key(20, u64(i) + 1));
 }
 
 TEST_F(HashTable, VictimHasTheGreatestOtherAgeEvenInAHigherSlot) {
@@ -114,20 +117,20 @@ TEST_F(HashTable, VictimHasTheGreatestOtherAgeEvenInAHigherSlot) {
   t.NewSearch();
   u32 d = 0, m = 0;
   t.Probe(Key(30, 3), d, m);  // claims slot 0: its data, age included, becomes 0
-  EXPECT_EQ(Entry(30, 0).key, Key(30, 3));
-  EXPECT_EQ(Entry(30, 0).data, 0u);
+  EXPECT_EQ(Entry(30, 0).Lee().key, Key(30, 3));
+  EXPECT_EQ(Entry(30, 0).Lee().data, 0u);
   t.Store(Key(30, 4), Data(1, HASH_EXACT, 0), 4);  // age 1 in slot 1 beats age 0 in slot 0
-  EXPECT_EQ(Entry(30, 1).key, Key(30, 4));
-  EXPECT_EQ(Entry(30, 0).key, Key(30, 3));
+  EXPECT_EQ(Entry(30, 1).Lee().key, Key(30, 4));
+  EXPECT_EQ(Entry(30, 0).Lee().key, Key(30, 3));
 }
 
 TEST_F(HashTable, AgesCycleOneToSix) {
   t.Clear();
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   const int expected[] = {1, 2, 3, 4, 5, 6, 1, 2};
   for (int a : expected) {
     t.NewSearch();
-    EXPECT_EQ(t.age, a);
+    EXPECT_EQ(t.age.load(), a);
   }
 }
 
@@ -150,10 +153,69 @@ TEST_F(HashTable, ClearEmptiesEntriesKillersAndAge) {
   t.Store(Key(40, 1), Data(3, HASH_EXACT, 1), 1);
   t.StoreKiller(2, 0, 55);
   EXPECT_EQ(t.Clear(), 4);
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
-  EXPECT_EQ(Entry(40, 0).key, 0u);
+  EXPECT_EQ(Entry(40, 0).Lee().key, 0u);
   EXPECT_EQ(t.killers[2][0][0] | t.killers[2][0][1], 0);
+}
+
+// An entry whose content word changed without its check word (as a reader sees one that
+// another thread is half-way through writing) belongs to no key: it is not handed out.
+TEST_F(HashTable, TornEntryIsNotHandedOut) {
+  const u64 k = Key(50, 1);
+  t.Store(k, Data(7, HASH_EXACT, 123), 4321);
+  const struct {
+    const char* what;
+    u64 content;
+  } torn[] = {
+      {"other move", u64(Data(7, HASH_EXACT, 123)) | u64(999) << 32},
+      {"other score", u64(Data(7, HASH_EXACT, -5)) | u64(4321) << 32},
+      {"other depth", u64(Data(1, HASH_EXACT, 123)) | u64(4321) << 32},
+  };
+  for (const auto& c : torn) {
+    t.Store(k, Data(7, HASH_EXACT, 123), 4321);
+    Entry(50, 0).contenido.store(c.content);
+    u32 d = 0, m = 0;
+    t.Probe(k, d, m);
+    EXPECT_EQ(d, 0u) << c.what;
+    EXPECT_EQ(m, 0u) << c.what;
+  }
+}
+
+// Several threads store and probe the same few buckets at once. Every key has one data and
+// move word of its own, so a hit that carries anything else came from another position or
+// from a half-written entry. ThreadSanitizer runs it to find any unguarded access.
+TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
+  CHashTable& t = Tabla();
+  ASSERT_EQ(t.Resize(4), 4);
+  t.NewSearch();
+  const u64 kBuckets = 2;  // few buckets, so the threads keep colliding
+  auto datos = [](u64 k) { return u32(1 + k % 200) << 20 | HASH_EXACT | u32(k * 7919 % 60000); };
+  auto jugada = [](u64 k) { return u32(k * 2654435761u) | 1u; };
+  std::atomic<int> malos(0), aciertos(0);
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < 4; h++)
+    hilos.emplace_back([&, h] {
+      uint64_t x = 88172645463325252ull + uint64_t(h);
+      for (int i = 0; i < 200000; i++) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const u64 k = 1 + x % kBuckets + (x >> 40) % 16 * u64(t.buckets);
+        if (i & 1) {
+          t.Store(k, datos(k), jugada(k));
+        } else {
+          u32 d = 0, m = 0;
+          t.Probe(k, d, m);
+          if (d == 0 && m == 0) continue;
+          aciertos++;
+          if ((d & 0x0FFFFFFFu) != datos(k) || m != jugada(k)) malos++;
+        }
+      }
+    });
+  for (std::thread& h : hilos) h.join();
+  EXPECT_EQ(malos.load(), 0);
+  EXPECT_GT(aciertos.load(), 0);
 }
 
 TEST(HashSize, BucketCountsForHashValues) {
@@ -172,12 +234,12 @@ TEST(HashSize, ResizeGivesAlignedZeroedTableOfTheAskedSize) {
   ASSERT_EQ(t.Resize(64), 64);
   EXPECT_EQ(t.buckets, 1048575);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(t.entries) % 64, 0u);
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   for (int i = 0; i < t.buckets * 4; i += 4099) {
-    EXPECT_EQ(t.entries[i].key, 0u);
-    EXPECT_EQ(t.entries[i].data, 0u);
+    EXPECT_EQ(t.entries[i].Lee().key, 0u);
+    EXPECT_EQ(t.entries[i].Lee().data, 0u);
   }
-  EXPECT_EQ(t.entries[12345 % 1048575 * 4].key, 0u);
+  EXPECT_EQ(t.entries[12345 % 1048575 * 4].Lee().key, 0u);
   EXPECT_EQ(t.Resize(4), 4);
 }
 
@@ -185,7 +247,7 @@ TEST(HashSize, StartUpTableIsTheAdvertisedDefault) {
   CHashTable t;
   EXPECT_EQ(t.buckets, 524287);
   EXPECT_EQ(t.Megabytes(), 32);
-  EXPECT_EQ(t.age, 0);
+  EXPECT_EQ(t.age.load(), 0);
   std::free(t.block);  // the table has no destructor: it normally lives as long as the process
 }
 

@@ -170,7 +170,7 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
       Run(&CUci::NewGame, "");
     else
       SetOption("name Clear Hash");
-    EXPECT_EQ(gPartida.hashTable.age, 0);
+    EXPECT_EQ(gPartida.hashTable.age.load(), 0);
     EXPECT_EQ(gPartida.hashTable.buckets, 131071);
     data = move = 0;
     gPartida.hashTable.Probe(key, data, move);
