@@ -127,8 +127,8 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   if (pathLen > selDepth) selDepth = pathLen;
   pathState[pathLen] = b.enroque * 64 + b.en_pasant;
   const int side = b.ColorJuegan;
-  b.killer[0] = CJugada(u32(hashTable.killers[pathLen][side][0]));
-  b.killer[1] = CJugada(u32(hashTable.killers[pathLen][side][1]));
+  b.killer[0] = CJugada(u32(killers.killers[pathLen][side][0]));
+  b.killer[1] = CJugada(u32(killers.killers[pathLen][side][1]));
 
   // 14.
   if (stop.load(std::memory_order_relaxed)) {
@@ -223,7 +223,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
         QCHECK(beta > -30000 && beta < 30000, kPVS);
         (void)beta;
       }
-      if (m.desglose.captura == 0) hashTable.StoreKiller(pathLen, side, m.ms);
+      if (m.desglose.captura == 0) killers.StoreKiller(pathLen, side, m.ms);
       hashTable.Store(key, Datos(d, HASH_LOWER, bb), m.ms);
       Pop();
       return v;
@@ -246,8 +246,9 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   const bool parado = stop.load(std::memory_order_relaxed) != 0;
   if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
   Pop();
-  // A root restricted by searchmoves has no value of the position to store.
-  if (parado || (L == 0 && nSearchMoves != 0)) return r;
+  // A root restricted by searchmoves or by the lines MultiPV took before has no value of
+  // the position to store.
+  if (parado || (L == 0 && (nSearchMoves != 0 || nExcluidas != 0))) return r;
   hashTable.Store(key, Datos(d, bb - r < 2 ? HASH_UPPER : HASH_EXACT, r), bestMove.ms);
   return r;
 }

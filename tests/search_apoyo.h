@@ -29,6 +29,7 @@ inline void PonBusqueda(const char* fen) {
   gPartida.timeLimit = 0;
   gPartida.depth = 1;
   gPartida.hashTable.NewSearch();
+  gPartida.killers.FollowClears(gPartida.hashTable);
 }
 
 }  // namespace busqueda

@@ -303,7 +303,8 @@ TEST(BenchDelMotor, PrintsTheSignatureOfTheCoreBench) {
 
 TEST(BenchDelMotor, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> casos = {
-      {"bench", "0"}, {"bench", "x"}, {"bench", "3", "1"}, {"bench", "1", "4", "9"}};
+      {"bench", "0"}, {"bench", "x"}, {"bench", "3", "1"}, {"bench", "1", "4", "0"},
+      {"bench", "1", "4", "x"}, {"bench", "1", "4", "2", "9"}};
   for (const auto& args : casos) {
     EngineProcess e("", args);
     std::vector<std::string> seen;
