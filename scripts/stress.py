@@ -5,8 +5,8 @@ Runs random but well-formed command sequences against the quorvin binary: positi
 random legal games (start position and FEN, skipped illegal move texts, castling aliases, the
 "position moves" form), refused positions (no king, two kings, pawns on the back rank, the side
 not to move in check, too many pieces) and garbled FEN text; go with every token kind, bounded
-and unbounded; stop, ponderhit, isready, setoption name Hash, ucinewgame, uci, debug, garbage
-lines, quit and the end of input, with random delays between commands. After each go it checks
+and unbounded; stop, ponderhit, isready, setoption name Hash, Threads and MultiPV, ucinewgame,
+uci, debug, garbage lines, quit and the end of input, with random delays between commands. After each go it checks
 that exactly the expected number of bestmove lines comes (none when the protocol says none), that
 every bestmove is legal in the position sent (its ponder move legal after it), or "0000" for a
 refused position or one without legal moves, that an infinite or ponder search holds its result,
@@ -296,6 +296,8 @@ class Stress:
         self.log = []
         self.engine = Engine(self.args.bin, self.log, self.stats)
         self.position = None
+        if self.args.threads != 1:
+            self.engine.send("setoption name Threads value %d" % self.args.threads)
 
     def sync(self, allow_bestmove=False):
         self.engine.send("isready")
@@ -568,7 +570,11 @@ class Stress:
             self.engine.send(self.go_command(pos, self.rng.choice(["unbounded", "held"])))
             self.delay()
         value = self.rng.choice(["1", "4", "8", "16", "32", "64", "0", "-5", "abc", "", "4 extra"])
+        threads = self.rng.choice(["1", "2", "3", "4", "4", "8", "0", "300", "x", ""])
         cmd = self.rng.choice(["setoption name Hash value %s" % value, "setoption name hash %s" % value,
+                               "setoption name Threads value %s" % threads,
+                               "setoption name Threads value %s" % threads,
+                               "setoption name MultiPV value %s" % self.rng.choice(["1", "2", "3", "300", "0"]),
                                "setoption name Clear Hash", "setoption name Ponder value true",
                                "setoption name Nothing value 3", "setoption nam Hash value 8"])
         if cmd.startswith("setoption nam "):
@@ -731,6 +737,7 @@ def main():
     ap.add_argument("--bin", default=os.environ.get("QUORVIN_BIN", os.path.join(here, "..", "build", "quorvin")),
                     help="engine binary (default: $QUORVIN_BIN or build/quorvin)")
     ap.add_argument("--max-seconds", type=float, default=300, help="stop starting sequences after this time")
+    ap.add_argument("--threads", type=int, default=4, help="Threads of the engine at its start (default 4)")
     ap.add_argument("--games", type=int, default=30, help="random games from the start position in the pool")
     ap.add_argument("--timeout-scale", type=float, default=1.0, help="multiply every deadline (slow builds)")
     ap.add_argument("--stockfish", default=shutil.which("stockfish") or "/usr/games/stockfish")
