@@ -50,10 +50,13 @@ void* CuerpoAyudante(void* arg) {
 
 }  // namespace
 
+pthread_mutex_t resultadosMutex = PTHREAD_MUTEX_INITIALIZER;
+
 void FijaHilos(int hilos) {
   if (hilos < 1) hilos = 1;
   if (hilos > MAXHILOS) hilos = MAXHILOS;
   if (hilos - 1 == nAyudantes) return;
+  EsperaAyudantes();
   pthread_mutex_lock(&poolMutex);
   salir = true;
   pthread_cond_broadcast(&poolGo);
@@ -112,6 +115,13 @@ void LanzaAyudantes(const CPartida& principal, const char* fen) {
     for (int k = 0; k < principal.nSearchMoves; k++) p.searchMoves[k] = principal.searchMoves[k];
     std::strncpy(a.fen, fen, sizeof a.fen - 1);
     a.fen[sizeof a.fen - 1] = 0;
+    // No result of an earlier search may be taken for one of this search.
+    pthread_mutex_lock(&resultadosMutex);
+    p.pvCompleta[0] = 0;
+    p.scoreCompleto = 0;
+    p.depthCompleta = 0;
+    p.selCompleta = 0;
+    pthread_mutex_unlock(&resultadosMutex);
   }
   pthread_mutex_lock(&poolMutex);
   pendientes = nAyudantes;
@@ -120,9 +130,8 @@ void LanzaAyudantes(const CPartida& principal, const char* fen) {
   pthread_mutex_unlock(&poolMutex);
 }
 
-void ParaAyudantes(CPartida& principal) {
+void EsperaAyudantes() {
   if (nAyudantes == 0) return;
-  principal.stop.store(1, std::memory_order_relaxed);
   pthread_mutex_lock(&poolMutex);
   while (pendientes > 0) pthread_cond_wait(&poolDone, &poolMutex);
   pthread_mutex_unlock(&poolMutex);

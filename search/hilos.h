@@ -1,8 +1,12 @@
 // The helper threads of a search with Threads above 1. They are started when the thread
 // count is set, sleep between searches, and search the same root as the thread that runs
 // gPartida's Think, cooperating only through the shared table. Think wakes them at its start
-// and stops them, and waits until all of them are asleep again, before it returns.
+// and sets stop at its end; its caller waits until all of them are asleep again (after the
+// bestmove line, so that a helper slow to see the stop does not delay the answer) before
+// anything they use may change.
 #pragma once
+#include <pthread.h>
+
 #include <cstdint>
 
 class CPartida;
@@ -25,5 +29,10 @@ const CPartida& Ayudante(int i);
 // Called by Think on gPartida once the root is set up: the helpers search fen with
 // principal's depth limit and root-move list.
 void LanzaAyudantes(const CPartida& principal, const char* fen);
-// Called by Think at its end: sets stop and waits until every helper is asleep.
-void ParaAyudantes(CPartida& principal);
+// Waits until every helper is asleep: after Think, before the table, the position or the
+// thread count may change. Answers at once without helpers.
+void EsperaAyudantes();
+
+// Guards the last completed iteration of every helper (depthCompleta, scoreCompleto,
+// selCompleta, pvCompleta), which Think reads while the helpers may still be winding down.
+extern pthread_mutex_t resultadosMutex;

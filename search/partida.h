@@ -92,7 +92,9 @@ class CPartida {
   // One search of DiagramaPartida's position under the limits set by the go command.
   // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
   // a report of the whole search, but NOT the bestmove line: the search thread that called
-  // it holds an infinite or ponder result until stop or ponderhit and then prints it.
+  // it holds an infinite or ponder result until stop or ponderhit and then prints it. With
+  // helper threads it returns with stop set and the helpers winding down: the caller runs
+  // EsperaAyudantes (search/hilos.h) before the table or the game board may change.
   void Think();
 
   // Fixed-depth search for tests and the bench tool, on the calling thread, with no clock
@@ -106,8 +108,8 @@ class CPartida {
   // A helper thread's share of a search: iterative deepening over the depths that helper
   // indice takes (search/hilos.h) until stop or the depth limit, printing nothing, on the
   // root position text fen. Leaves its last
-  // completed iteration in depthCompleta, scoreCompleto, pvCompleta and selCompleta. Its
-  // node count was zeroed by the thread that started it.
+  // completed iteration in depthCompleta, scoreCompleto, pvCompleta and selCompleta; these and
+  // its node count were zeroed by the thread that started it.
   void BuscaAyudante(const char* fen, int indice);
   // Nodes of this search on every thread.
   uint64_t NodosTotales() const;

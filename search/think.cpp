@@ -108,10 +108,6 @@ void CPartida::InformeMultiPV() {
 void CPartida::BuscaAyudante(const char* fen, int indice) {
   pollNodes = 0;
   selDepth = 0;
-  pvCompleta[0] = 0;
-  scoreCompleto = 0;
-  depthCompleta = 0;
-  selCompleta = 0;
   informeDepth = 0;
   informePv[0] = 0;
   DiagramaBusqueda.LeeFen(fen);
@@ -128,10 +124,12 @@ void CPartida::BuscaAyudante(const char* fen, int indice) {
     pv[0] = 0;
     const int cp = PVS(depth, -999999, 999999, pv, 0);
     if (stop.load(std::memory_order_relaxed)) break;
+    pthread_mutex_lock(&resultadosMutex);
     std::memcpy(pvCompleta, pv, sizeof pvCompleta);
     scoreCompleto = cp;
     depthCompleta = depth;
     selCompleta = selDepth;
+    pthread_mutex_unlock(&resultadosMutex);
   }
 }
 
@@ -265,11 +263,11 @@ void CPartida::Think() {
   }
 
   if (ayudado) {
-    const int parado = stop.load(std::memory_order_relaxed);
-    ParaAyudantes(*this);
-    stop.store(parado, std::memory_order_relaxed);
+    // The helpers wind down while the answer goes out; the caller waits for them after it.
+    stop.store(1, std::memory_order_relaxed);
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
+    pthread_mutex_lock(&resultadosMutex);
     int elegido = -1;
     int mejorDepth = depthCompleta;
     for (int i = 0; i < NumAyudantes() && multiPV == 1; i++) {
@@ -289,6 +287,7 @@ void CPartida::Think() {
       Palabra(pvCompleta, 1, ponderText, sizeof ponderText);
       informeAlFinal = 0;
     }
+    pthread_mutex_unlock(&resultadosMutex);
   }
 
   // A best move that an interrupted iteration found is not the move the last completed
@@ -314,6 +313,7 @@ int CPartida::BuscaFija(int profundidad) {
   depthLimit = profundidad > 0 ? profundidad : 1;
   mudo = 1;
   Think();
+  EsperaAyudantes();
   mudo = 0;
   return scoreCompleto;
 }

@@ -327,7 +327,11 @@ TEST_P(GoProcess, SearchmovesSwallowsTheRestOfTheLine) {
   std::vector<std::string> seen;
   e.Send("isready");
   ASSERT_TRUE(e.WaitFor("readyok", Ms(kReply), &seen));
-  EXPECT_NE(NextBestmove(20000, &seen), "");
+  // The depth-2 search may have answered before the readyok.
+  if (CountPrefix(seen, "bestmove") == 0) {
+    EXPECT_NE(NextBestmove(20000, &seen), "");
+  }
+  EXPECT_EQ(CountPrefix(seen, "bestmove"), 1);
   std::vector<std::string> rest = UpToReady(e);
   EXPECT_EQ(CountPrefix(seen, "readyok") + CountPrefix(rest, "readyok"), 1);
 }
