@@ -30,8 +30,12 @@ class CContador {
     valor.store(v, std::memory_order_relaxed);
     return *this;
   }
-  void operator++(int) { valor.store(valor.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-  void operator--(int) { valor.store(valor.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed); }
+  void operator++(int) {
+    valor.store(valor.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  void operator--(int) {
+    valor.store(valor.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  }
 };
 
 // Search statistics since start-up, indexed by iteration depth: the node count summed over
@@ -41,7 +45,8 @@ extern int32_t EstadIteraciones[MAXESTAD];
 // Zeroes both.
 void BorraEstadisticas();
 
-class CPartida {
+// Aligned to a cache line: the search objects of two threads never share one.
+class alignas(64) CPartida {
  public:
   CContador nodes;        // nodes this thread visited in the current search
   uint64_t pollNodes;     // nodes at the last clock poll

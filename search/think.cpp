@@ -52,6 +52,7 @@ bool CPartida::IteraMultiPV(int lineas) {
   const bool completa = BuscaLineas(lineas);
   mudo = mudoAntes;
   std::memcpy(bestMoveText, respuesta, sizeof respuesta);
+  informeDepth = 0;  // a line's report in progress is not the answer's
   nExcluidas = 0;
   return completa;
 }

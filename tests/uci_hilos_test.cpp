@@ -159,16 +159,24 @@ TEST_F(Hilos, MultiPVLines) {
     int k, threads;
     const char* go;
     int lineas;
-    const char* mejor;  // "" = not checked
+    std::set<std::string> mejores;  // the first lines' moves, in any order; empty = not checked
   };
+  // Checked with stockfish (MultiPV 3): two mates in one (Ra8, Rd8), two ways to take the
+  // queen (Nexd5, Ncxd5), one mate in two (Qg6); the king alone in the corner has three moves.
+  const char* kDosMates = "6k1/5ppp/8/8/8/8/8/R2R2K1 w - - 0 1";
+  const char* kDosCapturas = "4k3/8/8/3q4/8/2N1N3/8/4K3 w - - 0 1";
+  const char* kRincon = "7k/8/8/8/8/8/8/K7 w - - 0 1";
   const Caso casos[] = {
-      {fix::kStart, 3, 1, "go depth 6", 3, ""},
-      {fix::kKiwipete, 4, 1, "go depth 5", 4, ""},
-      {fix::kKiwipete, 4, 3, "go depth 6", 4, ""},
-      {fix::kMateEnDos, 3, 1, "go depth 5", 3, "g3g6"},
-      {"7k/8/8/8/8/8/8/K7 w - - 0 1", 5, 1, "go depth 4", 3, ""},  // three legal moves
-      {"7k/8/8/8/8/8/8/K7 w - - 0 1", 256, 2, "go movetime 100", 3, ""},
-      {fix::kStart, 2, 1, "go searchmoves e2e4 d2d4 g1f3 depth 5", 2, ""},
+      {fix::kStart, 3, 1, "go depth 6", 3, {}},
+      {fix::kKiwipete, 4, 1, "go depth 5", 4, {}},
+      {fix::kKiwipete, 4, 3, "go depth 6", 4, {}},
+      {fix::kMateEnDos, 3, 1, "go depth 5", 3, {"g3g6"}},
+      {kDosMates, 2, 1, "go depth 4", 2, {"a1a8", "d1d8"}},
+      {kDosMates, 3, 4, "go depth 6", 3, {"a1a8", "d1d8"}},
+      {kDosCapturas, 3, 1, "go depth 6", 3, {"e3d5", "c3d5"}},
+      {kRincon, 5, 1, "go depth 4", 3, {}},
+      {kRincon, 256, 2, "go movetime 100", 3, {}},
+      {fix::kStart, 2, 1, "go searchmoves e2e4 d2d4 g1f3 depth 5", 2, {}},
   };
   for (const Caso& c : casos) {
     std::vector<std::string> seen = Busca("setoption name MultiPV value " + std::to_string(c.k) +
@@ -198,9 +206,9 @@ TEST_F(Hilos, MultiPVLines) {
     EXPECT_EQ(primeras.size(), ultima.size()) << c.fen;
     const std::string b = seen.back();
     EXPECT_EQ(b.substr(9, b.find(' ', 9) - 9), ultima[0].primera) << b;
-    if (c.mejor[0]) {
-      EXPECT_EQ(ultima[0].primera, c.mejor);
-    }
+    std::set<std::string> arriba;
+    for (size_t i = 0; i < c.mejores.size() && i < ultima.size(); i++) arriba.insert(ultima[i].primera);
+    EXPECT_EQ(arriba, c.mejores) << c.fen;
     if (std::string(c.go).find("searchmoves") != std::string::npos) {
       for (const std::string& m : primeras) {
         EXPECT_TRUE(m == "e2e4" || m == "d2d4" || m == "g1f3") << m;

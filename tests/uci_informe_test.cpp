@@ -170,12 +170,14 @@ TEST_F(Informes, GoNodesStopsAtTheLimitAndRepeats) {
 
 // With several threads the limit counts the nodes of all of them: the search stops once their
 // sum reaches it (the others may pass it by the few nodes before they see the stop), and
-// reports that sum.
+// reports that sum. One thread stops at the limit exactly (above).
 TEST_P(InformesHilos, GoNodesCountsEveryThread) {
   for (const unsigned limite : {30000u, 300000u}) {
     std::string best;
     const Informe r = Busca("ucinewgame\nposition startpos", "go nodes " + std::to_string(limite), &best);
-    EXPECT_GE(r.nodes, limite);
+    // A node handed over to the quiescence search is counted there, and a quiescence node
+    // that meets the stop counts nothing: each other thread may end one node short.
+    EXPECT_GE(r.nodes, limite - unsigned(hilos - 1));
     EXPECT_LE(r.nodes, limite + 64u * unsigned(hilos - 1));
     EXPECT_NE(best, "bestmove 0000");
   }
