@@ -109,6 +109,7 @@ void LanzaAyudantes(const CPartida& principal, const char* fen) {
     CAyudante& a = ayudantes[i];
     CPartida& p = *a.partida;
     p.nodes = 0;
+    p.depthLimit = principal.depthLimit;
     p.nodeLimit = principal.nodeLimit;
     p.nSearchMoves = principal.nSearchMoves;
     for (int k = 0; k < principal.nSearchMoves; k++) p.searchMoves[k] = principal.searchMoves[k];

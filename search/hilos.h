@@ -27,7 +27,7 @@ bool SaltaProfundidad(int indice, int depth);
 const CPartida& Ayudante(int i);
 
 // Called by Think on gPartida once the root is set up: the helpers search fen with
-// principal's node limit and root-move list (and no depth limit).
+// principal's depth limit and root-move list.
 void LanzaAyudantes(const CPartida& principal, const char* fen);
 // Waits until every helper is asleep: after Think, before the table, the position or the
 // thread count may change. Answers at once without helpers.

@@ -111,9 +111,10 @@ class alignas(64) CPartida {
   int BuscaFija(int profundidad);
 
   // A helper thread's share of a search: iterative deepening over the depths that helper
-  // indice takes (search/hilos.h) until stop, printing nothing, on the root position text
-  // fen. Leaves its last completed iteration in depthCompleta, scoreCompleto, pvCompleta and
-  // selCompleta; these and its node count were zeroed by the thread that started it.
+  // indice takes (search/hilos.h) until stop or the depth limit, printing nothing, on the
+  // root position text fen. Leaves its last
+  // completed iteration in depthCompleta, scoreCompleto, pvCompleta and selCompleta; these and
+  // its node count were zeroed by the thread that started it.
   void BuscaAyudante(const char* fen, int indice);
   // Nodes of this search on every thread.
   uint64_t NodosTotales() const;

@@ -116,9 +116,8 @@ void CPartida::BuscaAyudante(const char* fen, int indice) {
   DiagramaBusqueda.GeneraLegales();
   killers.FollowClears(hashTable);
   char pv[MAXPV];
-  // No depth limit: a helper that is through with the depths of a go depth search goes on
-  // deeper, filling the table, until the answering thread is done.
   for (depth = 1; depth <= 65 && !stop.load(std::memory_order_relaxed); depth++) {
+    if (depthLimit != 0 && depth > depthLimit) break;
     if (depth > 1 && depth < 65 && SaltaProfundidad(indice, depth)) continue;
     selDepth = 0;
     std::memset(pathKeys, 0, sizeof pathKeys);
@@ -268,14 +267,13 @@ void CPartida::Think() {
     // The helpers wind down while the answer goes out; the caller waits for them after it.
     stop.store(1, std::memory_order_relaxed);
     // A helper that completed a deeper iteration than this thread knows more: its line is
-    // the answer (one line only: the MultiPV lines are this thread's), within the depth limit.
+    // the answer (one line only: the MultiPV lines are this thread's).
     pthread_mutex_lock(&resultadosMutex);
     int elegido = -1;
     int mejorDepth = depthCompleta;
     for (int i = 0; i < NumAyudantes() && multiPV == 1; i++) {
       const CPartida& h = Ayudante(i);
-      if (h.depthCompleta > mejorDepth && (depthLimit == 0 || h.depthCompleta <= depthLimit) &&
-          h.pvCompleta[0]) {
+      if (h.depthCompleta > mejorDepth && h.pvCompleta[0]) {
         elegido = i;
         mejorDepth = h.depthCompleta;
       }
