@@ -145,7 +145,7 @@ void CDiagrama::LeeFen(const char* texto) {
 }
 
 char* CDiagrama::EscribeFen() {
-  static char texto[250];  // placement 71, fields 13
+  static thread_local char texto[250];  // placement 71, fields 13; one per thread
   int n = 0;
   for (int fila = 7; fila >= 0; --fila) {
     int vacias = 0;

@@ -11,7 +11,7 @@ u64 HistoriaHash[kMaxHistoria];
 int32_t nHistoria;
 
 const char* TextoJugada(CJugada m) {
-  static char texto[10];
+  static thread_local char texto[10];  // one per thread: every search thread writes PVs
   memset(texto, 0, sizeof texto);
   const int desde = m.desglose.desde, hasta = m.desglose.hasta;
   texto[0] = char('a' + (desde & 7));

@@ -6,7 +6,7 @@ random legal games (start position and FEN, an illegal move text where the list 
 castling aliases, the "position moves" form), refused positions (no king, two kings, pawns on
 the back rank, the side not to move in check, too many pieces) and garbled FEN text; go with
 every token kind, bounded and unbounded; stop, ponderhit, isready, setoption name Hash,
-ucinewgame, uci, debug, garbage lines, quit and the end of input, with random delays between
+Threads and MultiPV, ucinewgame, uci, debug, garbage lines, quit and the end of input, with random delays between
 commands. After each go it checks that exactly one bestmove line comes (none after quit or the
 end of input), that every bestmove is legal in the position sent (its ponder move legal after
 it), or "0000" for a refused position or one without legal moves, that an infinite or ponder
@@ -68,7 +68,9 @@ REFUSED_FENS = [
 UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Hash type spin default 32 min 4 max 8192",
              "option name Clear Hash type button", "option name Ponder type check default false",
-             "option name Move Overhead type spin default 50 min 0 max 5000", "uciok"]
+             "option name Move Overhead type spin default 50 min 0 max 5000",
+             "option name Threads type spin default 1 min 1 max 256",
+             "option name MultiPV type spin default 1 min 1 max 256", "uciok"]
 COMMAND_WORDS = {"uci", "debug", "isready", "setoption", "ucinewgame", "position", "go", "stop",
                  "ponderhit", "quit"}
 ALIASES_SHORT = {"0-0", "O-O", "00", "OO"}
@@ -219,6 +221,8 @@ class Stress:
         self.log = []
         self.engine = Engine(self.args.bin, self.log, self.stats)
         self.position = None
+        if self.args.threads != 1:
+            self.engine.send("setoption name Threads value %d" % self.args.threads)
 
     def sync(self, allow_bestmove=False):
         self.engine.send("isready")
@@ -491,7 +495,11 @@ class Stress:
             self.engine.send(self.go_command(pos, self.rng.choice(["unbounded", "held"])))
             self.delay()
         value = self.rng.choice(["1", "4", "8", "16", "32", "64", "0", "-5", "abc", "", "4 extra"])
+        threads = self.rng.choice(["1", "2", "3", "4", "4", "8", "0", "300", "x", ""])
         cmd = self.rng.choice(["setoption name Hash value %s" % value, "setoption name hash %s" % value,
+                               "setoption name Threads value %s" % threads,
+                               "setoption name Threads value %s" % threads,
+                               "setoption name MultiPV value %s" % self.rng.choice(["1", "2", "3", "300", "0"]),
                                "setoption name Clear Hash", "setoption name Ponder value true",
                                "setoption name Nothing value 3", "setoption nam Hash value 8"])
         if cmd.startswith("setoption nam "):
@@ -651,6 +659,7 @@ def main():
     ap.add_argument("--bin", default=clientlib.quorvin_bin(),
                     help="engine binary (default: $QUORVIN_BIN or build/quorvin)")
     ap.add_argument("--max-seconds", type=float, default=300, help="stop starting sequences after this time")
+    ap.add_argument("--threads", type=int, default=4, help="Threads of the engine at its start (default 4)")
     ap.add_argument("--games", type=int, default=30, help="random games from the start position in the pool")
     ap.add_argument("--timeout-scale", type=float, default=1.0, help="multiply every deadline (slow builds)")
     args = ap.parse_args()

@@ -23,7 +23,7 @@ int CHashTable::BucketsFor(int megabytes) {
   return int(n >= 65536 ? n - 1 : 65535);
 }
 
-CHashTable::CHashTable() : buckets(0), entries(nullptr), block(nullptr), killerToggle(0), age(0) {
+CHashTable::CHashTable() : buckets(0), entries(nullptr), block(nullptr), age(0), clears(0) {
   Resize(HASH_DEFAULT_MB);
 }
 
@@ -57,7 +57,7 @@ int CHashTable::Resize(int megabytes) {
       break;
     }
   }
-  std::memset(killers, 0, sizeof killers);
+  clears.fetch_add(1, std::memory_order_relaxed);
   age = 0;
   return Megabytes();
 }
@@ -66,7 +66,7 @@ int CHashTable::Clear() {
   // Zeroing in place has the effect of a new allocation of the same size and cannot fail.
   const size_t n = size_t(buckets) * 4;
   for (size_t i = 0; i < n; i++) entries[i].Escribe(0, 0, 0);
-  std::memset(killers, 0, sizeof killers);
+  clears.fetch_add(1, std::memory_order_relaxed);
   age = 0;
   return Megabytes();
 }
@@ -123,9 +123,18 @@ void CHashTable::Store(u64 key, u32 data, u32 move) {
   e->Escribe(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | actual << 28 : c.data, move);
 }
 
-void CHashTable::StoreKiller(int level, int side, u32 move) {
+CKillers::CKillers() : killers(), killerToggle(0), clearsSeen(0) {}
+
+void CKillers::FollowClears(const CHashTable& table) {
+  const u32 c = table.clears.load(std::memory_order_relaxed);
+  if (c == clearsSeen) return;
+  std::memset(killers, 0, sizeof killers);
+  clearsSeen = c;
+}
+
+void CKillers::StoreKiller(int level, int side, u32 move) {
   QCHECK(level >= 0 && level < KILLER_LEVELS && (side == 0 || side == 1),
-         "void CHashTable::StoreKiller(int, int, u32)");
+         "void CKillers::StoreKiller(int, int, u32)");
   int m = int(move & 0x7FFFFFu);
   int* k = killers[level][side];
   if (m == k[0] || m == k[1]) return;

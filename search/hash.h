@@ -1,5 +1,6 @@
-// Transposition table: buckets of four 16-byte entries, one 64-byte line each, plus the
-// killer-move table that is cleared together with it.
+// Transposition table: buckets of four 16-byte entries, one 64-byte line each, shared by
+// every search thread; and the killer-move table that each search thread has of its own and
+// that is emptied whenever the transposition table is.
 //
 // The entries may be read and written by several search threads at once without a lock.
 // An entry keeps its content (data and move in one word) and, beside it, the key XOR that
@@ -59,9 +60,8 @@ class CHashTable {
   int buckets;                       // buckets in use; the modulus of the index
   CEntradaHash* entries;             // first 64-byte boundary inside block
   void* block;                       // the allocation: (buckets * 4 + 8) entries
-  int killers[KILLER_LEVELS][2][2];  // [level][side][slot], low 23 bits of a move word
-  int killerToggle;                  // slot selector shared by every killer write
   std::atomic<int> age;              // 1..6 during searches, 0 after construction, clear or resize
+  std::atomic<u32> clears;           // Clear and Resize calls so far: killers follow it (CKillers)
 
   // Builds the start-up table of HASH_DEFAULT_MB megabytes. There is no destructor: the
   // table lives as long as the process.
@@ -69,10 +69,11 @@ class CHashTable {
 
   // Sets the size to megabytes (clamped to HASH_MIN_MB..HASH_MAX_MB): megabytes * 16384
   // buckets less one. When the allocation fails the size is halved until one succeeds.
-  // Entries and killers are zeroed and the age reset. Returns the megabytes now in use
+  // Entries are zeroed, the age reset and the killers of every thread are to be emptied. Returns the megabytes now in use
   // (0 only if not even the minimum could be had; the table then caches almost nothing).
   int Resize(int megabytes);
-  // Empties entries and killers and resets the age; the size stays. Returns the megabytes
+  // Empties the entries (and, through clears, every thread's killers) and resets the age; the
+  // size stays. Returns the megabytes
   // in use.
   int Clear();
   // Megabytes of the table in use (buckets + 1 over 16384).
@@ -91,9 +92,21 @@ class CHashTable {
   void Probe(u64 key, u32& data, u32& move);
   // data without age bits: depth << 20 | bound flags | (score & 0xFFFF).
   void Store(u64 key, u32 data, u32 move);
-  void StoreKiller(int level, int side, u32 move);
 
  private:
   CEntradaHash* Slot(u64 key, CContenidoHash& visto);
   bool Allocate(int nbuckets);
+};
+
+// The killer moves of one search thread: two slots by path level and side to move.
+struct CKillers {
+  int killers[KILLER_LEVELS][2][2];  // [level][side][slot], low 23 bits of a move word
+  int killerToggle;                  // slot selector shared by every killer write
+  u32 clearsSeen;                    // the table's clears when these were last emptied
+
+  CKillers();
+  // Empties the killers when the table has been cleared or resized since they last were (the
+  // toggle is kept, as a clear of the table keeps it). Run at the start of every search.
+  void FollowClears(const CHashTable& table);
+  void StoreKiller(int level, int side, u32 move);
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "search/hilos.h"
 #include "search/reloj.h"
 #include "board/salida.h"
 
@@ -19,6 +20,9 @@ void BorraEstadisticas() {
 // boards and the table intact.
 static_assert(std::is_trivially_destructible<CPartida>::value,
               "the search object must survive exit");
+// The table is built before gPartida (same file: in order), and like it never destroyed.
+static_assert(std::is_trivially_destructible<CHashTable>::value, "the table must survive exit");
+CHashTable TablaCompartida;
 CPartida gPartida;
 
 CPartida::CPartida()
@@ -28,7 +32,8 @@ CPartida::CPartida()
       selDepth(0),
       startTime(0),
       goTime(0),
-      stop(0),
+      stopPropio(0),
+      stop(stopPropio),
       depthLimit(0),
       timeLimit(500000),
       nodeLimit(0),
@@ -40,6 +45,8 @@ CPartida::CPartida()
       pathState(),
       pathRegla50(),
       colorRaiz(blanco),
+      hashTable(TablaCompartida),
+      killers(),
       bestMoveText(),
       ponderText(),
       infinite(0),
@@ -53,13 +60,58 @@ CPartida::CPartida()
       informeScore(0),
       informePv(),
       informeAlFinal(0),
-      informeNodes(0) {
+      informeNodes(0),
+      multiPV(1),
+      nExcluidas(0),
+      excluidas() {
   hashTable.Clear();
   BorraEstadisticas();
 }
 
+CPartida::CPartida(CPartida& principal)
+    : nodes(0),
+      pollNodes(0),
+      depth(0),
+      selDepth(0),
+      startTime(0),
+      goTime(0),
+      stopPropio(0),
+      stop(principal.stop),
+      depthLimit(0),
+      timeLimit(0),
+      nodeLimit(0),
+      nSearchMoves(0),
+      searchMoves(),
+      pathLen(0),
+      pathKeys(),
+      pathMoves(),
+      pathState(),
+      hashTable(principal.hashTable),
+      killers(),
+      bestMoveText(),
+      ponderText(),
+      infinite(0),
+      mudo(1),
+      scoreCompleto(0),
+      pvCompleta(),
+      depthCompleta(0),
+      selCompleta(0),
+      informeDepth(0),
+      informeSel(0),
+      informeScore(0),
+      informePv(),
+      informeAlFinal(0),
+      informeNodes(0),
+      multiPV(1),
+      nExcluidas(0),
+      excluidas() {}
+
+uint64_t CPartida::NodosTotales() const {
+  return NumAyudantes() == 0 ? uint64_t(nodes) : uint64_t(gPartida.nodes) + NodosAyudantes();
+}
+
 void CPartida::CheckTime() {
-  if (nodeLimit != 0 && nodes >= nodeLimit) {
+  if (nodeLimit != 0 && NodosTotales() >= nodeLimit) {
     stop.store(1, std::memory_order_relaxed);
     return;
   }
@@ -71,10 +123,18 @@ void CPartida::CheckTime() {
     pollNodes = nodes;
 }
 
+namespace {
+// The lists hold words of the legal move list, which carry no gives-check flag, while the
+// picker's words do: the same move is the same squares and promotion.
+bool MismaJugada(u32 a, u32 b) { return ((a ^ b) & 0x7FFFu) == 0; }
+}  // namespace
+
 bool CPartida::RaizPermitida(CJugada m) const {
+  for (int i = 0; i < nExcluidas; i++)
+    if (MismaJugada(excluidas[i], m.ms)) return false;
   if (nSearchMoves == 0) return true;
   for (int i = 0; i < nSearchMoves; i++)
-    if (((searchMoves[i] ^ m.ms) & 0x7FFFFFu) == 0) return true;
+    if (MismaJugada(searchMoves[i], m.ms)) return true;
   return false;
 }
 
@@ -89,11 +149,12 @@ void CPartida::PrintInfo(int score, const char* pv) {
   informeAlFinal = 0;
 }
 
-void CPartida::Informe(int profundidad, int sel, int score, const char* pv) {
+void CPartida::Informe(int profundidad, int sel, int score, const char* pv, int linea) {
   if (mudo) return;
   int64_t elapsed = ClockMs() - startTime;
   if (elapsed < 1) elapsed = 1;
-  const uint64_t nps = nodes * 1000 / uint64_t(elapsed);
+  const uint64_t total = NodosTotales();
+  const uint64_t nps = total * 1000 / uint64_t(elapsed);
   // Mate form beyond +-29949: moves to mate, halved toward zero from the plies.
   int m = 0;
   if (score > MATE - 51) m = MATE - score;
@@ -107,9 +168,11 @@ void CPartida::Informe(int profundidad, int sel, int score, const char* pv) {
   // controllers read every word after "pv" as a move.
   size_t n = std::strlen(pv);
   while (n > 0 && pv[n - 1] == ' ') n--;
-  Print("info depth %d seldepth %d score %s nodes %" PRIu64 " nps %" PRIu64
+  char multi[24] = "";
+  if (linea > 0) snprintf(multi, sizeof multi, " multipv %d", linea);
+  Print("info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
         " hashfull %d time %lld%s%.*s\n",
-        profundidad, sel, valor, nodes, nps, hashTable.HashFull(),
+        profundidad, sel, multi, valor, total, nps, hashTable.HashFull(),
         static_cast<long long>(elapsed), n > 0 ? " pv " : "", int(n), pv);
 }
 
@@ -122,7 +185,7 @@ void CPartida::InformeFinal() {
   }
   primera[k] = 0;
   if (depthCompleta > 0 && std::strcmp(primera, bestMoveText) == 0) {
-    if (informeAlFinal && informeNodes == nodes) return;
+    if (informeAlFinal && informeNodes == NodosTotales()) return;
     Informe(depthCompleta, selCompleta, scoreCompleto, pvCompleta);
   } else if (informeDepth > 0) {
     // The move played comes from an iteration cut short: report what the root found for it.

@@ -1,5 +1,7 @@
 // The search object: the game and search boards, the transposition table, the search path,
-// the limits and flags of the current search. There is one, gPartida.
+// the limits and flags of the current search. gPartida is the one the protocol drives; with
+// Threads above 1 each helper thread searches on a CPartida of its own that shares
+// gPartida's table and stop flag (search/hilos.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -13,7 +15,27 @@ enum {
   MAXPV = 1024,   // principal-variation text of one search frame
   MAXESTAD = 60,  // search statistics, by iteration depth
   MATE = 30000,   // a side mated at path length L scores L - MATE
-  MAXRAIZ = 256   // root moves of a searchmoves list; a position has at most 218 legal moves
+  MAXRAIZ = 256,  // root moves of a searchmoves list; a position has at most 218 legal moves
+  MAXMULTIPV = 256  // lines of a MultiPV search
+};
+
+// A count that its own thread advances while others read it (reports sum the node counts of
+// every search thread): relaxed loads and stores, so an increment costs what a plain one does.
+class CContador {
+ public:
+  std::atomic<uint64_t> valor;
+  CContador(uint64_t v = 0) : valor(v) {}
+  operator uint64_t() const { return valor.load(std::memory_order_relaxed); }
+  CContador& operator=(uint64_t v) {
+    valor.store(v, std::memory_order_relaxed);
+    return *this;
+  }
+  void operator++(int) {
+    valor.store(valor.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  void operator--(int) {
+    valor.store(valor.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  }
 };
 
 // Search statistics since start-up, indexed by iteration depth: the node count summed over
@@ -23,15 +45,17 @@ extern int32_t EstadIteraciones[MAXESTAD];
 // Zeroes both.
 void BorraEstadisticas();
 
-class CPartida {
+// Aligned to a cache line: the search objects of two threads never share one.
+class alignas(64) CPartida {
  public:
-  uint64_t nodes;         // nodes visited in the current search
+  CContador nodes;        // nodes this thread visited in the current search
   uint64_t pollNodes;     // nodes at the last clock poll
   int depth;              // iteration in progress
   int selDepth;           // greatest pathLen reached in the iteration
   int64_t startTime;      // ClockMs() at the start of the search
   int64_t goTime;         // ClockMs() when the go arrived, the search's start; 0 = Think's own
-  std::atomic<int> stop;  // 1 = stop the search (relaxed loads and stores)
+  std::atomic<int> stopPropio;  // gPartida's stop flag; a helper's own is unused
+  std::atomic<int>& stop;  // 1 = stop the search (relaxed); every thread shares gPartida's
   int depthLimit;         // last iteration allowed; 0 = none
   int timeLimit;          // budget in ms of wall-clock time; 0 = none
   uint64_t nodeLimit;     // the search stops once it has visited this many nodes; 0 = none
@@ -44,7 +68,8 @@ class CPartida {
   int32_t pathRegla50[MAXPATH];  // the half-move clock at each level
   int colorRaiz;                 // side to move at the root of the search
   CDiagrama DiagramaBusqueda;
-  CHashTable hashTable;
+  CHashTable& hashTable;  // one table for every search thread
+  CKillers killers;       // this thread's own
   CDiagrama DiagramaPartida;
   char bestMoveText[10];      // move of the bestmove line; "0000" when there is no legal move
   char ponderText[8];         // expected reply; empty when there is none
@@ -62,13 +87,21 @@ class CPartida {
   // with the node count informeNodes.
   int informeAlFinal;
   uint64_t informeNodes;
+  int multiPV;            // lines to search and report (MultiPV option); helpers search one
+  int nExcluidas;         // root moves that the MultiPV line being searched leaves out
+  u32 excluidas[MAXMULTIPV];
 
+  // gPartida: the start-up table and boards.
   CPartida();
+  // A helper's search object: shares principal's table and stop flag, prints nothing.
+  explicit CPartida(CPartida& principal);
 
   // One search of DiagramaPartida's position under the limits set by the go command.
   // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
   // a report of the whole search, but NOT the bestmove line: the search thread that called
-  // it holds an infinite or ponder result until stop or ponderhit and then prints it.
+  // it holds an infinite or ponder result until stop or ponderhit and then prints it. With
+  // helper threads it returns with stop set and the helpers winding down: the caller runs
+  // EsperaAyudantes (search/hilos.h) before the table or the game board may change.
   void Think();
 
   // Fixed-depth search for tests and the bench tool, on the calling thread, with no clock
@@ -79,9 +112,16 @@ class CPartida {
   // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
   int BuscaFija(int profundidad);
 
+  // A helper thread's share of a search: iterative deepening over the depths that helper
+  // indice takes (search/hilos.h) until stop or the depth limit, printing nothing, on the
+  // root position text fen. Leaves its last
+  // completed iteration in depthCompleta, scoreCompleto, pvCompleta and selCompleta; these and
+  // its node count were zeroed by the thread that started it.
+  void BuscaAyudante(const char* fen, int regla50, int indice);
+  // Nodes of this search on every thread.
+  uint64_t NodosTotales() const;
+
   int PVS(int depth, int alpha, int beta, char* pv, int nullOK);
-  // Whether the search board's side to move has a legal move; uses the picker of that level.
-  bool TieneJugadaLegal(int nivel);
   int Quiesce(int alpha, int beta);
   void Pop() {
     if (pathLen > 0) pathLen--;
@@ -96,12 +136,22 @@ class CPartida {
   // Prints one report line: "info depth D seldepth S score cp X|mate M nodes N nps P hashfull
   // H time T pv m1 m2 ..." with nodes and time of the search so far; no pv field for an
   // empty pv.
-  void Informe(int profundidad, int sel, int score, const char* pv);
+  // linea > 0 (MultiPV): " multipv linea" follows the seldepth field.
+  void Informe(int profundidad, int sel, int score, const char* pv, int linea = 0);
   // The closing report of a search, printed just before its bestmove: the last completed
   // iteration (or the root's later best move when that is the move played) with the nodes
   // and time of the whole search, unless the line just printed is already that report.
   void InformeFinal();
-  // Whether a root move may be searched under the searchmoves list.
+  // One MultiPV iteration at depth: searches lineas lines over the root moves, each
+  // without the first moves of the earlier ones, into the lines in progress. False when the
+  // search stopped before the iteration was complete.
+  bool IteraMultiPV(int lineas);
+  bool BuscaLineas(int lineas);  // IteraMultiPV's searches, with the root's reports off
+  // Prints the lines of the last completed MultiPV iteration with the nodes and time so far.
+  void InformeMultiPV();
+
+  // Whether a root move may be searched under the searchmoves list and is not one that an
+  // earlier MultiPV line of the iteration took.
   bool RaizPermitida(CJugada m) const;
 
   // Game moves as text (see the move-text code).

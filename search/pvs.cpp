@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/checks.h"
+#include "board/movegen.h"
 #include "board/texto.h"
 #include "search/partida.h"
 #include "search/sort.h"
@@ -44,28 +45,14 @@ int ScoreTabla(u32 data, int L) {
   if (s <= -kUmbralMate) return s + L;
   return s;
 }
-}  // namespace
 
-bool CPartida::TieneJugadaLegal(int nivel) {
-  CDiagrama& b = DiagramaBusqueda;
-  const int side = b.ColorJuegan;
-  const int enr = b.enroque, ep = b.en_pasant, r50 = b.regla50;
-  b.jugadaHash = CJugada();
-  b.killer[0] = b.killer[1] = CJugada();
-  CSort& sort = PickersBusqueda[nivel];
-  sort.Inicia(b, CSort::kModoPrincipal);
-  for (CJugada m = sort.Siguiente(); m.ms != 0; m = sort.Siguiente()) {
-    if (m.desglose.captura == rey) return true;  // the side to move is not the one in danger
-    b.Mueve(m);
-    const bool legal = !b.Atacada(b.PosReyes[side], side);
-    b.DesMueve(m);
-    b.enroque = enr;
-    b.en_pasant = ep;
-    b.regla50 = r50;
-    if (legal) return true;
-  }
-  return false;
+// Whether the side to move has a legal move (asked only of a position in check whose clock
+// has run out: rare enough for the whole legal list).
+bool TieneJugadaLegal(const CDiagrama& b) {
+  CJugada lista[MAXJUGADAS];
+  return GeneraJugadasLegales(b, lista) > 0;
 }
+}  // namespace
 
 int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CDiagrama& b = DiagramaBusqueda;
@@ -112,7 +99,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
 
   // Fifty-move rule: a hundred half-moves without a capture or pawn move draw, unless the
   // last of them mated.
-  if (L > 0 && b.regla50 >= 100 && (!inCheck || TieneJugadaLegal(L + 1))) return 0;
+  if (L > 0 && b.regla50 >= 100 && (!inCheck || TieneJugadaLegal(b))) return 0;
 
   // 7. Leaf.
   if (d <= 0 || L > 65) {
@@ -172,8 +159,8 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   pathState[pathLen] = b.enroque * 64 + b.en_pasant;
   pathRegla50[pathLen] = b.regla50;
   const int side = b.ColorJuegan;
-  b.killer[0] = CJugada(u32(hashTable.killers[pathLen][side][0]));
-  b.killer[1] = CJugada(u32(hashTable.killers[pathLen][side][1]));
+  b.killer[0] = CJugada(u32(killers.killers[pathLen][side][0]));
+  b.killer[1] = CJugada(u32(killers.killers[pathLen][side][1]));
 
   // 14.
   if (stop.load(std::memory_order_relaxed)) {
@@ -276,7 +263,7 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
         QCHECK(beta > -30000 && beta < 30000, kPVS);
         (void)beta;
       }
-      if (m.desglose.captura == 0) hashTable.StoreKiller(pathLen, side, m.ms);
+      if (m.desglose.captura == 0) killers.StoreKiller(pathLen, side, m.ms);
       hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
       Pop();
       return v;
@@ -299,8 +286,9 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   const bool parado = stop.load(std::memory_order_relaxed) != 0;
   if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
   Pop();
-  // A root restricted by searchmoves has no value of the position to store.
-  if (parado || (L == 0 && nSearchMoves != 0)) return r;
+  // A root restricted by searchmoves or by the lines MultiPV took before has no value of
+  // the position to store.
+  if (parado || (L == 0 && (nSearchMoves != 0 || nExcluidas != 0))) return r;
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
   const u32 flags = searched == 0 || r > a ? HASH_EXACT : HASH_UPPER;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "board/texto.h"
+#include "search/hilos.h"
 #include "search/partida.h"
 #include "search/reloj.h"
 #include "board/salida.h"
@@ -26,7 +27,114 @@ void Estadistica(int depth, uint64_t nodes) {
 }
 
 bool EsMate(int cp) { return (cp >= 29951 && cp <= 29999) || (cp >= -29999 && cp <= -29951); }
+
+// The lines of a MultiPV search: those of the iteration in progress, in the order searched,
+// and those of the last completed iteration, best first. Only the thread running gPartida's
+// Think uses them.
+struct CLinea {
+  int score;
+  int sel;
+  char pv[MAXPV];
+};
+CLinea lineasEnCurso[MAXMULTIPV];
+CLinea lineasCompletas[MAXMULTIPV];
+int nLineasCompletas = 0;
+int depthLineas = 0;  // iteration depth of lineasCompletas
 }  // namespace
+
+bool CPartida::IteraMultiPV(int lineas) {
+  // The root's reports and best move of a single line are not those of the lines: the
+  // lines are reported once the iteration is complete, and the first one is the answer.
+  const int mudoAntes = mudo;
+  char respuesta[sizeof bestMoveText];
+  std::memcpy(respuesta, bestMoveText, sizeof respuesta);
+  mudo = 1;
+  const bool completa = BuscaLineas(lineas);
+  mudo = mudoAntes;
+  std::memcpy(bestMoveText, respuesta, sizeof respuesta);
+  informeDepth = 0;  // a line's report in progress is not the answer's
+  nExcluidas = 0;
+  return completa;
+}
+
+bool CPartida::BuscaLineas(int lineas) {
+  CDiagrama& b = DiagramaBusqueda;
+  for (int i = 0; i < lineas; i++) {
+    nExcluidas = i;
+    selDepth = 0;
+    std::memset(pathKeys, 0, sizeof pathKeys);
+    pathLen = 0;
+    CLinea& l = lineasEnCurso[i];
+    l.pv[0] = 0;
+    const int cp = PVS(depth, -999999, 999999, l.pv, 0);
+    if (stop.load(std::memory_order_relaxed)) return false;
+    l.score = cp;
+    l.sel = selDepth;
+    char primera[sizeof bestMoveText];
+    Palabra(l.pv, 0, primera, sizeof primera);
+    u32 m = 0;
+    for (int k = 0; k < b.nJugadas && m == 0; k++)
+      if (std::strcmp(TextoJugada(b.jugadas[k]), primera) == 0) m = b.jugadas[k].ms;
+    if (m == 0) {  // no line (cannot happen while allowed moves remain): report what there is
+      lineas = i;
+      break;
+    }
+    excluidas[i] = m;
+  }
+  if (lineas == 0) return false;
+  // Best first; a later line can come out above an earlier one when the table's contents
+  // change between the two searches, so the order is made here, stable for equal scores.
+  for (int i = 0; i < lineas; i++) {
+    int mejor = i;
+    for (int k = i + 1; k < lineas; k++)
+      if (lineasEnCurso[k].score > lineasEnCurso[mejor].score) mejor = k;
+    if (mejor != i) {
+      CLinea t = lineasEnCurso[mejor];
+      for (int k = mejor; k > i; k--) lineasEnCurso[k] = lineasEnCurso[k - 1];
+      lineasEnCurso[i] = t;
+    }
+  }
+  for (int i = 0; i < lineas; i++) lineasCompletas[i] = lineasEnCurso[i];
+  nLineasCompletas = lineas;
+  depthLineas = depth;
+  return true;
+}
+
+void CPartida::InformeMultiPV() {
+  for (int i = 0; i < nLineasCompletas; i++)
+    Informe(depthLineas, lineasCompletas[i].sel, lineasCompletas[i].score, lineasCompletas[i].pv,
+            i + 1);
+}
+
+void CPartida::BuscaAyudante(const char* fen, int regla50, int indice) {
+  pollNodes = 0;
+  selDepth = 0;
+  informeDepth = 0;
+  informePv[0] = 0;
+  DiagramaBusqueda.LeeFen(fen);
+  DiagramaBusqueda.regla50 = regla50;
+  DiagramaBusqueda.GetHash();
+  colorRaiz = DiagramaBusqueda.ColorJuegan;
+  DiagramaBusqueda.GeneraLegales();
+  killers.FollowClears(hashTable);
+  char pv[MAXPV];
+  for (depth = 1; depth <= 65 && !stop.load(std::memory_order_relaxed); depth++) {
+    if (depthLimit != 0 && depth > depthLimit) break;
+    if (depth > 1 && depth < 65 && SaltaProfundidad(indice, depth)) continue;
+    selDepth = 0;
+    std::memset(pathKeys, 0, sizeof pathKeys);
+    pathLen = 0;
+    pv[0] = 0;
+    const int cp = PVS(depth, -999999, 999999, pv, 0);
+    if (stop.load(std::memory_order_relaxed)) break;
+    pthread_mutex_lock(&resultadosMutex);
+    std::memcpy(pvCompleta, pv, sizeof pvCompleta);
+    scoreCompleto = cp;
+    depthCompleta = depth;
+    selCompleta = selDepth;
+    pthread_mutex_unlock(&resultadosMutex);
+  }
+}
 
 void CPartida::Think() {
   nodes = 0;
@@ -45,7 +153,10 @@ void CPartida::Think() {
   informePv[0] = 0;
   informeAlFinal = 0;
 
-  DiagramaBusqueda.LeeFen(DiagramaPartida.EscribeFen());
+  char fen[256];
+  std::strncpy(fen, DiagramaPartida.EscribeFen(), sizeof fen - 1);
+  fen[sizeof fen - 1] = 0;
+  DiagramaBusqueda.LeeFen(fen);
   DiagramaBusqueda.regla50 = DiagramaPartida.regla50;  // the text carries no clock
   DiagramaBusqueda.GetHash();  // the key must exist before the first move is made
   colorRaiz = DiagramaBusqueda.ColorJuegan;
@@ -60,6 +171,9 @@ void CPartida::Think() {
   const bool jugable = DiagramaBusqueda.MotivoNoJugable() == nullptr;
   if (jugable) DiagramaBusqueda.GeneraLegales();
   hashTable.NewSearch();
+  killers.FollowClears(hashTable);
+  nExcluidas = 0;
+  nLineasCompletas = 0;
   if (jugable && DiagramaBusqueda.nJugadas > 0) {
     const CJugada porDefecto =
         nSearchMoves > 0 ? CJugada(searchMoves[0]) : DiagramaBusqueda.jugadas[0];
@@ -69,7 +183,43 @@ void CPartida::Think() {
     std::strcpy(bestMoveText, "0000");
   }
 
-  if (jugable) {
+  // The helpers search the same root, through the same table, until this thread is done.
+  const bool ayudado = jugable && DiagramaBusqueda.nJugadas > 0 && NumAyudantes() > 0;
+  if (ayudado) LanzaAyudantes(*this, fen);
+
+  if (jugable && multiPV > 1 && DiagramaBusqueda.nJugadas > 0) {
+    // As many lines as there are root moves to search, at most multiPV.
+    int lineas = 0;
+    for (int k = 0; k < DiagramaBusqueda.nJugadas; k++)
+      if (RaizPermitida(DiagramaBusqueda.jugadas[k])) lineas++;
+    if (lineas > multiPV) lineas = multiPV;
+    int mates = 0;
+    for (depth = 1; !stop.load(std::memory_order_relaxed); depth++) {
+      if (depth > 1 && timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+          ClockMs() - startTime > timeLimit)
+        break;
+      if (depthLimit != 0 && depthLimit < depth && depth > 1) break;
+      if (depth > 65) break;
+      if (depth > 5 && !mudo) {
+        Print("info depth %d\n", depth);
+        informeAlFinal = 0;
+      }
+      if (!IteraMultiPV(lineas)) break;
+      const CLinea& mejor = lineasCompletas[0];
+      Palabra(mejor.pv, 0, bestMoveText, sizeof bestMoveText);
+      Palabra(mejor.pv, 1, ponderText, sizeof ponderText);
+      std::memcpy(pvCompleta, mejor.pv, sizeof pvCompleta);
+      scoreCompleto = mejor.score;
+      depthCompleta = depth;
+      selCompleta = mejor.sel;
+      Estadistica(depth, nodes);
+      InformeMultiPV();
+      informeAlFinal = 1;
+      informeNodes = NodosTotales();
+      if (EsMate(mejor.score)) mates++;
+      if (timeLimit != 0 && mates > 4) break;
+    }
+  } else if (jugable) {
     depth = 1;
     int cp = PVS(1, -999999, 999999, pv, 0);
     if (pv[0]) Palabra(pv, 0, bestMoveText, sizeof bestMoveText);
@@ -102,7 +252,7 @@ void CPartida::Think() {
       PrintInfo(cp, pv);
       if (depth > 4) {
         informeAlFinal = 1;
-        informeNodes = nodes;
+        informeNodes = NodosTotales();
       }
       Palabra(pv, 1, ponderText, sizeof ponderText);
       Estadistica(depth, nodes);
@@ -117,12 +267,46 @@ void CPartida::Think() {
     }
   }
 
+  if (ayudado) {
+    // The helpers wind down while the answer goes out; the caller waits for them after it.
+    stop.store(1, std::memory_order_relaxed);
+    // A helper that completed a deeper iteration than this thread knows more: its line is
+    // the answer (one line only: the MultiPV lines are this thread's).
+    pthread_mutex_lock(&resultadosMutex);
+    int elegido = -1;
+    int mejorDepth = depthCompleta;
+    for (int i = 0; i < NumAyudantes() && multiPV == 1; i++) {
+      const CPartida& h = Ayudante(i);
+      if (h.depthCompleta > mejorDepth && h.pvCompleta[0]) {
+        elegido = i;
+        mejorDepth = h.depthCompleta;
+      }
+    }
+    if (elegido >= 0) {
+      const CPartida& h = Ayudante(elegido);
+      std::memcpy(pvCompleta, h.pvCompleta, sizeof pvCompleta);
+      scoreCompleto = h.scoreCompleto;
+      depthCompleta = h.depthCompleta;
+      selCompleta = h.selCompleta;
+      Palabra(pvCompleta, 0, bestMoveText, sizeof bestMoveText);
+      Palabra(pvCompleta, 1, ponderText, sizeof ponderText);
+      informeAlFinal = 0;
+    }
+    pthread_mutex_unlock(&resultadosMutex);
+  }
+
   // A best move that an interrupted iteration found is not the move the last completed
   // principal variation starts with: its second move is then no reply to it.
   char primera[sizeof bestMoveText];
   Palabra(pvCompleta, 0, primera, sizeof primera);
   if (std::strcmp(primera, bestMoveText) != 0) ponderText[0] = 0;
-  if (jugable) InformeFinal();
+  if (jugable) {
+    if (nLineasCompletas > 0 && multiPV > 1) {
+      if (!(informeAlFinal && informeNodes == NodosTotales())) InformeMultiPV();
+    } else {
+      InformeFinal();
+    }
+  }
 }
 
 int CPartida::BuscaFija(int profundidad) {
@@ -134,6 +318,7 @@ int CPartida::BuscaFija(int profundidad) {
   depthLimit = profundidad > 0 ? profundidad : 1;
   mudo = 1;
   Think();
+  EsperaAyudantes();
   mudo = 0;
   return scoreCompleto;
 }

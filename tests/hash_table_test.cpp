@@ -166,28 +166,59 @@ TEST_F(HashTable, AgesCycleOneToSix) {
 }
 
 TEST_F(HashTable, KillerWritesAlternateThroughOneToggle) {
-  t.killerToggle = 0;
-  t.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
-  EXPECT_EQ(t.killers[3][0][1], 100);
-  t.StoreKiller(8, 1, 200);
-  EXPECT_EQ(t.killers[8][1][0], 200);
-  t.StoreKiller(3, 0, 300);
-  EXPECT_EQ(t.killers[3][0][1], 300);
-  t.StoreKiller(3, 0, 300);  // already there: no write, toggle unchanged
-  EXPECT_EQ(t.killerToggle, 1);
-  t.StoreKiller(3, 0, 400);
-  EXPECT_EQ(t.killers[3][0][0], 400);
-  EXPECT_EQ(t.killers[3][0][1], 300);
+  CKillers k;
+  k.killerToggle = 0;
+  k.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
+  EXPECT_EQ(k.killers[3][0][1], 100);
+  k.StoreKiller(8, 1, 200);
+  EXPECT_EQ(k.killers[8][1][0], 200);
+  k.StoreKiller(3, 0, 300);
+  EXPECT_EQ(k.killers[3][0][1], 300);
+  k.StoreKiller(3, 0, 300);  // already there: no write, toggle unchanged
+  EXPECT_EQ(k.killerToggle, 1);
+  k.StoreKiller(3, 0, 400);
+  EXPECT_EQ(k.killers[3][0][0], 400);
+  EXPECT_EQ(k.killers[3][0][1], 300);
 }
 
-TEST_F(HashTable, ClearEmptiesEntriesKillersAndAge) {
+TEST_F(HashTable, ClearEmptiesEntriesAndAge) {
   t.Store(Key(40, 1), Data(3, HASH_EXACT, 1), 1);
-  t.StoreKiller(2, 0, 55);
   EXPECT_EQ(t.Clear(), 4);
   EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
   EXPECT_EQ(Entry(40, 0).Lee().key, 0u);
-  EXPECT_EQ(t.killers[2][0][0] | t.killers[2][0][1], 0);
+}
+
+// Each search thread's killers are emptied at its next search after a Clear or a Resize of
+// the table, and only then; the toggle survives, as it did when the killers lived in the table.
+TEST_F(HashTable, KillersFollowClearsAndResizes) {
+  CKillers k;
+  k.FollowClears(t);
+  struct Caso {
+    const char* what;
+    void (*accion)(CHashTable&);
+    bool emptied;
+  };
+  const Caso casos[] = {
+      {"no clear", [](CHashTable&) {}, false},
+      {"NewSearch", [](CHashTable& x) { x.NewSearch(); }, false},
+      {"Clear", [](CHashTable& x) { x.Clear(); }, true},
+      {"Resize", [](CHashTable& x) { x.Resize(4); }, true},
+      {"two Clears", [](CHashTable& x) { x.Clear(); x.Clear(); }, true},
+  };
+  for (const Caso& c : casos) {
+    k.killerToggle = 0;
+    k.StoreKiller(2, 0, 55);
+    c.accion(t);
+    k.FollowClears(t);
+    EXPECT_EQ(k.killers[2][0][0] | k.killers[2][0][1], c.emptied ? 0 : 55) << c.what;
+    EXPECT_EQ(k.killerToggle, 1) << c.what;
+    k.FollowClears(t);  // nothing new: nothing emptied
+    k.StoreKiller(2, 0, 66);
+    k.FollowClears(t);
+    EXPECT_NE(k.killers[2][0][0] | k.killers[2][0][1], 0) << c.what;
+    k.killers[2][0][0] = k.killers[2][0][1] = 0;
+  }
 }
 
 // An entry whose content word changed without its check word (as a reader sees one that

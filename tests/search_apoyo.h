@@ -32,6 +32,7 @@ inline void PonBusquedaDesdePartida() {
   gPartida.timeLimit = 0;
   gPartida.depth = 1;
   gPartida.hashTable.NewSearch();
+  gPartida.killers.FollowClears(gPartida.hashTable);
 }
 
 inline void PonBusqueda(const char* fen) {

@@ -165,8 +165,13 @@ std::vector<std::string> UpToReady(EngineProcess& e) {
   return seen;
 }
 
-class GoProcess : public ::testing::Test {
+// Every protocol case runs with one search thread and with four: the helpers must change
+// nothing of what the controller sees.
+class GoProcess : public ::testing::TestWithParam<int> {
  protected:
+  void SetUp() override {
+    if (GetParam() != 1) e.Send("setoption name Threads value " + std::to_string(GetParam()));
+  }
   void TearDown() override {
     EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
   }
@@ -186,7 +191,7 @@ class GoProcess : public ::testing::Test {
   EngineProcess e;
 };
 
-TEST_F(GoProcess, GoBeforeAnyPositionSearchesTheStartPosition) {
+TEST_P(GoProcess, GoBeforeAnyPositionSearchesTheStartPosition) {
   e.Send("go depth 3");
   std::string b = NextBestmove(20000);
   ASSERT_GE(b.size(), 13u) << b;
@@ -195,7 +200,7 @@ TEST_F(GoProcess, GoBeforeAnyPositionSearchesTheStartPosition) {
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
 }
 
-TEST_F(GoProcess, OnePositionOneGoOneBestmove) {
+TEST_P(GoProcess, OnePositionOneGoOneBestmove) {
   e.Send("position startpos\ngo depth 3");
   std::string b = NextBestmove(20000);
   EXPECT_EQ(b.compare(0, 9, "bestmove "), 0) << b;
@@ -206,7 +211,7 @@ TEST_F(GoProcess, OnePositionOneGoOneBestmove) {
 }
 
 // A go during a search stops it (its bestmove comes out) and then runs: one bestmove per go.
-TEST_F(GoProcess, EveryGoGetsItsOwnBestmove) {
+TEST_P(GoProcess, EveryGoGetsItsOwnBestmove) {
   const char* lineas[] = {
       "position startpos\ngo wtime 100000 btime 100000\ngo depth 2",
       "position startpos\ngo infinite\ngo depth 2",
@@ -222,7 +227,7 @@ TEST_F(GoProcess, EveryGoGetsItsOwnBestmove) {
   }
 }
 
-TEST_F(GoProcess, PositionAndGoDuringASearchGiveTwoBestmovesInOrder) {
+TEST_P(GoProcess, PositionAndGoDuringASearchGiveTwoBestmovesInOrder) {
   e.Send("position startpos\ngo infinite");
   e.Send("position startpos moves e2e4\ngo depth 2");
   std::string first = NextBestmove(20000);
@@ -234,7 +239,7 @@ TEST_F(GoProcess, PositionAndGoDuringASearchGiveTwoBestmovesInOrder) {
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
 }
 
-TEST_F(GoProcess, InfiniteSearchReportsOnlyAfterStop) {
+TEST_P(GoProcess, InfiniteSearchReportsOnlyAfterStop) {
   e.Send("position startpos\ngo infinite depth 2");
   // The two iterations end at once; the result is held. isready is answered meanwhile.
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
@@ -244,7 +249,7 @@ TEST_F(GoProcess, InfiniteSearchReportsOnlyAfterStop) {
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
 }
 
-TEST_F(GoProcess, IsreadyDuringASearchIsAnsweredAtOnce) {
+TEST_P(GoProcess, IsreadyDuringASearchIsAnsweredAtOnce) {
   e.Send("position startpos\ngo infinite");
   std::vector<std::string> seen = UpToReady(e);
   EXPECT_EQ(CountPrefix(seen, "bestmove"), 0);
@@ -252,7 +257,7 @@ TEST_F(GoProcess, IsreadyDuringASearchIsAnsweredAtOnce) {
   EXPECT_NE(NextBestmove(kReply), "");
 }
 
-TEST_F(GoProcess, PonderhitHandsTheSearchToTheClock) {
+TEST_P(GoProcess, PonderhitHandsTheSearchToTheClock) {
   e.Send("position startpos moves e2e4\ngo ponder wtime 3000 btime 3000");
   EXPECT_EQ(CountPrefix(LinesFor(300), "bestmove"), 0);
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
@@ -263,14 +268,14 @@ TEST_F(GoProcess, PonderhitHandsTheSearchToTheClock) {
   EXPECT_TRUE(b[10] == '7' || b[10] == '8') << b;
 }
 
-TEST_F(GoProcess, StopEndsAPonderSearch) {
+TEST_P(GoProcess, StopEndsAPonderSearch) {
   e.Send("position startpos\ngo ponder wtime 100000 btime 100000");
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.Send("stop");
   EXPECT_NE(NextBestmove(kReply), "");
 }
 
-TEST_F(GoProcess, LowAndHugeClocksEndTheSearch) {
+TEST_P(GoProcess, LowAndHugeClocksEndTheSearch) {
   // 30 ms without increment rounds to no budget at all; the search still ends at once.
   e.Send("position startpos\ngo wtime 30 btime 30");
   EXPECT_NE(NextBestmove(10000), "");
@@ -282,7 +287,7 @@ TEST_F(GoProcess, LowAndHugeClocksEndTheSearch) {
   EXPECT_NE(NextBestmove(kReply), "");
 }
 
-TEST_F(GoProcess, SearchmovesRestrictsTheRootAndKeepsTheLimitsAfterIt) {
+TEST_P(GoProcess, SearchmovesRestrictsTheRootAndKeepsTheLimitsAfterIt) {
   const struct {
     const char* go;
     std::vector<std::string> allowed;  // empty: any legal move
@@ -316,19 +321,36 @@ TEST_F(GoProcess, SearchmovesRestrictsTheRootAndKeepsTheLimitsAfterIt) {
   }
 }
 
-TEST_F(GoProcess, SearchmovesSwallowsTheRestOfTheLine) {
+// A listed move that gives check is the same move as the one the search generates (their
+// words differ in the gives-check flag): it is searched, and mates.
+TEST_P(GoProcess, SearchmovesTakesAMoveThatGivesCheck) {
+  e.Send("ucinewgame\nposition fen 6k1/5ppp/8/8/8/8/8/R2R2K1 w - - 0 1");
+  e.Send("go depth 3 searchmoves d1d8");
+  std::vector<std::string> seen;
+  const std::string b = NextBestmove(10000, &seen);
+  EXPECT_EQ(b.substr(0, 13), "bestmove d1d8") << b;
+  ASSERT_GE(seen.size(), 2u);  // the closing report, then the bestmove line
+  const std::string& informe = seen[seen.size() - 2];
+  EXPECT_NE(informe.find(" score mate 1 "), std::string::npos) << informe;
+}
+
+TEST_P(GoProcess, SearchmovesSwallowsTheRestOfTheLine) {
   e.Send("position startpos\ngo depth 2 searchmoves e2e4 isready");
   // isready after searchmoves is swallowed: the first readyok is that of the next line.
   std::vector<std::string> seen;
   e.Send("isready");
   ASSERT_TRUE(e.WaitFor("readyok", Ms(kReply), &seen));
-  EXPECT_NE(NextBestmove(20000, &seen), "");
+  // The depth-2 search may have answered before the readyok.
+  if (CountPrefix(seen, "bestmove") == 0) {
+    EXPECT_NE(NextBestmove(20000, &seen), "");
+  }
+  EXPECT_EQ(CountPrefix(seen, "bestmove"), 1);
   std::vector<std::string> rest = UpToReady(e);
   EXPECT_EQ(CountPrefix(seen, "readyok") + CountPrefix(rest, "readyok"), 1);
 }
 
 // Commands that must wait for the search thread release a held infinite or ponder search.
-TEST_F(GoProcess, WaitingCommandsReleaseAHeldSearch) {
+TEST_P(GoProcess, WaitingCommandsReleaseAHeldSearch) {
   const char* waiting[] = {
       "position startpos moves d2d4",
       "ucinewgame",
@@ -347,7 +369,7 @@ TEST_F(GoProcess, WaitingCommandsReleaseAHeldSearch) {
   }
 }
 
-TEST_F(GoProcess, QuitDuringASearchEndsWithoutBestmove) {
+TEST_P(GoProcess, QuitDuringASearchEndsWithoutBestmove) {
   e.Send("position startpos\ngo infinite");
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.Send("quit");
@@ -357,7 +379,7 @@ TEST_F(GoProcess, QuitDuringASearchEndsWithoutBestmove) {
   EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
 }
 
-TEST_F(GoProcess, EndOfInputDuringASearchEndsWithoutBestmove) {
+TEST_P(GoProcess, EndOfInputDuringASearchEndsWithoutBestmove) {
   e.Send("position startpos\ngo infinite");
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.CloseInput();
@@ -367,7 +389,7 @@ TEST_F(GoProcess, EndOfInputDuringASearchEndsWithoutBestmove) {
   EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
 }
 
-TEST_F(GoProcess, QuitRightAfterGoEndsCleanly) {
+TEST_P(GoProcess, QuitRightAfterGoEndsCleanly) {
   // The search thread may be anywhere in its start when the process ends.
   e.Send("position startpos\ngo wtime 60000 btime 60000\nquit");
   std::vector<std::string> rest;
@@ -375,7 +397,7 @@ TEST_F(GoProcess, QuitRightAfterGoEndsCleanly) {
   EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
 }
 
-TEST_F(GoProcess, StopRightAfterGoIsNeverLost) {
+TEST_P(GoProcess, StopRightAfterGoIsNeverLost) {
   // Sent in one piece, stop can reach the engine before the search has begun.
   for (int i = 0; i < 20; ++i) {
     e.Send("position startpos\ngo infinite\nstop");
@@ -383,5 +405,10 @@ TEST_F(GoProcess, StopRightAfterGoIsNeverLost) {
   }
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, GoProcess, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "T" + std::to_string(i.param);
+                         });
 
 }  // namespace

@@ -52,6 +52,9 @@ bool Lee(const std::string& l, Informe* r) {
 
 class Informes : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (hilos != 1) e.Send("setoption name Threads value " + std::to_string(hilos));
+  }
   void TearDown() override {
     EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
   }
@@ -81,10 +84,20 @@ class Informes : public ::testing::Test {
     EXPECT_TRUE(Lee(seen[seen.size() - 2], &final)) << go << ": " << seen[seen.size() - 2];
     return final;
   }
+  int hilos = 1;
   EngineProcess e;
 };
 
-TEST_F(Informes, EverySearchEndsWithAReport) {
+// The cases that hold with any number of search threads run with one and with four.
+class InformesHilos : public Informes, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    hilos = GetParam();
+    Informes::SetUp();
+  }
+};
+
+TEST_P(InformesHilos, EverySearchEndsWithAReport) {
   const std::string fen = "position fen ";
   const struct {
     std::string position;
@@ -126,7 +139,7 @@ TEST_F(Informes, EverySearchEndsWithAReport) {
   }
 }
 
-TEST_F(Informes, HashfullCountsTheTableInUse) {
+TEST_P(InformesHilos, HashfullCountsTheTableInUse) {
   std::string best;
   const Informe corta = Busca("ucinewgame\nposition startpos", "go depth 1", &best);
   EXPECT_EQ(corta.hashfull, 0);
@@ -155,6 +168,21 @@ TEST_F(Informes, GoNodesStopsAtTheLimitAndRepeats) {
   EXPECT_NE(seen.back(), "bestmove 0000");
 }
 
+// With several threads the limit counts the nodes of all of them: the search stops once their
+// sum reaches it (the others may pass it by the few nodes before they see the stop), and
+// reports that sum. One thread stops at the limit exactly (above).
+TEST_P(InformesHilos, GoNodesCountsEveryThread) {
+  for (const unsigned limite : {30000u, 300000u}) {
+    std::string best;
+    const Informe r = Busca("ucinewgame\nposition startpos", "go nodes " + std::to_string(limite), &best);
+    // A node handed over to the quiescence search is counted there, and a quiescence node
+    // that meets the stop counts nothing: each other thread may end one node short.
+    EXPECT_GE(r.nodes, limite - unsigned(hilos - 1));
+    EXPECT_LE(r.nodes, limite + 64u * unsigned(hilos - 1));
+    EXPECT_NE(best, "bestmove 0000");
+  }
+}
+
 // CPU time of a process in milliseconds, from /proc; -1 when it cannot be read.
 long long CpuMs(pid_t pid) {
   char ruta[64];
@@ -174,7 +202,7 @@ long long CpuMs(pid_t pid) {
   return (long long)(utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
-TEST_F(Informes, AHeldResultWaitsWithoutBurningACore) {
+TEST_P(InformesHilos, AHeldResultWaitsWithoutBurningACore) {
   for (const char* go : {"go infinite depth 3", "go ponder depth 3 wtime 1000 btime 1000"}) {
     e.Send("position startpos");
     e.Send(go);
@@ -191,6 +219,11 @@ TEST_F(Informes, AHeldResultWaitsWithoutBurningACore) {
     EXPECT_TRUE(e.WaitFor("bestmove", Ms(5000))) << go;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, InformesHilos, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "T" + std::to_string(i.param);
+                         });
 
 // A busy loop bound to one CPU, as long as the object lives.
 class BucleOcupado {
@@ -303,7 +336,8 @@ TEST(BenchDelMotor, PrintsTheSignatureOfTheCoreBench) {
 
 TEST(BenchDelMotor, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> casos = {
-      {"bench", "0"}, {"bench", "x"}, {"bench", "3", "1"}, {"bench", "1", "4", "9"}};
+      {"bench", "0"}, {"bench", "x"}, {"bench", "3", "1"}, {"bench", "1", "4", "0"},
+      {"bench", "1", "4", "x"}, {"bench", "1", "4", "2", "9"}};
   for (const auto& args : casos) {
     EngineProcess e("", args);
     std::vector<std::string> seen;

@@ -6,6 +6,7 @@
 
 #include "board/texto.h"
 #include "search/hash.h"
+#include "search/hilos.h"
 #include "search/partida.h"
 #include "search/reloj.h"
 
@@ -56,8 +57,9 @@ const char* const PosicionesBench[kNumBench] = {
     "3r2k1/pp3pp1/4b2p/2q5/2P5/1P3N2/P4PPP/3QR1K1 b - - 0 25",
 };
 
-ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion) {
+ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion, int hilos) {
   ResultadoBench r = {0, 0, gPartida.hashTable.Resize(megas)};
+  FijaHilos(hilos);
   BorraEstadisticas();
   r.ms = 0;
   for (int i = 0; i < kNumBench; i++) {
@@ -72,9 +74,11 @@ ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion) {
     const int64_t inicio = ClockMs();
     gPartida.BuscaFija(profundidad);
     r.ms += ClockMs() - inicio;
-    r.nodos += gPartida.nodes;
-    if (porPosicion) porPosicion[i] = gPartida.nodes;
+    const uint64_t nodos = gPartida.NodosTotales();
+    r.nodos += nodos;
+    if (porPosicion) porPosicion[i] = nodos;
   }
+  FijaHilos(1);
   return r;
 }
 
@@ -93,9 +97,11 @@ bool LeeEnteroEn(const char* texto, int minimo, int maximo, int& valor) {
 
 }  // namespace
 
-bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas) {
-  if (argc > 2) {
-    fprintf(stderr, "%s: too many arguments (usage: bench [DEPTH] [HASH_MB])\n", programa);
+bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas,
+                        int& hilos) {
+  if (argc > 3) {
+    fprintf(stderr, "%s: too many arguments (usage: bench [DEPTH] [HASH_MB] [THREADS])\n",
+            programa);
     return false;
   }
   if (argc >= 1 && !LeeEnteroEn(argv[0], 1, kMaxProfundidad, profundidad)) {
@@ -106,6 +112,11 @@ bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profun
   if (argc >= 2 && !LeeEnteroEn(argv[1], HASH_MIN_MB, HASH_MAX_MB, megas)) {
     fprintf(stderr, "%s: HASH_MB must be a whole number from %d to %d, not '%s'\n", programa,
             HASH_MIN_MB, HASH_MAX_MB, argv[1]);
+    return false;
+  }
+  if (argc >= 3 && !LeeEnteroEn(argv[2], 1, MAXHILOS, hilos)) {
+    fprintf(stderr, "%s: THREADS must be a whole number from 1 to %d, not '%s'\n", programa,
+            int(MAXHILOS), argv[2]);
     return false;
   }
   return true;
@@ -120,9 +131,9 @@ void ImprimeResumenBench(const ResultadoBench& r) {
 }
 
 int BenchLineaDeOrdenes(int argc, char** argv) {
-  int profundidad = kBenchProfundidad, megas = kBenchMegas;
-  if (!LeeArgumentosBench(argc, argv, "quorvin bench", profundidad, megas)) return 2;
-  const ResultadoBench r = Bench(profundidad, megas, nullptr);
+  int profundidad = kBenchProfundidad, megas = kBenchMegas, hilos = 1;
+  if (!LeeArgumentosBench(argc, argv, "quorvin bench", profundidad, megas, hilos)) return 2;
+  const ResultadoBench r = Bench(profundidad, megas, nullptr, hilos);
   if (r.megas != megas)
     fprintf(stderr,
             "quorvin bench: only %d MB could be allocated for the table, not %d; "

@@ -20,18 +20,21 @@ struct ResultadoBench {
 };
 
 // Searches every position in turn to profundidad, each from a freshly cleared table of megas
-// megabytes, on the calling thread with no clock. Zeroes the search statistics first, so that
-// afterwards they describe the bench alone. porPosicion, when not null, receives the node
-// count of each position (kNumBench entries).
-ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion);
+// megabytes, on the calling thread with no clock, helped by hilos - 1 helper threads (the
+// signature is that of one thread; with more the counts vary from run to run). Zeroes the
+// search statistics first, so that afterwards they describe the bench alone. porPosicion,
+// when not null, receives the node count of each position (kNumBench entries), summed over
+// the threads. Leaves one search thread.
+ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion, int hilos = 1);
 
-// Reads the arguments [DEPTH] [HASH_MB] of a bench command into profundidad and megas
-// (left at their defaults when absent). On a bad argument prints a one-line message that
+// Reads the arguments [DEPTH] [HASH_MB] [THREADS] of a bench command into profundidad, megas
+// and hilos (left at their defaults when absent). On a bad argument prints a one-line message that
 // starts with `programa` on stderr and answers false.
-bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas);
+bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas,
+                        int& hilos);
 // Prints the three closing lines: "Total time (ms) : T", "Nodes searched  : N" and
 // "Nodes/second    : S".
 void ImprimeResumenBench(const ResultadoBench& r);
-// `quorvin bench [DEPTH] [HASH_MB]`: runs the bench and prints its closing lines. Answers the
+// `quorvin bench [DEPTH] [HASH_MB] [THREADS]`: runs the bench and prints its closing lines. Answers the
 // exit status: 0, or 2 for a bad argument.
 int BenchLineaDeOrdenes(int argc, char** argv);

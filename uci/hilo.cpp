@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "search/hilos.h"
 #include "search/partida.h"
 #include "board/salida.h"
 
@@ -64,6 +65,8 @@ void* SearchThread(void* arg) {
       Print("bestmove %s ponder %s\n", p->bestMoveText, p->ponderText);
     else
       Print("bestmove %s\n", p->bestMoveText);
+    // Helpers still winding down finish before the next command may change what they use.
+    EsperaAyudantes();
 
     pthread_mutex_lock(&searchMutex);
     searching = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/texto.h"
+#include "search/hilos.h"
 #include "search/partida.h"
 #include "uci/go.h"
 #include "uci/hilo.h"
@@ -137,6 +138,15 @@ void CUci::SetOption() {
     const int enUso = gPartida.hashTable.Resize(pedido);
     // Silent when the size asked for is the size in use; otherwise say what it is.
     if (enUso != pedido) Print("info string Hash: %d MB\n", enUso);
+  } else if (strcmp(nombre, "threads") == 0 || strcmp(nombre, "multipv") == 0) {
+    // Out of range is clamped; the search thread is idle, and so are the helpers.
+    if (!valor[0]) return;
+    int v = LeeEntero(valor);
+    if (strcmp(nombre, "threads") == 0) {
+      FijaHilos(v < 1 ? 1 : v > MAXHILOS ? int(MAXHILOS) : v);
+    } else {
+      gPartida.multiPV = v < 1 ? 1 : v > MAXMULTIPV ? int(MAXMULTIPV) : v;
+    }
   } else if (strcmp(nombre, "move") == 0 && strcmp(valor, "overhead") == 0) {
     // Two words of name: the value comes after them. Out of range is clamped.
     char palabra[TAM_OPCION];

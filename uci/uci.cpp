@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "search/hilos.h"
+#include "search/partida.h"
 #include "uci/go.h"
 #include "uci/hilo.h"
 #include "board/salida.h"
@@ -82,6 +84,8 @@ void Identifica() {
   Print("option name Ponder type check default false\n");
   Print("option name Move Overhead type spin default %d min %d max %d\n", kOverheadDefecto,
         kOverheadMin, kOverheadMax);
+  Print("option name Threads type spin default 1 min 1 max %d\n", int(MAXHILOS));
+  Print("option name MultiPV type spin default 1 min 1 max %d\n", int(MAXMULTIPV));
   Print("uciok\n");
 }
 

@@ -17,7 +17,8 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
   const Args casos[] = {
       {"bench", "x"},         {"bench", "0"},          {"bench", "65"},
       {"bench", "3x"},        {"bench", "3", "1"},     {"bench", "3", "99999"},
-      {"bench", "1", "8", "2"}, {"gentables", "x"},    {"dumppst", "y"},
+      {"bench", "1", "8", "0"}, {"bench", "1", "8", "257"},
+      {"bench", "1", "8", "2", "1"}, {"gentables", "x"},    {"dumppst", "y"},
       {"dumpparam"},          {"dumpparam", "a", "b"}, {"show", "8/8/8 w - -"},
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -"},
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "x"},
