@@ -25,7 +25,14 @@ static_assert(std::is_trivially_destructible<CHashTable>::value, "the table must
 CHashTable TablaCompartida;
 CPartida gPartida;
 
-CPartida::CPartida()
+CPartida::CPartida() : CPartida(nullptr) {
+  hashTable.Clear();
+  BorraEstadisticas();
+}
+
+CPartida::CPartida(CPartida& principal) : CPartida(&principal) {}
+
+CPartida::CPartida(CPartida* principal)
     : nodes(0),
       pollNodes(0),
       depth(0),
@@ -33,9 +40,9 @@ CPartida::CPartida()
       startTime(0),
       goTime(0),
       stopPropio(0),
-      stop(stopPropio),
+      stop(principal ? principal->stop : stopPropio),
       depthLimit(0),
-      timeLimit(500000),
+      timeLimit(principal ? 0 : 500000),
       nodeLimit(0),
       nSearchMoves(0),
       searchMoves(),
@@ -45,53 +52,12 @@ CPartida::CPartida()
       pathState(),
       pathRegla50(),
       colorRaiz(blanco),
-      hashTable(TablaCompartida),
+      hashTable(principal ? principal->hashTable : TablaCompartida),
       killers(),
       bestMoveText(),
       ponderText(),
       infinite(0),
-      mudo(0),
-      scoreCompleto(0),
-      pvCompleta(),
-      depthCompleta(0),
-      selCompleta(0),
-      informeDepth(0),
-      informeSel(0),
-      informeScore(0),
-      informePv(),
-      informeAlFinal(0),
-      informeNodes(0),
-      multiPV(1),
-      nExcluidas(0),
-      excluidas() {
-  hashTable.Clear();
-  BorraEstadisticas();
-}
-
-CPartida::CPartida(CPartida& principal)
-    : nodes(0),
-      pollNodes(0),
-      depth(0),
-      selDepth(0),
-      startTime(0),
-      goTime(0),
-      stopPropio(0),
-      stop(principal.stop),
-      depthLimit(0),
-      timeLimit(0),
-      nodeLimit(0),
-      nSearchMoves(0),
-      searchMoves(),
-      pathLen(0),
-      pathKeys(),
-      pathMoves(),
-      pathState(),
-      hashTable(principal.hashTable),
-      killers(),
-      bestMoveText(),
-      ponderText(),
-      infinite(0),
-      mudo(1),
+      mudo(principal ? 1 : 0),
       scoreCompleto(0),
       pvCompleta(),
       depthCompleta(0),

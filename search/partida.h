@@ -96,6 +96,11 @@ class alignas(64) CPartida {
   // A helper's search object: shares principal's table and stop flag, prints nothing.
   explicit CPartida(CPartida& principal);
 
+ private:
+  // Both of the above: gPartida's own (principal null) or a helper's of principal.
+  explicit CPartida(CPartida* principal);
+
+ public:
   // One search of DiagramaPartida's position under the limits set by the go command.
   // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
   // a report of the whole search, but NOT the bestmove line: the search thread that called
