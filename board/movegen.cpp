@@ -91,6 +91,16 @@ inline int OrigenesAlPaso(const CDiagrama& d, int origenes[2]) {
 inline u64 AtaquesTorre(u64 occ, int s) { return AtaquesFila(occ, s) | AtaquesColumna(occ, s); }
 inline u64 AtaquesAlfil(u64 occ, int s) { return AtaquesDiagonal(occ, s) | AtaquesAntidiagonal(occ, s); }
 
+// Squares a knight, bishop, rook or queen (tipo) on sq attacks over the occupancy occ.
+inline u64 AtaquesDe(int tipo, int sq, u64 occ) {
+  switch (tipo) {
+    case caballo: return Ataques[caballo][sq];
+    case alfil: return AtaquesAlfil(occ, sq);
+    case torre: return AtaquesTorre(occ, sq);
+    default: return AtaquesTorre(occ, sq) | AtaquesAlfil(occ, sq);
+  }
+}
+
 // Whether colour `por` attacks square s with the occupancy `occ` and the pawns `peones` (so
 // that a king step or an en-passant capture can be judged on the board it leaves).
 inline bool AtacadaCon(const CDiagrama& d, int s, int por, u64 occ, u64 peones) {
@@ -135,13 +145,7 @@ void CMapaAtaques::Calcula(const CDiagrama& d) {
       // is left out rather than written past the group.
       while (b && n < kSlotsGrupo) {
         const int sq = SacaBit(b);
-        u64 a;
-        switch (t) {
-          case caballo: a = Ataques[caballo][sq]; break;
-          case alfil: a = AtaquesAlfil(occ, sq); break;
-          case torre: a = AtaquesTorre(occ, sq); break;
-          default: a = AtaquesTorre(occ, sq) | AtaquesAlfil(occ, sq); break;
-        }
+        const u64 a = AtaquesDe(t, sq, occ);
         ataques[c][kBase[t] + n] = a;
         casillas[c][kBase[t] + n] = sq;
         grupo |= a;
@@ -495,13 +499,7 @@ int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
     if (tipo == caballo) piezas &= ~c.clavadas;  // a pinned knight never stays on its line
     while (piezas) {
       const int s = SacaBit(piezas);
-      u64 a;
-      switch (tipo) {
-        case caballo: a = Ataques[caballo][s]; break;
-        case alfil: a = AtaquesAlfil(occ, s); break;
-        case torre: a = AtaquesTorre(occ, s); break;
-        default: a = AtaquesTorre(occ, s) | AtaquesAlfil(occ, s); break;
-      }
+      const u64 a = AtaquesDe(tipo, s, occ);
       n = Anade(lista, n, s, a & ~propias & objetivo & Permitidas(c, k, s), tipo, d);
     }
   }
