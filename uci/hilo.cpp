@@ -81,12 +81,6 @@ void ArrancaHiloBusqueda() {
   pthread_create(&hilo, nullptr, SearchThread, &gPartida);
 }
 
-void PideParada() {
-  pthread_mutex_lock(&searchMutex);
-  Parada();
-  pthread_mutex_unlock(&searchMutex);
-}
-
 void EsperaHiloLibre() {
   pthread_mutex_lock(&searchMutex);
   EsperaFinBloqueado();

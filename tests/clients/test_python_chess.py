@@ -1,6 +1,7 @@
 """The engine as python-chess's `chess.engine` sees it: options, analysis with every kind of
 limit, streaming analysis, whole games on real clocks, pondering, root moves, long move lists
 and quit during a search. No test may make python-chess log a warning (see conftest.py)."""
+import asyncio
 import os
 import random
 import time
@@ -349,17 +350,28 @@ def test_ponder_with_hits_and_misses(engine):
 
 @pytest.mark.parametrize("how", ["infinite analysis", "timed search"])
 def test_quit_during_a_search(quorvin_cmd, how):
-    engine = chess.engine.SimpleEngine.popen_uci(quorvin_cmd)
-    try:
-        board = chess.Board(MIDDLEGAME)
-        limit = None if how == "infinite analysis" else chess.engine.Limit(time=10)
-        analysis = engine.analysis(board, limit)
-        assert analysis.get() is not None  # the search is under way
-        t0 = time.monotonic()
-        engine.quit()
-        assert engine.returncode.result(timeout=5) == 0
-        assert time.monotonic() - t0 < 1.0
-        with pytest.raises(chess.engine.EngineTerminatedError):
-            analysis.wait()  # the abandoned search never answers
-    finally:
-        engine.close()
+    """quit while the engine searches: the search stops and answers with a legal bestmove, and
+    the process ends at once with status 0. Driven through python-chess's asyncio interface, so
+    that the analysis and the exit status are awaited to their end: nothing the test started is
+    left pending when the engine goes."""
+    board = chess.Board(MIDDLEGAME)
+    limit = None if how == "infinite analysis" else chess.engine.Limit(time=10)
+
+    async def session():
+        transport, engine = await chess.engine.popen_uci(quorvin_cmd)
+        try:
+            analysis = await engine.analysis(board, limit)
+            assert await asyncio.wait_for(analysis.get(), 10) is not None  # the search is under way
+            t0 = time.monotonic()
+            await asyncio.wait_for(engine.quit(), 5)
+            returncode = await asyncio.wait_for(asyncio.shield(engine.returncode), 5)
+            elapsed = time.monotonic() - t0
+            best = await asyncio.wait_for(analysis.wait(), 5)
+            return returncode, elapsed, best
+        finally:
+            transport.close()
+
+    returncode, elapsed, best = asyncio.run(session())
+    assert returncode == 0
+    assert elapsed < 1.0, "%.2f s from quit to the end of the process" % elapsed
+    assert best.move in board.legal_moves, best
