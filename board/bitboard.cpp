@@ -4,24 +4,24 @@
 
 namespace {
 
-static_assert(kTablasBits.primeraFila[0][0] == 0xFE && kTablasBits.primeraFila[0][7] == 0x7F &&
-                  kTablasBits.primeraFila[63][3] == 0x14,
+static_assert(kBitTables.firstRank[0][0] == 0xFE && kBitTables.firstRank[0][7] == 0x7F &&
+                  kBitTables.firstRank[63][3] == 0x14,
               "first-rank attack convention");
-static_assert(kTablasBits.deBruijn[0] == 31 && kTablasBits.deBruijn[1] == 0 && kTablasBits.deBruijn[7] == 2,
+static_assert(kBitTables.deBruijn[0] == 31 && kBitTables.deBruijn[1] == 0 && kBitTables.deBruijn[7] == 2,
               "De Bruijn table");
 
-bool EnTablero(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
+bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
 
 // Squares reached from s by the steps (df, dr); a slider keeps stepping to the edge.
-u64 Pasos(int s, const int (*pasos)[2], int n, bool desliza) {
+u64 StepAttacks(int s, const int (*steps)[2], int n, bool slides) {
   u64 r = 0;
   for (int i = 0; i < n; ++i) {
-    int f = (s & 7) + pasos[i][0], rk = (s >> 3) + pasos[i][1];
-    while (EnTablero(f, rk)) {
+    int f = (s & 7) + steps[i][0], rk = (s >> 3) + steps[i][1];
+    while (OnBoard(f, rk)) {
       r |= u64(1) << (rk * 8 + f);
-      if (!desliza) break;
-      f += pasos[i][0];
-      rk += pasos[i][1];
+      if (!slides) break;
+      f += steps[i][0];
+      rk += steps[i][1];
     }
   }
   return r;
@@ -29,26 +29,26 @@ u64 Pasos(int s, const int (*pasos)[2], int n, bool desliza) {
 
 }  // namespace
 
-u64 Ataques[8][64];
+u64 pseudoAttacks[8][64];
 
-void InicializaTablas() {
-  static const int kCaballo[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-  static const int kAlfil[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-  static const int kTorre[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  static const int kRey[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-  static const int kPeonNegro[2][2] = {{-1, -1}, {1, -1}};
-  static const int kPeonBlanco[2][2] = {{-1, 1}, {1, 1}};
+void InitTables() {
+  static const int kKnightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+  static const int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  static const int kRookSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  static const int kKingSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  static const int kBlackPawnSteps[2][2] = {{-1, -1}, {1, -1}};
+  static const int kWhitePawnSteps[2][2] = {{-1, 1}, {1, 1}};
 
-  InstalaPst();
-  for (auto& fila : Ataques)
-    for (u64& a : fila) a = 0;
+  InitPst();
+  for (auto& rank : pseudoAttacks)
+    for (u64& a : rank) a = 0;
   for (int s = 0; s < 64; ++s) {
-    Ataques[peon][s] = Pasos(s, kPeonNegro, 2, false);
-    Ataques[caballo][s] = Pasos(s, kCaballo, 8, false);
-    Ataques[alfil][s] = Pasos(s, kAlfil, 4, true);
-    Ataques[torre][s] = Pasos(s, kTorre, 4, true);
-    Ataques[dama][s] = Ataques[alfil][s] | Ataques[torre][s];
-    Ataques[rey][s] = Pasos(s, kRey, 8, false);
-    Ataques[7][s] = Pasos(s, kPeonBlanco, 2, false);
+    pseudoAttacks[kPawn][s] = StepAttacks(s, kBlackPawnSteps, 2, false);
+    pseudoAttacks[kKnight][s] = StepAttacks(s, kKnightSteps, 8, false);
+    pseudoAttacks[kBishop][s] = StepAttacks(s, kBishopSteps, 4, true);
+    pseudoAttacks[kRook][s] = StepAttacks(s, kRookSteps, 4, true);
+    pseudoAttacks[kQueen][s] = pseudoAttacks[kBishop][s] | pseudoAttacks[kRook][s];
+    pseudoAttacks[kKing][s] = StepAttacks(s, kKingSteps, 8, false);
+    pseudoAttacks[7][s] = StepAttacks(s, kWhitePawnSteps, 2, false);
   }
 }

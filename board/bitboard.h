@@ -3,46 +3,46 @@
 #pragma once
 #include <cstdint>
 
-#include "board/tipos.h"
+#include "board/types.h"
 
 // The constant bit tables, built at compile time and visible to every caller so that an
 // access is a single load from a known address.
-struct CTablasBits {
+struct BitTables {
   u64 bit[64];
   u64 noBit[64];
-  u64 columna[8];
-  u8 primeraFila[64][8];
+  u64 file[8];
+  u8 firstRank[64][8];
   u64 diagonal[64];
   u64 antidiagonal[64];
   u32 deBruijn[32];
-  u64 columnaA[64][8];  // [inner occupancy of file a][rank] -> attacked squares of file a
+  u64 aFileAttacks[64][8];  // [inner occupancy of file a][rank] -> attacked squares of file a
 };
 
 // Rook attacks along one rank: occupancy bit k stands for file k + 1; the edge files are
 // always reached when nothing stands between.
-constexpr u8 AtaqueFila(int occ, int f) {
-  int ocupada = (occ << 1) | 0x81;
+constexpr u8 FirstRankAttack(int occ, int f) {
+  int blockers = (occ << 1) | 0x81;
   int r = 0;
   for (int g = f + 1; g < 8; ++g) {
     r |= 1 << g;
-    if (ocupada & (1 << g)) break;
+    if (blockers & (1 << g)) break;
   }
   for (int g = f - 1; g >= 0; --g) {
     r |= 1 << g;
-    if (ocupada & (1 << g)) break;
+    if (blockers & (1 << g)) break;
   }
   return u8(r);
 }
 
-constexpr CTablasBits GeneraTablasBits() {
-  CTablasBits t{};
+constexpr BitTables BuildBitTables() {
+  BitTables t{};
   for (int s = 0; s < 64; ++s) {
     t.bit[s] = u64(1) << s;
     t.noBit[s] = ~t.bit[s];
   }
-  for (int f = 0; f < 8; ++f) t.columna[f] = 0x0101010101010101ull << f;
+  for (int f = 0; f < 8; ++f) t.file[f] = 0x0101010101010101ull << f;
   for (int o = 0; o < 64; ++o)
-    for (int f = 0; f < 8; ++f) t.primeraFila[o][f] = AtaqueFila(o, f);
+    for (int f = 0; f < 8; ++f) t.firstRank[o][f] = FirstRankAttack(o, f);
   for (int s = 0; s < 64; ++s) {
     for (int q = 0; q < 64; ++q) {
       if ((q & 7) - (q >> 3) == (s & 7) - (s >> 3)) t.diagonal[s] |= u64(1) << q;
@@ -52,37 +52,37 @@ constexpr CTablasBits GeneraTablasBits() {
   for (int i = 0; i < 32; ++i) t.deBruijn[((u32(1) << i) * 0x0E89B2BEu) >> 27] = u32(i);
   for (int o = 0; o < 64; ++o)
     for (int r = 0; r < 8; ++r) {
-      const int filas = AtaqueFila(o, r);  // the same walk along the file: bit g = rank g
+      const int ranks = FirstRankAttack(o, r);  // the same walk along the file: bit g = rank g
       for (int g = 0; g < 8; ++g)
-        if (filas & (1 << g)) t.columnaA[o][r] |= u64(1) << (8 * g);
+        if (ranks & (1 << g)) t.aFileAttacks[o][r] |= u64(1) << (8 * g);
     }
   return t;
 }
 
-alignas(64) inline constexpr CTablasBits kTablasBits = GeneraTablasBits();
+alignas(64) inline constexpr BitTables kBitTables = BuildBitTables();
 
-inline constexpr const u64 (&BitCasilla)[64] = kTablasBits.bit;             // 1 << s
-inline constexpr const u64 (&NoBitCasilla)[64] = kTablasBits.noBit;         // ~(1 << s)
-inline constexpr const u64 (&MascaraColumna)[8] = kTablasBits.columna;      // the eight squares of file f
-inline constexpr const u8 (&firstRankAttacks)[64][8] = kTablasBits.primeraFila;  // [inner occupancy][file] -> attacked files
-inline constexpr const u64 (&diagonalMask)[64] = kTablasBits.diagonal;      // a1-h8 diagonal through s, s included
-inline constexpr const u64 (&antidiagMask)[64] = kTablasBits.antidiagonal;  // h1-a8 diagonal through s, s included
-inline constexpr const u32 (&TablaDeBruijn)[32] = kTablasBits.deBruijn;
+inline constexpr const u64 (&kSquareBit)[64] = kBitTables.bit;             // 1 << s
+inline constexpr const u64 (&kNotSquareBit)[64] = kBitTables.noBit;         // ~(1 << s)
+inline constexpr const u64 (&kFileMask)[8] = kBitTables.file;      // the eight squares of file f
+inline constexpr const u8 (&firstRankAttacks)[64][8] = kBitTables.firstRank;  // [inner occupancy][file] -> attacked files
+inline constexpr const u64 (&diagonalMask)[64] = kBitTables.diagonal;      // a1-h8 diagonal through s, s included
+inline constexpr const u64 (&antidiagMask)[64] = kBitTables.antidiagonal;  // h1-a8 diagonal through s, s included
+inline constexpr const u32 (&kDeBruijnTable)[32] = kBitTables.deBruijn;
 
 // Step and empty-board ray attacks by row and square: 1 black pawn (the squares a black pawn
 // attacks), 2 knight, 3 bishop, 4 rook, 5 queen, 6 king, 7 white pawn; row 0 is zero.
-// Filled by InicializaTablas.
-extern u64 Ataques[8][64];
+// Filled by InitTables.
+extern u64 pseudoAttacks[8][64];
 
-// Fills TablaPST and builds Ataques; every call rebuilds both from scratch.
-void InicializaTablas();
+// Fills pstTable and builds pseudoAttacks; every call rebuilds both from scratch.
+void InitTables();
 
 inline u32 Lo32(u64 x) { return u32(x); }
 inline u32 Hi32(u64 x) { return u32(x >> 32); }
 
 // Removes the lowest set bit and answers its square; an empty bitboard answers 63. The
 // compilers' bit scan gives the same squares as the De Bruijn lookup of the portable form.
-inline int SacaBit(u64& x) {
+inline int PopLsb(u64& x) {
 #if defined(__GNUC__)
   if (x == 0) return 63;
   const int s = __builtin_ctzll(x);
@@ -93,16 +93,16 @@ inline int SacaBit(u64& x) {
   if (lo != 0) {
     u32 b = lo & (0u - lo);
     x ^= b;
-    return int(TablaDeBruijn[(b * 0x0E89B2BEu) >> 27]);
+    return int(kDeBruijnTable[(b * 0x0E89B2BEu) >> 27]);
   }
   u32 hi = Hi32(x);
   u32 b = hi & (0u - hi);
   x ^= u64(b) << 32;
-  return int(TablaDeBruijn[(b * 0x0E89B2BEu) >> 27]) + 32;
+  return int(kDeBruijnTable[(b * 0x0E89B2BEu) >> 27]) + 32;
 #endif
 }
 
-inline u64 AtaquesFila(u64 occ, int s) {
+inline u64 RankAttacks(u64 occ, int s) {
   int shift = s & 0x18;
   u32 h = s < 32 ? Lo32(occ) : Hi32(occ);
   u32 index = (h >> (shift + 1)) & 63;
@@ -110,14 +110,14 @@ inline u64 AtaquesFila(u64 occ, int s) {
   return s < 32 ? p : p << 32;
 }
 
-inline u64 AtaquesColumna(u64 occ, int s) {
+inline u64 FileAttacks(u64 occ, int s) {
 #if UINTPTR_MAX > 0xFFFFFFFFu
   // With 64-bit words: the file moved to file a, its ranks 2..7 gathered by one product into
   // the six top bits (every other partial product lands on a distinct bit, so none carries).
   const int f = s & 7;
   const u64 a = (occ >> f) & 0x0101010101010101ull;
   const u32 index = u32((a * 0x0004081020408000ull) >> 58);
-  return kTablasBits.columnaA[index][s >> 3] << f;
+  return kBitTables.aFileAttacks[index][s >> 3] << f;
 #else
   int f = s & 7;
   u32 a = (Lo32(occ) >> f) & 0x01010101u;
@@ -131,7 +131,7 @@ inline u64 AtaquesColumna(u64 occ, int s) {
 #endif
 }
 
-inline u64 AtaquesLinea(u64 occ, int s, u64 m) {
+inline u64 LineAttacks(u64 occ, int s, u64 m) {
   u64 x = occ & m;
 #if UINTPTR_MAX > 0xFFFFFFFFu
   // The line holds one square per file: one product gathers files b..g into the top bits.
@@ -143,12 +143,12 @@ inline u64 AtaquesLinea(u64 occ, int s, u64 m) {
   return (r * 0x0101010101010101ull) & m;
 }
 
-inline u64 AtaquesDiagonal(u64 occ, int s) { return AtaquesLinea(occ, s, diagonalMask[s]); }
-inline u64 AtaquesAntidiagonal(u64 occ, int s) { return AtaquesLinea(occ, s, antidiagMask[s]); }
+inline u64 DiagonalAttacks(u64 occ, int s) { return LineAttacks(occ, s, diagonalMask[s]); }
+inline u64 AntiDiagonalAttacks(u64 occ, int s) { return LineAttacks(occ, s, antidiagMask[s]); }
 
 // Set bits. The loop costs one step per set bit, which beats any fixed-cost count on the
 // sparse sets the engine counts; a processor with a population-count instruction uses it.
-inline int CuentaBits(u64 x) {
+inline int PopCount(u64 x) {
 #if defined(__POPCNT__)
   return __builtin_popcountll(x);
 #else
@@ -163,7 +163,7 @@ inline int CuentaBits(u64 x) {
 
 // Set bits of a set that often holds many, such as a piece's attacks: a fixed number of
 // steps by halving sums, in 64-bit words where the processor has them.
-inline int CuentaBitsDensa(u64 x) {
+inline int PopCountDense(u64 x) {
 #if defined(__POPCNT__)
   return __builtin_popcountll(x);
 #elif UINTPTR_MAX > 0xFFFFFFFFu

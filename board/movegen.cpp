@@ -6,59 +6,59 @@
 
 namespace {
 
-constexpr u64 kColumnaA = 0x0101010101010101ull;
-constexpr u64 kColumnaH = kColumnaA << 7;
-constexpr u32 kBitAlPaso = 1u << 15;
+constexpr u64 kFileA = 0x0101010101010101ull;
+constexpr u64 kFileH = kFileA << 7;
+constexpr u32 kEnPassantFlag = 1u << 15;
 
-inline u32 Palabra(int desde, int hasta, int pieza) {
-  return u32(desde) | u32(hasta) << 6 | u32(pieza) << 20;
+inline u32 MoveWord(int from, int to, int piece) {
+  return u32(from) | u32(to) << 6 | u32(piece) << 20;
 }
-inline u32 ConCorona(u32 m, int corona) { return m | u32(corona) << 12; }
-inline u32 ConCaptura(u32 m, int captura) { return m | u32(captura) << 16; }
+inline u32 WithPromotion(u32 m, int promotion) { return m | u32(promotion) << 12; }
+inline u32 WithCapture(u32 m, int captured) { return m | u32(captured) << 16; }
 
-inline int TipoEn(const CDiagrama& d, int s) { return d.casilla[s] & 7; }
+inline int PieceTypeOn(const Position& d, int s) { return d.mailbox[s] & 7; }
 
 // Promotion pieces in the order every generator lists them.
-const int kCoronas[4] = {dama, torre, alfil, caballo};
+const int kPromotionPieces[4] = {kQueen, kRook, kBishop, kKnight};
 
 // Start square of the king of a colour, and the castling bits of each side.
-inline int InicioRey(int us) { return us == blanco ? 4 : 60; }
-inline int BitRey(int us) { return us == blanco ? 4 : 8; }
-inline int BitLado(int us, int lado) {
-  return us == blanco ? (lado == kLadoRey ? 2 : 1) : (lado == kLadoRey ? 32 : 16);
+inline int KingStartSquare(int us) { return us == kWhite ? 4 : 60; }
+inline int KingCastlingBit(int us) { return us == kWhite ? 4 : 8; }
+inline int SideCastlingBit(int us, int side) {
+  return us == kWhite ? (side == kKingSide ? 2 : 1) : (side == kKingSide ? 32 : 16);
 }
 
-// Row of Ataques with the squares a pawn of colour c attacks from a square.
-inline int FilaPeon(int c) { return c == blanco ? 7 : 1; }
+// Row of pseudoAttacks with the squares a pawn of colour c attacks from a square.
+inline int PawnAttackRow(int c) { return c == kWhite ? 7 : 1; }
 
 // Destinations from which a piece of each type gives direct check, with the occupancy before
 // the move. A knight's and a pawn's are read backwards from their king's square.
-typedef u64 TablaJaques[8];
-inline void Jaques(const CDiagrama& d, const CMapaAtaques& m, TablaJaques& j) {
-  j[ninguna] = 0;
-  j[peon] = Ataques[d.ColorJuegan == blanco ? 1 : 7][m.reyContrario];
-  j[caballo] = Ataques[caballo][m.reyContrario];
-  j[alfil] = m.jaqueAlfil;
-  j[torre] = m.jaqueTorre;
-  j[dama] = m.jaqueAlfil | m.jaqueTorre;
-  j[rey] = 0;
+typedef u64 CheckSquares[8];
+inline void FillCheckSquares(const Position& d, const AttackMap& m, CheckSquares& j) {
+  j[kNoPiece] = 0;
+  j[kPawn] = pseudoAttacks[d.sideToMove == kWhite ? 1 : 7][m.theirKing];
+  j[kKnight] = pseudoAttacks[kKnight][m.theirKing];
+  j[kBishop] = m.bishopCheckSquares;
+  j[kRook] = m.rookCheckSquares;
+  j[kQueen] = m.bishopCheckSquares | m.rookCheckSquares;
+  j[kKing] = 0;
   j[7] = 0;
 }
-inline u32 Jaque(const TablaJaques& j, int tipo, int hasta) { return u32((j[tipo] >> hasta) & 1) << 19; }
+inline u32 GivesCheckBit(const CheckSquares& j, int pieceType, int to) { return u32((j[pieceType] >> to) & 1) << 19; }
 
-// The moves of every piece of one slot group to the squares of `destinos`, in slot order and
+// The moves of every piece of one slot group to the squares of `targets`, in slot order and
 // ascending destination; captures carry the captured type.
-inline int GeneraGrupo(const CDiagrama& d, const CMapaAtaques& m, int tipo, int base, u64 destinos, bool capturas,
-                       const TablaJaques& j, CJugada* lista, int n) {
-  const int us = d.ColorJuegan;
-  for (int i = 0; i < m.cuentas[tipo][us]; ++i) {
-    const int desde = m.casillas[us][base + i];
-    u64 b = m.ataques[us][base + i] & destinos;
+inline int GenerateGroup(const Position& d, const AttackMap& m, int pieceType, int base, u64 targets, bool captures,
+                       const CheckSquares& j, Move* list, int n) {
+  const int us = d.sideToMove;
+  for (int i = 0; i < m.counts[pieceType][us]; ++i) {
+    const int from = m.squares[us][base + i];
+    u64 b = m.attacks[us][base + i] & targets;
     while (b) {
-      const int hasta = SacaBit(b);
-      u32 w = Palabra(desde, hasta, tipo) | Jaque(j, tipo, hasta);
-      if (capturas) w = ConCaptura(w, TipoEn(d, hasta));
-      lista[n++] = w;
+      const int to = PopLsb(b);
+      u32 w = MoveWord(from, to, pieceType) | GivesCheckBit(j, pieceType, to);
+      if (captures) w = WithCapture(w, PieceTypeOn(d, to));
+      list[n++] = w;
     }
   }
   return n;
@@ -67,353 +67,353 @@ inline int GeneraGrupo(const CDiagrama& d, const CMapaAtaques& m, int tipo, int 
 // The en-passant capture of the position, when there is one: the square passed over lies on
 // the capturing side's sixth rank, is empty, and the pawn that passed it stands behind it.
 // Answers the captured pawn's square, or -1.
-inline int CapturadoAlPaso(const CDiagrama& d) {
-  const int us = d.ColorJuegan, them = 1 - us;
-  const int ep = d.en_pasant;
-  const bool filaOk = us == blanco ? (ep >> 3) == 5 : (ep >> 3) == 2;
-  const int capturado = us == blanco ? ep - 8 : ep + 8;
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  if (!filaOk || ((occ >> ep) & 1) || !((d.bitboards[peon][them] >> capturado) & 1)) return -1;
-  return capturado;
+inline int EnPassantVictim(const Position& d) {
+  const int us = d.sideToMove, them = 1 - us;
+  const int ep = d.epSquare;
+  const bool rankOk = us == kWhite ? (ep >> 3) == 5 : (ep >> 3) == 2;
+  const int victim = us == kWhite ? ep - 8 : ep + 8;
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  if (!rankOk || ((occ >> ep) & 1) || !((d.bitboards[kPawn][them] >> victim) & 1)) return -1;
+  return victim;
 }
 
 // The own pawns that can take en passant, from the lower file first (at most two).
-inline int OrigenesAlPaso(const CDiagrama& d, int origenes[2]) {
-  const int us = d.ColorJuegan, ep = d.en_pasant;
-  const int candidatos[2] = {us == blanco ? ep - 9 : ep + 7, us == blanco ? ep - 7 : ep + 9};
-  const bool permitido[2] = {(ep & 7) != 0, (ep & 7) != 7};
+inline int EnPassantOrigins(const Position& d, int origins[2]) {
+  const int us = d.sideToMove, ep = d.epSquare;
+  const int candidates[2] = {us == kWhite ? ep - 9 : ep + 7, us == kWhite ? ep - 7 : ep + 9};
+  const bool fileOk[2] = {(ep & 7) != 0, (ep & 7) != 7};
   int n = 0;
   for (int k = 0; k < 2; ++k)
-    if (permitido[k] && ((d.bitboards[peon][us] >> candidatos[k]) & 1)) origenes[n++] = candidatos[k];
+    if (fileOk[k] && ((d.bitboards[kPawn][us] >> candidates[k]) & 1)) origins[n++] = candidates[k];
   return n;
 }
 
-inline u64 AtaquesTorre(u64 occ, int s) { return AtaquesFila(occ, s) | AtaquesColumna(occ, s); }
-inline u64 AtaquesAlfil(u64 occ, int s) { return AtaquesDiagonal(occ, s) | AtaquesAntidiagonal(occ, s); }
+inline u64 RookAttacks(u64 occ, int s) { return RankAttacks(occ, s) | FileAttacks(occ, s); }
+inline u64 BishopAttacks(u64 occ, int s) { return DiagonalAttacks(occ, s) | AntiDiagonalAttacks(occ, s); }
 
-// Squares a knight, bishop, rook or queen (tipo) on sq attacks over the occupancy occ.
-inline u64 AtaquesDe(int tipo, int sq, u64 occ) {
-  switch (tipo) {
-    case caballo: return Ataques[caballo][sq];
-    case alfil: return AtaquesAlfil(occ, sq);
-    case torre: return AtaquesTorre(occ, sq);
-    default: return AtaquesTorre(occ, sq) | AtaquesAlfil(occ, sq);
+// Squares a knight, bishop, rook or queen (pieceType) on sq attacks over the occupancy occ.
+inline u64 PieceAttacks(int pieceType, int sq, u64 occ) {
+  switch (pieceType) {
+    case kKnight: return pseudoAttacks[kKnight][sq];
+    case kBishop: return BishopAttacks(occ, sq);
+    case kRook: return RookAttacks(occ, sq);
+    default: return RookAttacks(occ, sq) | BishopAttacks(occ, sq);
   }
 }
 
-// Whether colour `por` attacks square s with the occupancy `occ` and the pawns `peones` (so
+// Whether colour `byColor` attacks square s with the occupancy `occ` and the pawns `pawns` (so
 // that a king step or an en-passant capture can be judged on the board it leaves).
-inline bool AtacadaCon(const CDiagrama& d, int s, int por, u64 occ, u64 peones) {
-  const u64 torres = d.bitboards[torre][por] | d.bitboards[dama][por];
-  const u64 alfiles = d.bitboards[alfil][por] | d.bitboards[dama][por];
-  if ((torres & Ataques[torre][s]) && (torres & AtaquesTorre(occ, s))) return true;
-  if ((alfiles & Ataques[alfil][s]) && (alfiles & AtaquesAlfil(occ, s))) return true;
-  if (peones & Ataques[FilaPeon(1 - por)][s]) return true;
-  if (d.bitboards[caballo][por] & Ataques[caballo][s]) return true;
-  return (d.bitboards[rey][por] & Ataques[rey][s]) != 0;
+inline bool IsAttackedWith(const Position& d, int s, int byColor, u64 occ, u64 pawns) {
+  const u64 rooks = d.bitboards[kRook][byColor] | d.bitboards[kQueen][byColor];
+  const u64 bishops = d.bitboards[kBishop][byColor] | d.bitboards[kQueen][byColor];
+  if ((rooks & pseudoAttacks[kRook][s]) && (rooks & RookAttacks(occ, s))) return true;
+  if ((bishops & pseudoAttacks[kBishop][s]) && (bishops & BishopAttacks(occ, s))) return true;
+  if (pawns & pseudoAttacks[PawnAttackRow(1 - byColor)][s]) return true;
+  if (d.bitboards[kKnight][byColor] & pseudoAttacks[kKnight][s]) return true;
+  return (d.bitboards[kKing][byColor] & pseudoAttacks[kKing][s]) != 0;
 }
 
 }  // namespace
 
-void CMapaAtaques::Calcula(const CDiagrama& d) {
-  const u64 peonesB = d.bitboards[peon][blanco], peonesN = d.bitboards[peon][negro];
-  ataquesPeon[blanco] = ((peonesB & ~kColumnaH) << 9) | ((peonesB & ~kColumnaA) << 7);
-  ataquesPeon[negro] = ((peonesN & ~kColumnaA) >> 9) | ((peonesN & ~kColumnaH) >> 7);
+void AttackMap::Compute(const Position& d) {
+  const u64 whitePawns = d.bitboards[kPawn][kWhite], blackPawns = d.bitboards[kPawn][kBlack];
+  pawnAttacks[kWhite] = ((whitePawns & ~kFileH) << 9) | ((whitePawns & ~kFileA) << 7);
+  pawnAttacks[kBlack] = ((blackPawns & ~kFileA) >> 9) | ((blackPawns & ~kFileH) >> 7);
 
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  for (int c = blanco; c <= negro; ++c) {
-    u64 b = d.bitboards[rey][c];
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  for (int c = kWhite; c <= kBlack; ++c) {
+    u64 b = d.bitboards[kKing][c];
     // A playable position has one king per side; without one the king slot is simply empty.
-    const int sq = b ? SacaBit(b) : d.PosReyes[c] & 63;
-    reyes[c] = sq;
-    casillas[c][kSlotRey] = sq;
-    ataques[c][kSlotRey] = d.bitboards[rey][c] ? Ataques[rey][sq] : 0;
+    const int sq = b ? PopLsb(b) : d.kingSquare[c] & 63;
+    kings[c] = sq;
+    squares[c][kKingSlot] = sq;
+    attacks[c][kKingSlot] = d.bitboards[kKing][c] ? pseudoAttacks[kKing][sq] : 0;
   }
-  reyContrario = reyes[1 - d.ColorJuegan];
-  bitReyContrario = BitCasilla[reyContrario];
-  jaqueTorre = AtaquesTorre(occ, reyContrario);
-  jaqueAlfil = AtaquesAlfil(occ, reyContrario);
+  theirKing = kings[1 - d.sideToMove];
+  theirKingBit = kSquareBit[theirKing];
+  rookCheckSquares = RookAttacks(occ, theirKing);
+  bishopCheckSquares = BishopAttacks(occ, theirKing);
 
-  static const int kBase[8] = {0, 0, kSlotCaballo, kSlotAlfil, kSlotTorre, kSlotDama, 0, 0};
-  for (int c = blanco; c <= negro; ++c) {
-    u64 total = ataques[c][kSlotRey];
-    for (int t = caballo; t <= dama; ++t) {
+  static const int kFirstSlot[8] = {0, 0, kKnightSlot, kBishopSlot, kRookSlot, kQueenSlot, 0, 0};
+  for (int c = kWhite; c <= kBlack; ++c) {
+    u64 total = attacks[c][kKingSlot];
+    for (int t = kKnight; t <= kQueen; ++t) {
       u64 b = d.bitboards[t][c];
-      u64 grupo = 0;
+      u64 group = 0;
       int n = 0;
       // A group holds every piece of a playable position; on any other board the excess
       // is left out rather than written past the group.
-      while (b && n < kSlotsGrupo) {
-        const int sq = SacaBit(b);
-        const u64 a = AtaquesDe(t, sq, occ);
-        ataques[c][kBase[t] + n] = a;
-        casillas[c][kBase[t] + n] = sq;
-        grupo |= a;
+      while (b && n < kGroupSlots) {
+        const int sq = PopLsb(b);
+        const u64 a = PieceAttacks(t, sq, occ);
+        attacks[c][kFirstSlot[t] + n] = a;
+        squares[c][kFirstSlot[t] + n] = sq;
+        group |= a;
         ++n;
       }
-      cuentas[t][c] = n;
-      ataquesGrupo[c][t] = grupo;
-      total |= grupo;
+      counts[t][c] = n;
+      groupAttacks[c][t] = group;
+      total |= group;
     }
-    ataques[c][0] = total;
+    attacks[c][0] = total;
   }
 }
 
-int GeneraCapturas(const CDiagrama& d, const CMapaAtaques& m, CJugada* lista, int n) {
-  const int us = d.ColorJuegan, them = 1 - us;
-  const u64 suyas = d.ocupadas[them];
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  TablaJaques j;
-  Jaques(d, m, j);
+int GenerateCaptures(const Position& d, const AttackMap& m, Move* list, int n) {
+  const int us = d.sideToMove, them = 1 - us;
+  const u64 theirs = d.occupied[them];
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  CheckSquares j;
+  FillCheckSquares(d, m, j);
 
-  n = GeneraGrupo(d, m, caballo, kSlotCaballo, suyas, true, j, lista, n);
+  n = GenerateGroup(d, m, kKnight, kKnightSlot, theirs, true, j, list, n);
   {
-    const int desde = m.casillas[us][kSlotRey];
-    u64 b = m.ataques[us][kSlotRey] & suyas & ~m.ataques[them][0];
+    const int from = m.squares[us][kKingSlot];
+    u64 b = m.attacks[us][kKingSlot] & theirs & ~m.attacks[them][0];
     while (b) {
-      const int hasta = SacaBit(b);
-      lista[n++] = ConCaptura(Palabra(desde, hasta, rey), TipoEn(d, hasta));
+      const int to = PopLsb(b);
+      list[n++] = WithCapture(MoveWord(from, to, kKing), PieceTypeOn(d, to));
     }
   }
 
   // Pawns: captures, en passant, promotions without capture; promotions queen first.
-  const u64 ultimaFila = us == blanco ? 0xFF00000000000000ull : 0xFFull;
-  const u64 septimaFila = us == blanco ? 0x00FF000000000000ull : 0xFF00ull;
+  const u64 lastRank = us == kWhite ? 0xFF00000000000000ull : 0xFFull;
+  const u64 seventhRank = us == kWhite ? 0x00FF000000000000ull : 0xFF00ull;
   {
-    u64 p = d.bitboards[peon][us];
+    u64 p = d.bitboards[kPawn][us];
     while (p) {
-      const int desde = SacaBit(p);
-      u64 b = Ataques[FilaPeon(us)][desde] & suyas;
+      const int from = PopLsb(p);
+      u64 b = pseudoAttacks[PawnAttackRow(us)][from] & theirs;
       while (b) {
-        const int hasta = SacaBit(b);
-        const u32 w = ConCaptura(Palabra(desde, hasta, peon), TipoEn(d, hasta));
-        if (BitCasilla[hasta] & ultimaFila) {
-          for (int corona : kCoronas) lista[n++] = ConCorona(w, corona) | Jaque(j, corona, hasta);
+        const int to = PopLsb(b);
+        const u32 w = WithCapture(MoveWord(from, to, kPawn), PieceTypeOn(d, to));
+        if (kSquareBit[to] & lastRank) {
+          for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
         } else {
-          lista[n++] = w | Jaque(j, peon, hasta);
+          list[n++] = w | GivesCheckBit(j, kPawn, to);
         }
       }
     }
   }
-  if (CapturadoAlPaso(d) >= 0) {
-    const int ep = d.en_pasant;
-    int origenes[2];
-    const int k = OrigenesAlPaso(d, origenes);
+  if (EnPassantVictim(d) >= 0) {
+    const int ep = d.epSquare;
+    int origins[2];
+    const int k = EnPassantOrigins(d, origins);
     for (int i = 0; i < k; ++i)
-      lista[n++] = ConCaptura(Palabra(origenes[i], ep, peon), peon) | kBitAlPaso | Jaque(j, peon, ep);
+      list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag | GivesCheckBit(j, kPawn, ep);
   }
   {
-    u64 p = d.bitboards[peon][us] & septimaFila;
+    u64 p = d.bitboards[kPawn][us] & seventhRank;
     while (p) {
-      const int desde = SacaBit(p);
-      const int hasta = us == blanco ? desde + 8 : desde - 8;
-      if ((occ >> hasta) & 1) continue;
-      const u32 w = Palabra(desde, hasta, peon);
-      for (int corona : kCoronas) lista[n++] = ConCorona(w, corona) | Jaque(j, corona, hasta);
+      const int from = PopLsb(p);
+      const int to = us == kWhite ? from + 8 : from - 8;
+      if ((occ >> to) & 1) continue;
+      const u32 w = MoveWord(from, to, kPawn);
+      for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
     }
   }
 
-  n = GeneraGrupo(d, m, dama, kSlotDama, suyas, true, j, lista, n);
-  n = GeneraGrupo(d, m, torre, kSlotTorre, suyas, true, j, lista, n);
-  return GeneraGrupo(d, m, alfil, kSlotAlfil, suyas, true, j, lista, n);
+  n = GenerateGroup(d, m, kQueen, kQueenSlot, theirs, true, j, list, n);
+  n = GenerateGroup(d, m, kRook, kRookSlot, theirs, true, j, list, n);
+  return GenerateGroup(d, m, kBishop, kBishopSlot, theirs, true, j, list, n);
 }
 
-bool EnroqueLibre(const CDiagrama& d, int lado) {
-  const int us = d.ColorJuegan;
-  const int e = InicioRey(us);
+bool CastlingUnblocked(const Position& d, int side) {
+  const int us = d.sideToMove;
+  const int e = KingStartSquare(us);
   // The king must stand on its start square (a FEN text can grant rights that the placement
   // does not support).
-  if (!((d.bitboards[rey][us] >> e) & 1) || (d.enroque & (BitRey(us) | BitLado(us, lado)))) return false;
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  const int esquina = lado == kLadoRey ? e + 3 : e - 4;
-  const u64 entre = lado == kLadoRey ? BitCasilla[e + 1] | BitCasilla[e + 2]
-                                     : BitCasilla[e - 1] | BitCasilla[e - 2] | BitCasilla[e - 3];
-  return ((d.bitboards[torre][us] >> esquina) & 1) && !(occ & entre);
+  if (!((d.bitboards[kKing][us] >> e) & 1) || (d.castling & (KingCastlingBit(us) | SideCastlingBit(us, side)))) return false;
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  const int corner = side == kKingSide ? e + 3 : e - 4;
+  const u64 between = side == kKingSide ? kSquareBit[e + 1] | kSquareBit[e + 2]
+                                     : kSquareBit[e - 1] | kSquareBit[e - 2] | kSquareBit[e - 3];
+  return ((d.bitboards[kRook][us] >> corner) & 1) && !(occ & between);
 }
 
-u64 CaminoRey(int color, int lado) {
-  const int e = InicioRey(color), paso = lado == kLadoRey ? 1 : -1;
-  return BitCasilla[e] | BitCasilla[e + paso] | BitCasilla[e + 2 * paso];
+u64 KingWalk(int color, int side) {
+  const int e = KingStartSquare(color), step = side == kKingSide ? 1 : -1;
+  return kSquareBit[e] | kSquareBit[e + step] | kSquareBit[e + 2 * step];
 }
 
-bool CaminoAtacado(const CDiagrama& d, int lado) {
-  const int us = d.ColorJuegan;
-  const int e = InicioRey(us), paso = lado == kLadoRey ? 1 : -1;
+bool KingWalkAttacked(const Position& d, int side) {
+  const int us = d.sideToMove;
+  const int e = KingStartSquare(us), step = side == kKingSide ? 1 : -1;
   for (int k = 0; k < 3; ++k)
-    if (d.Atacada(e + k * paso, us)) return true;
+    if (d.IsAttacked(e + k * step, us)) return true;
   return false;
 }
 
-int GeneraQuietas(const CDiagrama& d, const CMapaAtaques& m, CJugada* lista, int n) {
-  const int us = d.ColorJuegan, them = 1 - us;
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  const u64 vacias = ~occ;
-  const u64 atacadas = m.ataques[them][0] | m.ataquesPeon[them];
-  TablaJaques j;
-  Jaques(d, m, j);
+int GenerateQuiets(const Position& d, const AttackMap& m, Move* list, int n) {
+  const int us = d.sideToMove, them = 1 - us;
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  const u64 empty = ~occ;
+  const u64 attacked = m.attacks[them][0] | m.pawnAttacks[them];
+  CheckSquares j;
+  FillCheckSquares(d, m, j);
 
-  const int e = InicioRey(us);
-  if (EnroqueLibre(d, kLadoRey) && !(atacadas & CaminoRey(us, kLadoRey))) lista[n++] = Palabra(e, e + 2, rey);
-  if (EnroqueLibre(d, kLadoDama) && !(atacadas & CaminoRey(us, kLadoDama))) lista[n++] = Palabra(e, e - 2, rey);
+  const int e = KingStartSquare(us);
+  if (CastlingUnblocked(d, kKingSide) && !(attacked & KingWalk(us, kKingSide))) list[n++] = MoveWord(e, e + 2, kKing);
+  if (CastlingUnblocked(d, kQueenSide) && !(attacked & KingWalk(us, kQueenSide))) list[n++] = MoveWord(e, e - 2, kKing);
 
-  n = GeneraGrupo(d, m, caballo, kSlotCaballo, vacias, false, j, lista, n);
-  n = GeneraGrupo(d, m, alfil, kSlotAlfil, vacias, false, j, lista, n);
-  n = GeneraGrupo(d, m, torre, kSlotTorre, vacias, false, j, lista, n);
-  n = GeneraGrupo(d, m, dama, kSlotDama, vacias, false, j, lista, n);
+  n = GenerateGroup(d, m, kKnight, kKnightSlot, empty, false, j, list, n);
+  n = GenerateGroup(d, m, kBishop, kBishopSlot, empty, false, j, list, n);
+  n = GenerateGroup(d, m, kRook, kRookSlot, empty, false, j, list, n);
+  n = GenerateGroup(d, m, kQueen, kQueenSlot, empty, false, j, list, n);
 
   // Pawn pushes (pawns on their seventh rank promote in the capture stage).
-  const u64 validos = us == blanco ? 0x0000FFFFFFFFFF00ull : 0x00FFFFFFFFFF0000ull;
-  const u64 segunda = us == blanco ? 0xFF00ull : 0x00FF000000000000ull;
-  const int paso = us == blanco ? 8 : -8;
-  u64 p = d.bitboards[peon][us] & validos;
+  const u64 pushOrigins = us == kWhite ? 0x0000FFFFFFFFFF00ull : 0x00FFFFFFFFFF0000ull;
+  const u64 secondRank = us == kWhite ? 0xFF00ull : 0x00FF000000000000ull;
+  const int step = us == kWhite ? 8 : -8;
+  u64 p = d.bitboards[kPawn][us] & pushOrigins;
   while (p) {
-    const int desde = SacaBit(p);
-    const int uno = desde + paso;
-    if ((occ >> uno) & 1) continue;
-    lista[n++] = Palabra(desde, uno, peon) | Jaque(j, peon, uno);
-    if (BitCasilla[desde] & segunda) {
-      const int dos = uno + paso;
-      if (!((occ >> dos) & 1)) lista[n++] = Palabra(desde, dos, peon) | Jaque(j, peon, dos);
+    const int from = PopLsb(p);
+    const int first = from + step;
+    if ((occ >> first) & 1) continue;
+    list[n++] = MoveWord(from, first, kPawn) | GivesCheckBit(j, kPawn, first);
+    if (kSquareBit[from] & secondRank) {
+      const int second = first + step;
+      if (!((occ >> second) & 1)) list[n++] = MoveWord(from, second, kPawn) | GivesCheckBit(j, kPawn, second);
     }
   }
 
   // King steps.
   {
-    const int desde = m.casillas[us][kSlotRey];
-    u64 b = m.ataques[us][kSlotRey] & vacias & ~m.ataques[them][0];
-    while (b) lista[n++] = Palabra(desde, SacaBit(b), rey);
+    const int from = m.squares[us][kKingSlot];
+    u64 b = m.attacks[us][kKingSlot] & empty & ~m.attacks[them][0];
+    while (b) list[n++] = MoveWord(from, PopLsb(b), kKing);
   }
   return n;
 }
 
-bool EsPseudoLegal(const CDiagrama& d, CJugada h) {
-  const CDesglose& j = h.desglose;
-  if (h.ms == 0 || j.alpaso || j.desde == j.hasta || j.Pieza == ninguna || j.Pieza > rey) return false;
-  const int us = d.ColorJuegan;
-  const int desde = j.desde, hasta = j.hasta, pieza = j.Pieza;
-  if (!((d.bitboards[pieza][us] >> desde) & 1)) return false;
-  if ((d.ocupadas[us] >> hasta) & 1) return false;
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  const bool ocupadaHasta = (occ >> hasta) & 1;
+bool IsPseudoLegal(const Position& d, Move h) {
+  const MoveFields& j = h.fields;
+  if (h.word == 0 || j.enPassant || j.from == j.to || j.piece == kNoPiece || j.piece > kKing) return false;
+  const int us = d.sideToMove;
+  const int from = j.from, to = j.to, piece = j.piece;
+  if (!((d.bitboards[piece][us] >> from) & 1)) return false;
+  if ((d.occupied[us] >> to) & 1) return false;
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  const bool toOccupied = (occ >> to) & 1;
   // The promotion field must fit the move: only a pawn reaching its last rank promotes.
-  const bool ultima = us == blanco ? hasta >= 56 : hasta < 8;
-  if (pieza == peon && ultima) {
-    if (j.corona < caballo || j.corona > dama) return false;
-  } else if (j.corona != 0) {
+  const bool last = us == kWhite ? to >= 56 : to < 8;
+  if (piece == kPawn && last) {
+    if (j.promotion < kKnight || j.promotion > kQueen) return false;
+  } else if (j.promotion != 0) {
     return false;
   }
 
-  switch (pieza) {
-    case peon: {
-      const int dif = us == blanco ? hasta - desde : desde - hasta;
-      const int columnas = (hasta & 7) - (desde & 7);
-      if (dif == 8) {
-        if (ocupadaHasta) return false;
-      } else if (dif == 16) {
-        const int medio = (desde + hasta) / 2;
-        const bool segunda = us == blanco ? (desde >> 3) == 1 : (desde >> 3) == 6;
-        if (!segunda || ocupadaHasta || ((occ >> medio) & 1)) return false;
-      } else if (dif == 7 || dif == 9) {
-        if ((columnas != 1 && columnas != -1) || !ocupadaHasta) return false;
+  switch (piece) {
+    case kPawn: {
+      const int diff = us == kWhite ? to - from : from - to;
+      const int fileDelta = (to & 7) - (from & 7);
+      if (diff == 8) {
+        if (toOccupied) return false;
+      } else if (diff == 16) {
+        const int middle = (from + to) / 2;
+        const bool secondRank = us == kWhite ? (from >> 3) == 1 : (from >> 3) == 6;
+        if (!secondRank || toOccupied || ((occ >> middle) & 1)) return false;
+      } else if (diff == 7 || diff == 9) {
+        if ((fileDelta != 1 && fileDelta != -1) || !toOccupied) return false;
       } else {
         return false;
       }
       break;
     }
-    case caballo:
-      if (!((Ataques[caballo][desde] >> hasta) & 1)) return false;
+    case kKnight:
+      if (!((pseudoAttacks[kKnight][from] >> to) & 1)) return false;
       break;
-    case alfil:
-    case torre:
-    case dama: {
-      if (!((Ataques[pieza][desde] >> hasta) & 1)) return false;
-      u64 alcance = 0;
-      if (pieza != torre) alcance |= AtaquesAlfil(occ, desde);
-      if (pieza != alfil) alcance |= AtaquesTorre(occ, desde);
-      if (!((alcance >> hasta) & 1)) return false;  // something stands between
+    case kBishop:
+    case kRook:
+    case kQueen: {
+      if (!((pseudoAttacks[piece][from] >> to) & 1)) return false;
+      u64 reach = 0;
+      if (piece != kRook) reach |= BishopAttacks(occ, from);
+      if (piece != kBishop) reach |= RookAttacks(occ, from);
+      if (!((reach >> to) & 1)) return false;  // something stands between
       break;
     }
     default: {  // king
-      const int e = InicioRey(us);
-      if (desde == e && (hasta == e + 2 || hasta == e - 2)) {
+      const int e = KingStartSquare(us);
+      if (from == e && (to == e + 2 || to == e - 2)) {
         // Castling: held to the rules of its generation.
-        const int lado = hasta == e + 2 ? kLadoRey : kLadoDama;
-        return j.captura == 0 && EnroqueLibre(d, lado) && !CaminoAtacado(d, lado);
+        const int side = to == e + 2 ? kKingSide : kQueenSide;
+        return j.captured == 0 && CastlingUnblocked(d, side) && !KingWalkAttacked(d, side);
       }
-      if (!((Ataques[rey][desde] >> hasta) & 1)) return false;
+      if (!((pseudoAttacks[kKing][from] >> to) & 1)) return false;
       break;
     }
   }
-  const int capturado = ocupadaHasta ? TipoEn(d, hasta) : 0;
-  return int(j.captura) == capturado;
+  const int victim = toOccupied ? PieceTypeOn(d, to) : 0;
+  return int(j.captured) == victim;
 }
 
 namespace {
 
-// One line type through our king k: their sliders `tiradores` that this line's ray reaches
+// One line type through our king k: their sliders `sliders` that this line's ray reaches
 // check the king; those that reach it once our first pieces are lifted pin those pieces.
-template <u64 (*Rayo)(u64, int)>
-inline void LineaClavadas(const CDiagrama& d, int k, u64 occ, u64 tiradores, CClavadas& c, int l) {
-  c.linea[l] = 0;
-  const u64 visto = Rayo(occ, k);
-  c.jaques |= visto & tiradores;
-  const u64 propias = visto & d.ocupadas[d.ColorJuegan];
-  if (!propias) return;
-  const u64 detras = Rayo(occ ^ propias, k) & ~visto & tiradores;
-  if (!detras) return;
+template <u64 (*Ray)(u64, int)>
+inline void PinsOnLine(const Position& d, int k, u64 occ, u64 sliders, PinsAndChecks& c, int l) {
+  c.line[l] = 0;
+  const u64 seen = Ray(occ, k);
+  c.checkers |= seen & sliders;
+  const u64 ours = seen & d.occupied[d.sideToMove];
+  if (!ours) return;
+  const u64 behind = Ray(occ ^ ours, k) & ~seen & sliders;
+  if (!behind) return;
   // Along a line the squares below the king lie on one side of it, the rest on the other.
-  const u64 abajo = BitCasilla[k] - 1;
-  u64 clavadas = 0;
-  if (detras & abajo) clavadas |= propias & abajo;
-  if (detras & ~abajo) clavadas |= propias & ~abajo;
-  c.linea[l] = clavadas;
-  c.clavadas |= clavadas;
+  const u64 below = kSquareBit[k] - 1;
+  u64 pinned = 0;
+  if (behind & below) pinned |= ours & below;
+  if (behind & ~below) pinned |= ours & ~below;
+  c.line[l] = pinned;
+  c.pinned |= pinned;
 }
 
 }  // namespace
 
-void CalculaClavadas(const CDiagrama& d, CClavadas& c) {
-  const int us = d.ColorJuegan, them = 1 - us;
-  const int k = d.PosReyes[us] & 63;
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  const u64 torres = d.bitboards[torre][them] | d.bitboards[dama][them];
-  const u64 alfiles = d.bitboards[alfil][them] | d.bitboards[dama][them];
-  c.jaques = (Ataques[caballo][k] & d.bitboards[caballo][them]) |
-             (Ataques[FilaPeon(us)][k] & d.bitboards[peon][them]);
-  c.clavadas = 0;
-  c.linea[0] = c.linea[1] = c.linea[2] = c.linea[3] = 0;
-  if (torres & Ataques[torre][k]) {
-    LineaClavadas<AtaquesFila>(d, k, occ, torres, c, 0);
-    LineaClavadas<AtaquesColumna>(d, k, occ, torres, c, 1);
+void ComputePinsAndChecks(const Position& d, PinsAndChecks& c) {
+  const int us = d.sideToMove, them = 1 - us;
+  const int k = d.kingSquare[us] & 63;
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  const u64 rooks = d.bitboards[kRook][them] | d.bitboards[kQueen][them];
+  const u64 bishops = d.bitboards[kBishop][them] | d.bitboards[kQueen][them];
+  c.checkers = (pseudoAttacks[kKnight][k] & d.bitboards[kKnight][them]) |
+             (pseudoAttacks[PawnAttackRow(us)][k] & d.bitboards[kPawn][them]);
+  c.pinned = 0;
+  c.line[0] = c.line[1] = c.line[2] = c.line[3] = 0;
+  if (rooks & pseudoAttacks[kRook][k]) {
+    PinsOnLine<RankAttacks>(d, k, occ, rooks, c, 0);
+    PinsOnLine<FileAttacks>(d, k, occ, rooks, c, 1);
   }
-  if (alfiles & Ataques[alfil][k]) {
-    LineaClavadas<AtaquesDiagonal>(d, k, occ, alfiles, c, 2);
-    LineaClavadas<AtaquesAntidiagonal>(d, k, occ, alfiles, c, 3);
+  if (bishops & pseudoAttacks[kBishop][k]) {
+    PinsOnLine<DiagonalAttacks>(d, k, occ, bishops, c, 2);
+    PinsOnLine<AntiDiagonalAttacks>(d, k, occ, bishops, c, 3);
   }
 }
 
-u64 OrigenesSeguros(const CDiagrama& d, bool enJaque) {
-  if (enJaque) return 0;
-  const int us = d.ColorJuegan, them = 1 - us;
-  const int k = d.PosReyes[us] & 63;
-  const u64 torres = d.bitboards[torre][them] | d.bitboards[dama][them];
-  const u64 alfiles = d.bitboards[alfil][them] | d.bitboards[dama][them];
-  u64 lineas = 0;
-  const u64 fila = u64(0xFF) << (k & 56), columna = MascaraColumna[k & 7];
-  if (torres & fila) lineas |= fila;
-  if (torres & columna) lineas |= columna;
-  if (alfiles & diagonalMask[k]) lineas |= diagonalMask[k];
-  if (alfiles & antidiagMask[k]) lineas |= antidiagMask[k];
-  return ~lineas;
+u64 SafeOrigins(const Position& d, bool inCheck) {
+  if (inCheck) return 0;
+  const int us = d.sideToMove, them = 1 - us;
+  const int k = d.kingSquare[us] & 63;
+  const u64 rooks = d.bitboards[kRook][them] | d.bitboards[kQueen][them];
+  const u64 bishops = d.bitboards[kBishop][them] | d.bitboards[kQueen][them];
+  u64 lines = 0;
+  const u64 rank = u64(0xFF) << (k & 56), file = kFileMask[k & 7];
+  if (rooks & rank) lines |= rank;
+  if (rooks & file) lines |= file;
+  if (bishops & diagonalMask[k]) lines |= diagonalMask[k];
+  if (bishops & antidiagMask[k]) lines |= antidiagMask[k];
+  return ~lines;
 }
 
 namespace {
 
 // The full line through square s of each line type: rank, file, diagonal, anti-diagonal.
-inline u64 LineaPor(int l, int s) {
+inline u64 LineThrough(int l, int s) {
   switch (l) {
     case 0: return u64(0xFF) << (s & 56);
-    case 1: return MascaraColumna[s & 7];
+    case 1: return kFileMask[s & 7];
     case 2: return diagonalMask[s];
     default: return antidiagMask[s];
   }
@@ -421,130 +421,130 @@ inline u64 LineaPor(int l, int s) {
 
 // Squares strictly between our king k and a piece checking it from c (none for a knight,
 // a pawn or an adjacent piece): both rays along their common line meet exactly there.
-inline u64 EntreReyY(int k, int c, u64 occ) {
-  if ((k >> 3) == (c >> 3)) return AtaquesFila(occ, k) & AtaquesFila(occ, c);
-  if ((k & 7) == (c & 7)) return AtaquesColumna(occ, k) & AtaquesColumna(occ, c);
-  if (diagonalMask[k] & BitCasilla[c]) return AtaquesDiagonal(occ, k) & AtaquesDiagonal(occ, c);
-  if (antidiagMask[k] & BitCasilla[c]) return AtaquesAntidiagonal(occ, k) & AtaquesAntidiagonal(occ, c);
+inline u64 BetweenKingAnd(int k, int c, u64 occ) {
+  if ((k >> 3) == (c >> 3)) return RankAttacks(occ, k) & RankAttacks(occ, c);
+  if ((k & 7) == (c & 7)) return FileAttacks(occ, k) & FileAttacks(occ, c);
+  if (diagonalMask[k] & kSquareBit[c]) return DiagonalAttacks(occ, k) & DiagonalAttacks(occ, c);
+  if (antidiagMask[k] & kSquareBit[c]) return AntiDiagonalAttacks(occ, k) & AntiDiagonalAttacks(occ, c);
   return 0;
 }
 
 // Where a piece on s may go without uncovering its king: anywhere unless it is pinned, and
 // then only along its line.
-inline u64 Permitidas(const CClavadas& c, int k, int s) {
-  const u64 b = BitCasilla[s];
-  if (!(c.clavadas & b)) return ~u64(0);
+inline u64 PinAllowedSquares(const PinsAndChecks& c, int k, int s) {
+  const u64 b = kSquareBit[s];
+  if (!(c.pinned & b)) return ~u64(0);
   for (int l = 0; l < 4; ++l)
-    if (c.linea[l] & b) return LineaPor(l, k);
+    if (c.line[l] & b) return LineThrough(l, k);
   return 0;
 }
 
-inline int Anade(CJugada* lista, int n, int desde, u64 destinos, int tipo, const CDiagrama& d) {
-  while (destinos) {
-    const int hasta = SacaBit(destinos);
-    lista[n++] = ConCaptura(Palabra(desde, hasta, tipo), TipoEn(d, hasta));
+inline int AddMoves(Move* list, int n, int from, u64 targets, int pieceType, const Position& d) {
+  while (targets) {
+    const int to = PopLsb(targets);
+    list[n++] = WithCapture(MoveWord(from, to, pieceType), PieceTypeOn(d, to));
   }
   return n;
 }
 
 // The king's steps, judged on the board without the king (it cannot hide behind itself).
-inline int PasosRey(const CDiagrama& d, int k, CJugada* lista, int n) {
-  const int us = d.ColorJuegan, them = 1 - us;
-  u64 b = Ataques[rey][k] & ~d.ocupadas[us] & ~d.bitboards[rey][them];
-  const u64 sinRey = (d.ocupadas[blanco] | d.ocupadas[negro]) ^ BitCasilla[k];
-  const u64 peones = d.bitboards[peon][them];
+inline int AddKingSteps(const Position& d, int k, Move* list, int n) {
+  const int us = d.sideToMove, them = 1 - us;
+  u64 b = pseudoAttacks[kKing][k] & ~d.occupied[us] & ~d.bitboards[kKing][them];
+  const u64 occWithoutKing = (d.occupied[kWhite] | d.occupied[kBlack]) ^ kSquareBit[k];
+  const u64 pawns = d.bitboards[kPawn][them];
   while (b) {
-    const int hasta = SacaBit(b);
-    if (!AtacadaCon(d, hasta, them, sinRey, peones)) lista[n++] = ConCaptura(Palabra(k, hasta, rey), TipoEn(d, hasta));
+    const int to = PopLsb(b);
+    if (!IsAttackedWith(d, to, them, occWithoutKing, pawns)) list[n++] = WithCapture(MoveWord(k, to, kKing), PieceTypeOn(d, to));
   }
   return n;
 }
 
 }  // namespace
 
-int GeneraJugadasLegales(const CDiagrama& d, CJugada* lista) {
-  const int us = d.ColorJuegan, them = 1 - us;
+int GenerateLegalMoves(const Position& d, Move* list) {
+  const int us = d.sideToMove, them = 1 - us;
   int n = 0;
-  lista[0] = 0;
-  if (!d.bitboards[rey][us]) return 0;
-  const int k = d.PosReyes[us] & 63;
+  list[0] = 0;
+  if (!d.bitboards[kKing][us]) return 0;
+  const int k = d.kingSquare[us] & 63;
   // Their king is never a target: taking it is possible only on a board where they are in
   // check with us to move, which no game reaches.
-  const u64 propias = d.ocupadas[us], suyas = d.ocupadas[them] & ~d.bitboards[rey][them];
-  const u64 occ = d.ocupadas[blanco] | d.ocupadas[negro];
-  CClavadas c;
-  CalculaClavadas(d, c);
+  const u64 ours = d.occupied[us], theirs = d.occupied[them] & ~d.bitboards[kKing][them];
+  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  PinsAndChecks c;
+  ComputePinsAndChecks(d, c);
 
   // Two checkers: only the king moves.
-  if (c.jaques & (c.jaques - 1)) {
-    n = PasosRey(d, k, lista, n);
-    lista[n] = 0;
+  if (c.checkers & (c.checkers - 1)) {
+    n = AddKingSteps(d, k, list, n);
+    list[n] = 0;
     return n;
   }
   // Destinations that answer a single check: taking the checker or stepping between.
-  u64 objetivo = ~propias & ~d.bitboards[rey][them];
-  if (c.jaques) {
-    u64 t = c.jaques;
-    const int atacante = SacaBit(t);
-    objetivo = c.jaques | EntreReyY(k, atacante, occ);
+  u64 targetMask = ~ours & ~d.bitboards[kKing][them];
+  if (c.checkers) {
+    u64 t = c.checkers;
+    const int attacker = PopLsb(t);
+    targetMask = c.checkers | BetweenKingAnd(k, attacker, occ);
   } else {
-    const int e = InicioRey(us);
-    for (int lado = kLadoRey; lado <= kLadoDama; ++lado)
-      if (EnroqueLibre(d, lado) && !CaminoAtacado(d, lado))
-        lista[n++] = Palabra(e, lado == kLadoRey ? e + 2 : e - 2, rey);
+    const int e = KingStartSquare(us);
+    for (int side = kKingSide; side <= kQueenSide; ++side)
+      if (CastlingUnblocked(d, side) && !KingWalkAttacked(d, side))
+        list[n++] = MoveWord(e, side == kKingSide ? e + 2 : e - 2, kKing);
   }
 
-  for (int tipo = caballo; tipo <= dama; ++tipo) {
-    u64 piezas = d.bitboards[tipo][us];
-    if (tipo == caballo) piezas &= ~c.clavadas;  // a pinned knight never stays on its line
-    while (piezas) {
-      const int s = SacaBit(piezas);
-      const u64 a = AtaquesDe(tipo, s, occ);
-      n = Anade(lista, n, s, a & ~propias & objetivo & Permitidas(c, k, s), tipo, d);
+  for (int pieceType = kKnight; pieceType <= kQueen; ++pieceType) {
+    u64 pieces = d.bitboards[pieceType][us];
+    if (pieceType == kKnight) pieces &= ~c.pinned;  // a pinned knight never stays on its line
+    while (pieces) {
+      const int s = PopLsb(pieces);
+      const u64 a = PieceAttacks(pieceType, s, occ);
+      n = AddMoves(list, n, s, a & ~ours & targetMask & PinAllowedSquares(c, k, s), pieceType, d);
     }
   }
 
   // Pawns: pushes and captures, promotions queen first.
-  const int paso = us == blanco ? 8 : -8;
-  const u64 ultimaFila = us == blanco ? 0xFF00000000000000ull : 0xFFull;
-  const u64 segunda = us == blanco ? 0xFF00ull : 0x00FF000000000000ull;
+  const int step = us == kWhite ? 8 : -8;
+  const u64 lastRank = us == kWhite ? 0xFF00000000000000ull : 0xFFull;
+  const u64 secondRank = us == kWhite ? 0xFF00ull : 0x00FF000000000000ull;
   // (Pawns on the first or last rank belong to boards the search refuses; they are skipped.)
-  u64 peones = d.bitboards[peon][us] & 0x00FFFFFFFFFFFF00ull;
-  while (peones) {
-    const int s = SacaBit(peones);
-    const u64 permitidas = objetivo & Permitidas(c, k, s);
-    u64 destinos = Ataques[FilaPeon(us)][s] & suyas;
-    const int uno = s + paso;
-    if (!((occ >> uno) & 1)) {
-      destinos |= BitCasilla[uno];
-      if ((BitCasilla[s] & segunda) && !((occ >> (uno + paso)) & 1)) destinos |= BitCasilla[uno + paso];
+  u64 pawns = d.bitboards[kPawn][us] & 0x00FFFFFFFFFFFF00ull;
+  while (pawns) {
+    const int s = PopLsb(pawns);
+    const u64 allowed = targetMask & PinAllowedSquares(c, k, s);
+    u64 targets = pseudoAttacks[PawnAttackRow(us)][s] & theirs;
+    const int first = s + step;
+    if (!((occ >> first) & 1)) {
+      targets |= kSquareBit[first];
+      if ((kSquareBit[s] & secondRank) && !((occ >> (first + step)) & 1)) targets |= kSquareBit[first + step];
     }
-    destinos &= permitidas;
-    while (destinos) {
-      const int hasta = SacaBit(destinos);
-      const u32 w = ConCaptura(Palabra(s, hasta, peon), TipoEn(d, hasta));
-      if (BitCasilla[hasta] & ultimaFila) {
-        for (int corona : kCoronas) lista[n++] = ConCorona(w, corona);
+    targets &= allowed;
+    while (targets) {
+      const int to = PopLsb(targets);
+      const u32 w = WithCapture(MoveWord(s, to, kPawn), PieceTypeOn(d, to));
+      if (kSquareBit[to] & lastRank) {
+        for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion);
       } else {
-        lista[n++] = w;
+        list[n++] = w;
       }
     }
   }
 
   // En passant: judged on the board it leaves, where both pawns have gone from their rank
   // and the capturing one stands on the passed square.
-  const int capturado = CapturadoAlPaso(d);
-  if (capturado >= 0) {
-    const int ep = d.en_pasant;
-    int origenes[2];
-    const int cuantos = OrigenesAlPaso(d, origenes);
-    for (int i = 0; i < cuantos; ++i) {
-      const u64 despues = (occ ^ BitCasilla[origenes[i]] ^ BitCasilla[capturado]) | BitCasilla[ep];
-      if (!AtacadaCon(d, k, them, despues, d.bitboards[peon][them] & ~BitCasilla[capturado]))
-        lista[n++] = ConCaptura(Palabra(origenes[i], ep, peon), peon) | kBitAlPaso;
+  const int victim = EnPassantVictim(d);
+  if (victim >= 0) {
+    const int ep = d.epSquare;
+    int origins[2];
+    const int originCount = EnPassantOrigins(d, origins);
+    for (int i = 0; i < originCount; ++i) {
+      const u64 after = (occ ^ kSquareBit[origins[i]] ^ kSquareBit[victim]) | kSquareBit[ep];
+      if (!IsAttackedWith(d, k, them, after, d.bitboards[kPawn][them] & ~kSquareBit[victim]))
+        list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag;
     }
   }
-  n = PasosRey(d, k, lista, n);
-  lista[n] = 0;
+  n = AddKingSteps(d, k, list, n);
+  list[n] = 0;
   return n;
 }

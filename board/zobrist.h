@@ -1,14 +1,14 @@
 // Keys of the position key: pieces by square, en-passant square, castling bits, side to move.
 #pragma once
-#include "board/tipos.h"
+#include "board/types.h"
 
 enum {
-  kZobristEnPasant = 1024,  // + en_pasant (0 = none)
-  kZobristEnroque = 1090,   // + enroque
-  kZobristTurno = 1100,     // + colour to move
-  kZobristTamano = 1500
+  kZobristEnPassant = 1024,  // + epSquare (0 = none)
+  kZobristCastling = 1090,   // + castling
+  kZobristSide = 1100,     // + colour to move
+  kZobristSize = 1500
 };
 
-extern const u64 (&Zobrist)[kZobristTamano];
+extern const u64 (&kZobristKeys)[kZobristSize];
 
-inline int IndiceZobrist(int sq, int tipo, int color) { return (sq * 8 + tipo) * 2 + color; }
+inline int ZobristIndex(int sq, int pieceType, int color) { return (sq * 8 + pieceType) * 2 + color; }

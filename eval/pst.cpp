@@ -4,7 +4,7 @@
 
 // Rows run from rank 1 up to rank 8, each from file a to file h.
 
-const int8_t PstPawnOpp[64] = {
+const int8_t kPstPawnMg[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // rank 1
     -5, 1, 2, 3, 3, 2, 1, -5,  // rank 2
     -1, 3, -1, -2, -2, -1, 3, -1,  // rank 3
@@ -14,7 +14,7 @@ const int8_t PstPawnOpp[64] = {
     5, 11, -1, -3, -3, -1, 11, 5,  // rank 7
     0, 0, 0, 0, 0, 0, 0, 0,  // rank 8
 };
-const int8_t PstPawnEG[64] = {
+const int8_t kPstPawnEg[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // rank 1
     -4, 6, -4, -2, -2, -4, 6, -4,  // rank 2
     -2, 10, -1, 1, 1, -1, 10, -2,  // rank 3
@@ -24,7 +24,7 @@ const int8_t PstPawnEG[64] = {
     -1, 0, -1, -2, -2, -1, 0, -1,  // rank 7
     0, 0, 0, 0, 0, 0, 0, 0,  // rank 8
 };
-const int8_t PstKnightOpp[64] = {
+const int8_t kPstKnightMg[64] = {
     -63, -5, -11, -11, -11, -11, -5, -63,  // rank 1
     -27, -13, -4, -5, -5, -4, -13, -27,  // rank 2
     -12, -1, 4, 10, 10, 4, -1, -12,  // rank 3
@@ -34,7 +34,7 @@ const int8_t PstKnightOpp[64] = {
     6, 3, 12, 22, 22, 12, 3, 6,  // rank 7
     -109, -3, -3, 3, 3, -3, -3, -109,  // rank 8
 };
-const int8_t PstKnightEG[64] = {
+const int8_t kPstKnightEg[64] = {
     -28, -20, -18, -11, -11, -18, -20, -28,  // rank 1
     -14, -11, -11, -5, -5, -11, -11, -14,  // rank 2
     -11, -10, -1, 1, 1, -1, -10, -11,  // rank 3
@@ -44,7 +44,7 @@ const int8_t PstKnightEG[64] = {
     -6, 2, 5, 6, 6, 5, 2, -6,  // rank 7
     -46, 5, 5, 2, 2, 5, 5, -46,  // rank 8
 };
-const int8_t PstBishopOpp[64] = {
+const int8_t kPstBishopMg[64] = {
     -6, 2, 0, -1, -1, 0, 2, -6,  // rank 1
     -2, 0, 5, 0, 0, 5, 0, -2,  // rank 2
     -2, 3, 0, 2, 2, 0, 3, -2,  // rank 3
@@ -54,7 +54,7 @@ const int8_t PstBishopOpp[64] = {
     -15, 1, 5, 4, 4, 5, 1, -15,  // rank 7
     5, 7, 0, -2, -2, 0, 7, 5,  // rank 8
 };
-const int8_t PstBishopEG[64] = {
+const int8_t kPstBishopEg[64] = {
     -6, -6, -10, -5, -5, -10, -6, -6,  // rank 1
     -5, -4, -3, 0, 0, -3, -4, -5,  // rank 2
     -6, 0, 0, 4, 4, 0, 0, -6,  // rank 3
@@ -64,7 +64,7 @@ const int8_t PstBishopEG[64] = {
     -2, 2, -1, -3, -3, -1, 2, -2,  // rank 7
     0, 1, 0, 1, 1, 0, 1, 0,  // rank 8
 };
-const int8_t PstRookOpp[64] = {
+const int8_t kPstRookMg[64] = {
     -1, -2, 0, 1, 1, 0, -2, -1,  // rank 1
     -3, 2, 0, 1, 1, 0, 2, -3,  // rank 2
     -4, -6, 0, 0, 0, 0, -6, -4,  // rank 3
@@ -74,7 +74,7 @@ const int8_t PstRookOpp[64] = {
     3, 3, 6, 5, 5, 6, 3, 3,  // rank 7
     3, 3, 8, 6, 6, 8, 3, 3,  // rank 8
 };
-const int8_t PstRookEG[64] = {
+const int8_t kPstRookEg[64] = {
     -12, -10, -8, -8, -8, -8, -10, -12,  // rank 1
     -6, -8, -7, -7, -7, -7, -8, -6,  // rank 2
     -3, -2, -5, -4, -4, -5, -2, -3,  // rank 3
@@ -84,7 +84,7 @@ const int8_t PstRookEG[64] = {
     6, 9, 9, 13, 13, 9, 9, 6,  // rank 7
     5, 5, 5, 6, 6, 5, 5, 5,  // rank 8
 };
-const int8_t PstQueenOpp[64] = {
+const int8_t kPstQueenMg[64] = {
     -2, -2, -6, -1, -1, -6, -2, -2,  // rank 1
     -3, -1, 4, 2, 2, 4, -1, -3,  // rank 2
     -1, 0, 0, 4, 4, 0, 0, -1,  // rank 3
@@ -94,7 +94,7 @@ const int8_t PstQueenOpp[64] = {
     0, 7, 4, 4, 4, 4, 7, 0,  // rank 7
     12, 9, 0, 14, 14, 0, 9, 12,  // rank 8
 };
-const int8_t PstQueenEG[64] = {
+const int8_t kPstQueenEg[64] = {
     -5, -8, -12, -9, -9, -12, -8, -5,  // rank 1
     -3, -5, -7, -6, -6, -7, -5, -3,  // rank 2
     -2, -3, 1, -1, -1, 1, -3, -2,  // rank 3
@@ -104,7 +104,7 @@ const int8_t PstQueenEG[64] = {
     3, 6, 5, 6, 6, 5, 6, 3,  // rank 7
     4, 4, 6, 6, 6, 6, 4, 4,  // rank 8
 };
-const int8_t PstKingOpp[64] = {
+const int8_t kPstKingMg[64] = {
     -2, 11, -21, -8, -8, -21, 11, -2,  // rank 1
     -13, 6, -28, -33, -33, -15, 6, -13,  // rank 2
     -25, -18, -20, -21, -21, -20, -18, -25,  // rank 3
@@ -114,7 +114,7 @@ const int8_t PstKingOpp[64] = {
     -58, -63, -63, -63, -63, -63, -63, -58,  // rank 7
     -60, -62, -65, -68, -68, -65, -62, -60,  // rank 8
 };
-const int8_t PstKingEG[64] = {
+const int8_t kPstKingEg[64] = {
     -44, -33, -22, -33, -33, -22, -33, -44,  // rank 1
     -18, -8, -6, 1, 1, -6, -8, -18,  // rank 2
     -14, -1, 3, 6, 6, 3, -1, -14,  // rank 3
@@ -125,32 +125,32 @@ const int8_t PstKingEG[64] = {
     13, 17, 3, 17, 17, 3, 17, 13,  // rank 8
 };
 
-PackedScore TablaPST[16][64];
-PackedScore ValorMaterial[6];
+PackedScore pstTable[16][64];
+PackedScore packedMaterial[6];
 
 namespace {
 
-void InstalaTipo(int tipo, const int8_t* op, const int8_t* eg) {
+void InstallPieceTables(int pieceType, const int8_t* op, const int8_t* eg) {
   for (int s = 0; s < 64; ++s) {
-    PackedScore v = Empaqueta(op[s], eg[s]);
-    TablaPST[tipo][s] = v;
-    TablaPST[tipo + 8][s ^ 56] = PsMenos(0, v);
+    PackedScore v = Pack(op[s], eg[s]);
+    pstTable[pieceType][s] = v;
+    pstTable[pieceType + 8][s ^ 56] = PackedSub(0, v);
   }
 }
 
 }  // namespace
 
-void InstalaPst() {
-  InstalaTipo(peon, PstPawnOpp, PstPawnEG);
-  InstalaTipo(caballo, PstKnightOpp, PstKnightEG);
-  InstalaTipo(alfil, PstBishopOpp, PstBishopEG);
-  InstalaTipo(torre, PstRookOpp, PstRookEG);
-  InstalaTipo(dama, PstQueenOpp, PstQueenEG);
-  InstalaTipo(rey, PstKingOpp, PstKingEG);
-  ValorMaterial[peon] = Empaqueta(Par(PawnOP), Par(PawnEG));
-  ValorMaterial[caballo] = Empaqueta(Par(KnightOP), Par(KnightEG));
-  ValorMaterial[alfil] = Empaqueta(Par(BishopOP), Par(BishopEG));
-  ValorMaterial[torre] = Empaqueta(Par(RookOP), Par(RookEG));
-  ValorMaterial[dama] = Empaqueta(Par(QueenOP), Par(QueenEG));
-  ValorMaterial[kParAlfiles] = Empaqueta(Par(BPairOP), Par(BPairEG));
+void InitPst() {
+  InstallPieceTables(kPawn, kPstPawnMg, kPstPawnEg);
+  InstallPieceTables(kKnight, kPstKnightMg, kPstKnightEg);
+  InstallPieceTables(kBishop, kPstBishopMg, kPstBishopEg);
+  InstallPieceTables(kRook, kPstRookMg, kPstRookEg);
+  InstallPieceTables(kQueen, kPstQueenMg, kPstQueenEg);
+  InstallPieceTables(kKing, kPstKingMg, kPstKingEg);
+  packedMaterial[kPawn] = Pack(ParamValue(kPawnMg), ParamValue(kPawnEg));
+  packedMaterial[kKnight] = Pack(ParamValue(kKnightMg), ParamValue(kKnightEg));
+  packedMaterial[kBishop] = Pack(ParamValue(kBishopMg), ParamValue(kBishopEg));
+  packedMaterial[kRook] = Pack(ParamValue(kRookMg), ParamValue(kRookEg));
+  packedMaterial[kQueen] = Pack(ParamValue(kQueenMg), ParamValue(kQueenEg));
+  packedMaterial[kBishopPairSlot] = Pack(ParamValue(kBishopPairMg), ParamValue(kBishopPairEg));
 }

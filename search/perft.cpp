@@ -2,41 +2,41 @@
 #include "search/perft.h"
 
 #include "board/movegen.h"
-#include "search/sort.h"
+#include "search/move_picker.h"
 
 namespace {
 
 // Bulk count: the list of the last ply is counted, not walked.
-u64 CuentaLegal(CDiagrama& d, int profundidad) {
-  CJugada lista[MAXJUGADAS];  // the legal generator's bound (board/movegen.h)
-  const int n = GeneraJugadasLegales(d, lista);
-  if (profundidad <= 1) return u64(n);
-  const int32_t ep = d.en_pasant, enr = d.enroque;
+u64 CountLegalPaths(Position& d, int searchDepth) {
+  Move list[kMaxMoves];  // the legal generator's bound (board/movegen.h)
+  const int n = GenerateLegalMoves(d, list);
+  if (searchDepth <= 1) return u64(n);
+  const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 total = 0;
   for (int i = 0; i < n; ++i) {
-    d.Mueve(lista[i]);
-    total += CuentaLegal(d, profundidad - 1);
-    d.DesMueve(lista[i]);
-    d.en_pasant = ep;
-    d.enroque = enr;
+    d.DoMove(list[i]);
+    total += CountLegalPaths(d, searchDepth - 1);
+    d.UndoMove(list[i]);
+    d.epSquare = ep;
+    d.castling = savedCastling;
   }
   return total;
 }
 
-u64 CuentaPicker(CDiagrama& d, int profundidad);
+u64 CountPickerPaths(Position& d, int searchDepth);
 
-u64 CuentaCon(CDiagrama& d, int profundidad, CSort& s) {
-  s.Inicia(d, CSort::kModoPrincipal);
-  const int c = d.ColorJuegan;
-  const int32_t ep = d.en_pasant, enr = d.enroque;
+u64 CountPathsWith(Position& d, int searchDepth, MovePicker& s) {
+  s.Init(d, MovePicker::kMainMode);
+  const int c = d.sideToMove;
+  const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 n = 0;
-  for (CJugada m = s.Siguiente(); m != 0; m = s.Siguiente()) {
-    if (m.desglose.captura == rey) continue;  // only in a position that cannot arise
-    d.Mueve(m);
-    if (!d.Atacada(d.PosReyes[c], c)) n += profundidad > 1 ? CuentaPicker(d, profundidad - 1) : 1;
-    d.DesMueve(m);
-    d.en_pasant = ep;
-    d.enroque = enr;
+  for (Move m = s.Next(); m != 0; m = s.Next()) {
+    if (m.fields.captured == kKing) continue;  // only in a position that cannot arise
+    d.DoMove(m);
+    if (!d.IsAttacked(d.kingSquare[c], c)) n += searchDepth > 1 ? CountPickerPaths(d, searchDepth - 1) : 1;
+    d.UndoMove(m);
+    d.epSquare = ep;
+    d.castling = savedCastling;
   }
   return n;
 }
@@ -44,67 +44,67 @@ u64 CuentaCon(CDiagrama& d, int profundidad, CSort& s) {
 // Each remaining depth takes the search's picker of that level (a count never runs inside a
 // search, and no two levels of the count share a depth); a count deeper than the search's
 // levels builds its own at the top.
-u64 CuentaPicker(CDiagrama& d, int profundidad) {
-  if (profundidad < kNivelesPicker) return CuentaCon(d, profundidad, PickersBusqueda[profundidad]);
-  CSort s;
-  return CuentaCon(d, profundidad, s);
+u64 CountPickerPaths(Position& d, int searchDepth) {
+  if (searchDepth < kPickerLevels) return CountPathsWith(d, searchDepth, searchPickers[searchDepth]);
+  MovePicker s;
+  return CountPathsWith(d, searchDepth, s);
 }
 
 // The picker takes its hash move and killers from the board: a count runs without them.
-struct SinPistas {
-  CDiagrama& d;
-  const CJugada hash, k0, k1;
-  explicit SinPistas(CDiagrama& b) : d(b), hash(b.jugadaHash), k0(b.killer[0]), k1(b.killer[1]) {
-    d.jugadaHash = d.killer[0] = d.killer[1] = 0;
+struct NoHintsGuard {
+  Position& d;
+  const Move hash, k0, k1;
+  explicit NoHintsGuard(Position& b) : d(b), hash(b.hashMove), k0(b.killer[0]), k1(b.killer[1]) {
+    d.hashMove = d.killer[0] = d.killer[1] = 0;
   }
-  ~SinPistas() {
-    d.jugadaHash = hash;
+  ~NoHintsGuard() {
+    d.hashMove = hash;
     d.killer[0] = k0;
     d.killer[1] = k1;
   }
 };
 
 // The legal root moves as the picker hands them out.
-int RaizPicker(CDiagrama& d, CJugada* lista) {
-  static thread_local CSort s;
-  s.Inicia(d, CSort::kModoPrincipal);
+int PickerRootMoves(Position& d, Move* list) {
+  static thread_local MovePicker s;
+  s.Init(d, MovePicker::kMainMode);
   int n = 0;
-  for (CJugada m = s.Siguiente(); m != 0; m = s.Siguiente())
-    if (m.desglose.captura != rey && d.EsLegal(m)) lista[n++] = m;
-  lista[n] = 0;
+  for (Move m = s.Next(); m != 0; m = s.Next())
+    if (m.fields.captured != kKing && d.IsLegal(m)) list[n++] = m;
+  list[n] = 0;
   return n;
 }
 
 }  // namespace
 
-u64 Perft(CDiagrama& d, int profundidad) {
-  if (profundidad <= 0) return 1;
+u64 Perft(Position& d, int searchDepth) {
+  if (searchDepth <= 0) return 1;
   d.GetHash();
-  return CuentaLegal(d, profundidad);
+  return CountLegalPaths(d, searchDepth);
 }
 
-u64 PerftCompleto(CDiagrama& d, int profundidad) {
-  if (profundidad <= 0) return 1;
-  SinPistas sin(d);
+u64 PerftFull(Position& d, int searchDepth) {
+  if (searchDepth <= 0) return 1;
+  NoHintsGuard without(d);
   d.GetHash();
-  return CuentaPicker(d, profundidad);
+  return CountPickerPaths(d, searchDepth);
 }
 
-u64 Divide(CDiagrama& d, int profundidad, bool completo, void (*informa)(CJugada m, u64 n)) {
-  if (profundidad <= 0) return 1;
-  SinPistas sin(d);
+u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n)) {
+  if (searchDepth <= 0) return 1;
+  NoHintsGuard without(d);
   d.GetHash();
-  CJugada lista[MAXJUGADAS];  // legal moves: the legal generator's bound (board/movegen.h)
-  const int n = completo ? RaizPicker(d, lista) : GeneraJugadasLegales(d, lista);
-  const int32_t ep = d.en_pasant, enr = d.enroque;
+  Move list[kMaxMoves];  // legal moves: the legal generator's bound (board/movegen.h)
+  const int n = full ? PickerRootMoves(d, list) : GenerateLegalMoves(d, list);
+  const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 total = 0;
   for (int i = 0; i < n; ++i) {
-    d.Mueve(lista[i]);
-    const u64 k = profundidad == 1 ? 1 : completo ? CuentaPicker(d, profundidad - 1) : CuentaLegal(d, profundidad - 1);
-    d.DesMueve(lista[i]);
-    d.en_pasant = ep;
-    d.enroque = enr;
-    informa(lista[i], k);
+    d.DoMove(list[i]);
+    const u64 k = searchDepth == 1 ? 1 : full ? CountPickerPaths(d, searchDepth - 1) : CountLegalPaths(d, searchDepth - 1);
+    d.UndoMove(list[i]);
+    d.epSquare = ep;
+    d.castling = savedCastling;
+    onRootMove(list[i], k);
     total += k;
   }
   return total;

@@ -3,14 +3,14 @@
 // makes, tests and unmakes every leaf, so it proves the picker, make/unmake and the
 // legality test. Both give the same counts.
 #pragma once
-#include "board/diagrama.h"
+#include "board/position.h"
 
-// Legal move paths of `profundidad` plies from the position (1 for depth 0), counted with the
+// Legal move paths of `searchDepth` plies from the position (1 for depth 0), counted with the
 // legal generator. The position is left as it was.
-u64 Perft(CDiagrama& d, int profundidad);
+u64 Perft(Position& d, int searchDepth);
 // The same count through the picker, with make, legality test and unmake at every leaf.
-u64 PerftCompleto(CDiagrama& d, int profundidad);
+u64 PerftFull(Position& d, int searchDepth);
 
-// The count per legal root move: calls `informa` with each root move and the paths below it
-// (in the legal generator's order, or in the picker's with `completo`), answers the total.
-u64 Divide(CDiagrama& d, int profundidad, bool completo, void (*informa)(CJugada m, u64 n));
+// The count per legal root move: calls `onRootMove` with each root move and the paths below it
+// (in the legal generator's order, or in the picker's with `full`), answers the total.
+u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n));

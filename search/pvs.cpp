@@ -2,60 +2,60 @@
 // internal deepening, futility pruning, late-move reductions and the extensions.
 #include <cstring>
 
-#include "board/checks.h"
+#include "board/invariants.h"
 #include "board/movegen.h"
-#include "board/texto.h"
-#include "search/partida.h"
-#include "search/sort.h"
+#include "board/move_text.h"
+#include "search/search_worker.h"
+#include "search/move_picker.h"
 
-static_assert(int(MAXPATH) <= int(kNivelesPicker), "one picker per path level");
+static_assert(int(kMaxPath) <= int(kPickerLevels), "one picker per path level");
 
 namespace {
-const char* const kPVS = "int CPartida::PVS(int, int, int, char*, int)";
+const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, int)";
 
 // Futility margins by remaining depth (the pruning applies at depths 1 to 5).
-const int kMargen[8] = {0, 60, 80, 200, 300, 300, 300, 300};
+const int kFutilityMargins[8] = {0, 60, 80, 200, 300, 300, 300, 300};
 
 // pv = move text + " " + child, cut to the buffer.
-void ComponePV(char* pv, CJugada m, const char* hijo) {
-  const char* t = TextoJugada(m);
+void BuildPv(char* pv, Move m, const char* childPv) {
+  const char* t = MoveText(m);
   size_t n = 0;
-  while (*t && n < MAXPV - 1) pv[n++] = *t++;
-  if (n < MAXPV - 1) pv[n++] = ' ';
-  while (*hijo && n < MAXPV - 1) pv[n++] = *hijo++;
+  while (*t && n < kMaxPvText - 1) pv[n++] = *t++;
+  if (n < kMaxPvText - 1) pv[n++] = ' ';
+  while (*childPv && n < kMaxPvText - 1) pv[n++] = *childPv++;
   pv[n] = 0;
 }
 
 // Scores at least this far from zero are mates (or bounds on mates) within the search path.
-const int kUmbralMate = MATE - 100;
+const int kMateThreshold = kMate - 100;
 
 // The table keeps a mate score as the distance from the node that stores it, so that it
 // holds wherever on a path the same position is met again; L is the node's path length.
-u32 Datos(int d, u32 flags, int score, int L) {
-  if (score >= kUmbralMate) score += L;
-  else if (score <= -kUmbralMate) score -= L;
+u32 PackTTData(int d, u32 flags, int score, int L) {
+  if (score >= kMateThreshold) score += L;
+  else if (score <= -kMateThreshold) score -= L;
   return u32(d) << 20 | flags | (u32(score) & 0xFFFFu);
 }
 
 // The stored score turned back into a score from the root for a node of path length L.
-int ScoreTabla(u32 data, int L) {
+int ScoreFromTT(u32 data, int L) {
   int s = int(data & 0xFFFFu);
   if (s > 30000) s -= 65536;
-  if (s >= kUmbralMate) return s - L;
-  if (s <= -kUmbralMate) return s + L;
+  if (s >= kMateThreshold) return s - L;
+  if (s <= -kMateThreshold) return s + L;
   return s;
 }
 
 // Whether the side to move has a legal move (asked only of a position in check whose clock
 // has run out: rare enough for the whole legal list).
-bool TieneJugadaLegal(const CDiagrama& b) {
-  CJugada lista[MAXJUGADAS];
-  return GeneraJugadasLegales(b, lista) > 0;
+bool HasLegalMove(const Position& b) {
+  Move list[kMaxMoves];
+  return GenerateLegalMoves(b, list) > 0;
 }
 }  // namespace
 
-int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
-  CDiagrama& b = DiagramaBusqueda;
+int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
+  Position& b = searchPosition;
 
   // 1-2. Clock and stop. A stopped search counts no more nodes: a node limit is exact.
   if (stop.load(std::memory_order_relaxed)) return alpha;
@@ -63,49 +63,49 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   CheckTime();
   if (stop.load(std::memory_order_relaxed)) return alpha;
 
-  // 3. Mate-distance pruning. This node can be mated at once (scoring L + 1 - MATE after its
+  // 3. Mate-distance pruning. This node can be mated at once (scoring L + 1 - kMate after its
   // push) and cannot mate sooner than on its next move.
-  const int L = pathLen;
+  const int L = ply;
   int a = alpha, bb = beta;
-  const int lo = L + 1 - MATE;
+  const int lo = L + 1 - kMate;
   if (alpha < lo) {
     if (beta <= lo) return lo;
     a = lo;
   }
-  const int hi = (MATE - 1) - L;
+  const int hi = (kMate - 1) - L;
   if (beta > hi) {
     if (a >= hi) return hi;
     bb = hi;
   }
 
   // 4-5. Key and repetition against the path and the game. Only the positions since the
-  // last capture or pawn move can recur: those up to regla50 half-moves back (one more on
+  // last capture or pawn move can recur: those up to rule50 half-moves back (one more on
   // the path, where a null move takes no entry).
   const u64 key = b.GetHash();
   if (L > 0) {
-    const int reversibles = b.regla50;
-    for (int i = L - 1; i >= 0 && i >= L - 1 - reversibles; i--)
+    const int reversiblePlies = b.rule50;
+    for (int i = L - 1; i >= 0 && i >= L - 1 - reversiblePlies; i--)
       if (pathKeys[i] == key) return 0;
     // The game's positions before the root, every second one: those with this side to move.
-    // Entry nHistoria is the root itself, already on the path.
-    const int atras = reversibles + 1 - L;
-    for (int j = b.ColorJuegan == colorRaiz ? 2 : 1; j <= atras && j <= nHistoria; j += 2)
-      if (HistoriaHash[nHistoria - j] == key) return 0;
+    // Entry gameKeyCount is the root itself, already on the path.
+    const int pliesBeforeRoot = reversiblePlies + 1 - L;
+    for (int j = b.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeyCount; j += 2)
+      if (gameKeys[gameKeyCount - j] == key) return 0;
   }
 
   // 6. Check extension.
-  const bool inCheck = b.Atacada(b.PosReyes[b.ColorJuegan], b.ColorJuegan);
+  const bool inCheck = b.IsAttacked(b.kingSquare[b.sideToMove], b.sideToMove);
   if (inCheck) d++;
 
   // Fifty-move rule: a hundred half-moves without a capture or pawn move draw, unless the
   // last of them mated.
-  if (L > 0 && b.regla50 >= 100 && (!inCheck || TieneJugadaLegal(b))) return 0;
+  if (L > 0 && b.rule50 >= 100 && (!inCheck || HasLegalMove(b))) return 0;
 
   // 7. Leaf.
   if (d <= 0 || L > 65) {
     nodes--;
     const int value = Quiesce(a, bb);
-    QCHECK(value > -30000 && value < 30000, kPVS);
+    CHECK_INVARIANT(value > -30000 && value < 30000, kPvsSignature);
     return value;
   }
 
@@ -114,12 +114,12 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   u32 ttData = 0, ttMove = 0;
   hashTable.Probe(key, ttData, ttMove);
   if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= d) {
-    const int s = ScoreTabla(ttData, L);
-    const u32 flags = ttData & HASH_EXACT;
-    if (flags == HASH_EXACT) {
+    const int s = ScoreFromTT(ttData, L);
+    const u32 flags = ttData & kBoundExact;
+    if (flags == kBoundExact) {
       if (bb <= s) return bb;
       return s > a ? s : a;
-    } else if (flags == HASH_UPPER) {
+    } else if (flags == kBoundUpper) {
       if (a >= s) return a;
       if (s < bb) bb = s;
     } else {
@@ -128,39 +128,39 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     }
   }
 
-  char hijo[MAXPV];
+  char childPv[kMaxPvText];
 
   // 11. Null move.
-  if (d > 1 && nullOK && !inCheck && nullWindow && b.NumPiezas(b.ColorJuegan) > 0) {
-    b.CambiaTurno();
-    hijo[0] = 0;
-    const int v = -PVS(d - 4 > 0 ? d - 4 : 0, -bb, 1 - bb, hijo, 0);
-    b.CambiaTurno();
+  if (d > 1 && nullOK && !inCheck && nullWindow && b.NonPawnCount(b.sideToMove) > 0) {
+    b.SwitchSide();
+    childPv[0] = 0;
+    const int v = -PVS(d - 4 > 0 ? d - 4 : 0, -bb, 1 - bb, childPv, 0);
+    b.SwitchSide();
     if (v >= bb) {
-      hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), ttMove);
+      hashTable.Store(key, PackTTData(d, kBoundLower, bb, L), ttMove);
       return bb;
     }
   }
 
   // 12. Internal iterative deepening.
   if (d > 6 && ttMove == 0) {
-    hijo[0] = 0;
-    PVS(d >> 1, -bb, 1 - bb, hijo, 0);
+    childPv[0] = 0;
+    PVS(d >> 1, -bb, 1 - bb, childPv, 0);
     ttData = 0;
     ttMove = 0;
     hashTable.Probe(key, ttData, ttMove);
   }
 
   // 13. Push and hints.
-  b.jugadaHash = CJugada(ttMove);
-  pathKeys[pathLen] = key;
-  pathLen++;
-  if (pathLen > selDepth) selDepth = pathLen;
-  pathState[pathLen] = b.enroque * 64 + b.en_pasant;
-  pathRegla50[pathLen] = b.regla50;
-  const int side = b.ColorJuegan;
-  b.killer[0] = CJugada(u32(killers.killers[pathLen][side][0]));
-  b.killer[1] = CJugada(u32(killers.killers[pathLen][side][1]));
+  b.hashMove = Move(ttMove);
+  pathKeys[ply] = key;
+  ply++;
+  if (ply > selDepth) selDepth = ply;
+  pathState[ply] = b.castling * 64 + b.epSquare;
+  pathRule50[ply] = b.rule50;
+  const int side = b.sideToMove;
+  b.killer[0] = Move(u32(killers.killers[ply][side][0]));
+  b.killer[1] = Move(u32(killers.killers[ply][side][1]));
 
   // 14.
   if (stop.load(std::memory_order_relaxed)) {
@@ -169,129 +169,129 @@ int CPartida::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   }
 
   // 15-18.
-  QCHECK(pathLen < kNivelesPicker, kPVS);
-  CSort& sort = PickersBusqueda[pathLen];
-  sort.Inicia(b, CSort::kModoPrincipal);
-  const bool lmrAllowed = b.NumPiezas(side) > 1 && !inCheck && d > 1;
+  CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
+  MovePicker& sort = searchPickers[ply];
+  sort.Init(b, MovePicker::kMainMode);
+  const bool lmrAllowed = b.NonPawnCount(side) > 1 && !inCheck && d > 1;
   bool futile = false;
-  if (d <= 5 && !inCheck && nullWindow) futile = a > b.EvaluaMaterial() + kMargen[d];
-  hijo[0] = 0;
-  int alfa = a;
-  CJugada bestMove;
+  if (d <= 5 && !inCheck && nullWindow) futile = a > b.EvaluateMaterial() + kFutilityMargins[d];
+  childPv[0] = 0;
+  int currentAlpha = a;
+  Move bestMove;
   int searched = 0;
   bool raised = false;
   int v = a;
   // Origins whose moves need no attack test after the make, found before the first make.
-  u64 seguros = 0;
-  bool segurosListos = inCheck;
+  u64 safeOrigins = 0;
+  bool safeOriginsReady = inCheck;
 
   // 19-21. Move loop.
   for (;;) {
-    const CJugada m = sort.Siguiente();
-    if (m.ms == 0) break;
+    const Move m = sort.Next();
+    if (m.word == 0) break;
     if (stop.load(std::memory_order_relaxed)) {
-      bestMove = CJugada();
+      bestMove = Move();
       break;
     }
-    if (m.desglose.captura == rey) {  // only an illegal root position lets a king be taken
-      const int r = MATE - pathLen;
-      if (bb <= r) hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
+    if (m.fields.captured == kKing) {  // only an illegal root position lets a king be taken
+      const int r = kMate - ply;
+      if (bb <= r) hashTable.Store(key, PackTTData(d, kBoundLower, bb, L), m.word);
       Pop();
       return r;
     }
-    if (L == 0 && !RaizPermitida(m)) continue;  // not on the searchmoves list
+    if (L == 0 && !RootMoveAllowed(m)) continue;  // not on the searchmoves list
 
     int e = 0;
-    bool red = false;
-    const bool tranquila = (m.ms & 0xF7000u) == 0;  // no promotion, capture or direct check
+    bool reduced = false;
+    const bool quiet = (m.word & 0xF7000u) == 0;  // no promotion, capture or direct check
     if (!inCheck) {
-      const int rank = m.desglose.hasta >> 3;
-      const int pieza = b.casilla[m.desglose.desde];
-      if ((rank == 6 && pieza == (peon | blanco << 3)) ||
-          (rank == 1 && pieza == (peon | negro << 3))) {
+      const int rank = m.fields.to >> 3;
+      const int piece = b.mailbox[m.fields.from];
+      if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
+          (rank == 1 && piece == (kPawn | kBlack << 3))) {
         e = 1;
-      } else if (lmrAllowed && searched > 5 && tranquila && m.desglose.Pieza != rey &&
-                 m.desglose.Pieza != peon) {
+      } else if (lmrAllowed && searched > 5 && quiet && m.fields.piece != kKing &&
+                 m.fields.piece != kPawn) {
         e = -1;
-        red = true;
-      } else if (futile && searched > 1 && tranquila && m.desglose.peso <= 239) {
+        reduced = true;
+      } else if (futile && searched > 1 && quiet && m.fields.weight <= 239) {
         continue;
       }
     }
 
-    if (!segurosListos) {
-      seguros = OrigenesSeguros(b, inCheck);
-      segurosListos = true;
+    if (!safeOriginsReady) {
+      safeOrigins = SafeOrigins(b, inCheck);
+      safeOriginsReady = true;
     }
-    b.Mueve(m);
-    pathMoves[pathLen] = m;
-    const bool ilegal = !SeguraSinPrueba(m, seguros) && b.Atacada(b.PosReyes[side], side);
-    if (!ilegal) {
+    b.DoMove(m);
+    pathMoves[ply] = m;
+    const bool illegal = !NeedsNoLegalityTest(m, safeOrigins) && b.IsAttacked(b.kingSquare[side], side);
+    if (!illegal) {
       searched++;
-      hijo[0] = 0;
+      childPv[0] = 0;
       if (!raised) {
-        v = -PVS(d - 1 + e, -bb, -alfa, hijo, 1);
-        if (v > alfa && red && !stop.load(std::memory_order_relaxed)) {
-          hijo[0] = 0;
-          v = -PVS(d - 1, -bb, -alfa, hijo, 1);
+        v = -PVS(d - 1 + e, -bb, -currentAlpha, childPv, 1);
+        if (v > currentAlpha && reduced && !stop.load(std::memory_order_relaxed)) {
+          childPv[0] = 0;
+          v = -PVS(d - 1, -bb, -currentAlpha, childPv, 1);
         }
       } else {
-        v = -PVS(d - 1 + e, -alfa - 1, -alfa, hijo, 1);
-        if (v > alfa && !stop.load(std::memory_order_relaxed)) {
+        v = -PVS(d - 1 + e, -currentAlpha - 1, -currentAlpha, childPv, 1);
+        if (v > currentAlpha && !stop.load(std::memory_order_relaxed)) {
           if (e == -1) e = 0;
-          hijo[0] = 0;
-          v = -PVS(d - 1 + e, -bb, -alfa, hijo, 1);
+          childPv[0] = 0;
+          v = -PVS(d - 1 + e, -bb, -currentAlpha, childPv, 1);
         }
       }
       {
         const int value = v;
-        QCHECK(value > -30000 && value < 30000, kPVS);
+        CHECK_INVARIANT(value > -30000 && value < 30000, kPvsSignature);
         (void)value;
       }
       if (searched == 1) bestMove = m;
     }
-    b.DesMueve(pathMoves[pathLen]);
-    b.enroque = pathState[pathLen] / 64;
-    b.en_pasant = pathState[pathLen] % 64;
-    b.regla50 = pathRegla50[pathLen];
-    if (ilegal) continue;
+    b.UndoMove(pathMoves[ply]);
+    b.castling = pathState[ply] / 64;
+    b.epSquare = pathState[ply] % 64;
+    b.rule50 = pathRule50[ply];
+    if (illegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 
     if (v >= bb) {
       {
         const int beta = bb;  // the bound in use, as the check reports it
-        QCHECK(beta > -30000 && beta < 30000, kPVS);
+        CHECK_INVARIANT(beta > -30000 && beta < 30000, kPvsSignature);
         (void)beta;
       }
-      if (m.desglose.captura == 0) killers.StoreKiller(pathLen, side, m.ms);
-      hashTable.Store(key, Datos(d, HASH_LOWER, bb, L), m.ms);
+      if (m.fields.captured == 0) killers.StoreKiller(ply, side, m.word);
+      hashTable.Store(key, PackTTData(d, kBoundLower, bb, L), m.word);
       Pop();
       return v;
     }
-    if (v > alfa) {
-      ComponePV(pv, m, hijo);
-      if (pathLen == 1 && !stop.load(std::memory_order_relaxed) && d >= depth) {
+    if (v > currentAlpha) {
+      BuildPv(pv, m, childPv);
+      if (ply == 1 && !stop.load(std::memory_order_relaxed) && d >= depth) {
         PrintInfo(v, pv);
-        std::strncpy(bestMoveText, TextoJugada(m), sizeof bestMoveText - 1);
+        std::strncpy(bestMoveText, MoveText(m), sizeof bestMoveText - 1);
         bestMoveText[sizeof bestMoveText - 1] = 0;
       }
       bestMove = m;
-      alfa = v;
+      currentAlpha = v;
       raised = true;
     }
   }
 
   // 22. Node end.
-  int r = alfa;
-  const bool parado = stop.load(std::memory_order_relaxed) != 0;
-  if (searched == 0 && !parado) r = inCheck ? pathLen - MATE : 0;
+  int r = currentAlpha;
+  const bool stopped = stop.load(std::memory_order_relaxed) != 0;
+  if (searched == 0 && !stopped) r = inCheck ? ply - kMate : 0;
   Pop();
   // A root restricted by searchmoves or by the lines MultiPV took before has no value of
   // the position to store.
-  if (parado || (L == 0 && (nSearchMoves != 0 || nExcluidas != 0))) return r;
+  if (stopped || (L == 0 && (nSearchMoves != 0 || excludedCount != 0))) return r;
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
-  const u32 flags = searched == 0 || r > a ? HASH_EXACT : HASH_UPPER;
-  hashTable.Store(key, Datos(d, flags, r, L), bestMove.ms);
+  const u32 flags = searched == 0 || r > a ? kBoundExact : kBoundUpper;
+  hashTable.Store(key, PackTTData(d, flags, r, L), bestMove.word);
   return r;
 }

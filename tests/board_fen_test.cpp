@@ -4,73 +4,73 @@
 #include <string>
 
 #include "board/bitboard.h"
-#include "board/diagrama.h"
-#include "board_apoyo.h"
+#include "board/position.h"
+#include "board_helpers.h"
 #include "fixtures.h"
 
 namespace {
 
-using apoyo::Casilla;
+using boardtest::ParseSquare;
 
 TEST(Fen, StartPosition) {
-  CDiagrama d;  // the constructor sets up the start position
-  EXPECT_EQ(CuentaBits(d.ocupadas[blanco]), 16);
-  EXPECT_EQ(CuentaBits(d.ocupadas[negro]), 16);
-  EXPECT_EQ(d.cuenta[peon], 8);
-  EXPECT_EQ(d.cuenta[peon | negro << 3], 8);
-  EXPECT_EQ(d.NumPiezas(blanco), 7);
-  EXPECT_EQ(d.NumPiezas(negro), 7);
-  EXPECT_EQ(d.PosReyes[blanco], 4);
-  EXPECT_EQ(d.PosReyes[negro], 60);
-  EXPECT_EQ(d.enroque, 0);
-  EXPECT_EQ(d.en_pasant, 0);
-  EXPECT_EQ(d.ColorJuegan, blanco);
-  EXPECT_EQ(d.valorPST, 0);
+  Position d;  // the constructor sets up the start position
+  EXPECT_EQ(PopCount(d.occupied[kWhite]), 16);
+  EXPECT_EQ(PopCount(d.occupied[kBlack]), 16);
+  EXPECT_EQ(d.pieceCount[kPawn], 8);
+  EXPECT_EQ(d.pieceCount[kPawn | kBlack << 3], 8);
+  EXPECT_EQ(d.NonPawnCount(kWhite), 7);
+  EXPECT_EQ(d.NonPawnCount(kBlack), 7);
+  EXPECT_EQ(d.kingSquare[kWhite], 4);
+  EXPECT_EQ(d.kingSquare[kBlack], 60);
+  EXPECT_EQ(d.castling, 0);
+  EXPECT_EQ(d.epSquare, 0);
+  EXPECT_EQ(d.sideToMove, kWhite);
+  EXPECT_EQ(d.pstScore, 0);
   EXPECT_EQ(d.hash, 0u);
-  EXPECT_STREQ(d.letraPieza, " PCATDR");
-  EXPECT_EQ(d.board(Casilla("d1")), dama);
-  EXPECT_EQ(d.ColorEn(Casilla("d8")), negro);
-  EXPECT_EQ(d.ColorEn(Casilla("d4")), ninguno);
-  apoyo::ExpectConsistente(d);
-  EXPECT_STREQ(d.EscribeFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ");
+  EXPECT_STREQ(d.pieceLetters, " PCATDR");
+  EXPECT_EQ(d.PieceTypeOn(ParseSquare("d1")), kQueen);
+  EXPECT_EQ(d.ColorOn(ParseSquare("d8")), kBlack);
+  EXPECT_EQ(d.ColorOn(ParseSquare("d4")), kNoColor);
+  boardtest::ExpectConsistent(d);
+  EXPECT_STREQ(d.GetFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ");
 
   // Whatever follows the en-passant field is ignored.
-  CDiagrama e;
-  e.LeeFen(fix::kStart);
-  apoyo::ExpectMismoTablero(d, e);
-  e.LeeFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-  apoyo::ExpectMismoTablero(d, e);
-  e.LeeFen(d.EscribeFen());
-  apoyo::ExpectMismoTablero(d, e);
+  Position e;
+  e.SetFen(fix::kStart);
+  boardtest::ExpectSameBoard(d, e);
+  e.SetFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  boardtest::ExpectSameBoard(d, e);
+  e.SetFen(d.GetFen());
+  boardtest::ExpectSameBoard(d, e);
 }
 
 TEST(Fen, FieldsReadAsGiven) {
-  CDiagrama d;
-  d.LeeFen("4k3/8/8/8/4P3/8/8/4K3 b - e3");
-  EXPECT_EQ(d.ColorJuegan, negro);
-  EXPECT_EQ(d.enroque, 0x3f);
-  EXPECT_EQ(d.en_pasant, 20);
-  EXPECT_EQ(d.PosReyes[blanco], 4);
-  EXPECT_EQ(d.PosReyes[negro], 60);
-  EXPECT_STREQ(d.EscribeFen(), "4k3/8/8/8/4P3/8/8/4K3 b - e3 ");
+  Position d;
+  d.SetFen("4k3/8/8/8/4P3/8/8/4K3 b - e3");
+  EXPECT_EQ(d.sideToMove, kBlack);
+  EXPECT_EQ(d.castling, 0x3f);
+  EXPECT_EQ(d.epSquare, 20);
+  EXPECT_EQ(d.kingSquare[kWhite], 4);
+  EXPECT_EQ(d.kingSquare[kBlack], 60);
+  EXPECT_STREQ(d.GetFen(), "4k3/8/8/8/4P3/8/8/4K3 b - e3 ");
 
-  d.LeeFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
-  EXPECT_EQ(d.enroque, 0x21);
-  EXPECT_STREQ(d.EscribeFen(), "r3k2r/8/8/8/8/8/8/R3K2R w Kq - ");
+  d.SetFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
+  EXPECT_EQ(d.castling, 0x21);
+  EXPECT_STREQ(d.GetFen(), "r3k2r/8/8/8/8/8/8/R3K2R w Kq - ");
 
   // A side letter other than w or b keeps the side to move.
-  d.ColorJuegan = negro;
-  d.LeeFen("4k3/8/8/8/8/8/8/4K3 x - -");
-  EXPECT_EQ(d.ColorJuegan, negro);
-  d.LeeFen("4k3/8/8/8/8/8/8/4K3");
-  EXPECT_EQ(d.ColorJuegan, negro);
-  EXPECT_EQ(d.enroque, 0x33);  // no castling field: only the rights without rooks go
+  d.sideToMove = kBlack;
+  d.SetFen("4k3/8/8/8/8/8/8/4K3 x - -");
+  EXPECT_EQ(d.sideToMove, kBlack);
+  d.SetFen("4k3/8/8/8/8/8/8/4K3");
+  EXPECT_EQ(d.sideToMove, kBlack);
+  EXPECT_EQ(d.castling, 0x33);  // no castling field: only the rights without rooks go
 
   // Empty runs are counted afresh; unknown characters are skipped.
-  d.LeeFen("4k3/1111pppp/8/8/8/8/8/4K3 w - -");
-  EXPECT_STREQ(d.EscribeFen(), "4k3/4pppp/8/8/8/8/8/4K3 w - - ");
-  d.LeeFen("4k3/8/8/8/8/8/8/4xK93 w - -");
-  EXPECT_STREQ(d.EscribeFen(), "4k3/8/8/8/8/8/8/4K3 w - - ");
+  d.SetFen("4k3/1111pppp/8/8/8/8/8/4K3 w - -");
+  EXPECT_STREQ(d.GetFen(), "4k3/4pppp/8/8/8/8/8/4K3 w - - ");
+  d.SetFen("4k3/8/8/8/8/8/8/4xK93 w - -");
+  EXPECT_STREQ(d.GetFen(), "4k3/8/8/8/8/8/8/4K3 w - - ");
 }
 
 // The half-move clock field: what follows it is not read, a missing or non-numeric field
@@ -79,20 +79,20 @@ TEST(Fen, HalfMoveClockField) {
   const struct {
     const char* fen;
     int clock;
-  } casos[] = {
+  } cases[] = {
       {"4k3/8/8/8/8/8/8/4K3 w - - 37 60", 37},
       {"4k3/8/8/8/8/8/8/4K3 w - -  99", 99},
       {"4k3/8/8/8/8/8/8/4K3 w - e3 5 3", 5},
       {"4k3/8/8/8/8/8/8/4K3 w - -", 0},
       {"4k3/8/8/8/8/8/8/4K3 w - - x7 1", 0},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 123456789012345678901234567890 1", kRegla50Max},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 123456789012345678901234567890 1", kMaxRule50},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm 1;id 1;", 0},
   };
-  CDiagrama d;
-  for (const auto& c : casos) {
-    d.regla50 = 55;
-    d.LeeFen(c.fen);
-    EXPECT_EQ(d.regla50, c.clock) << c.fen;
+  Position d;
+  for (const auto& c : cases) {
+    d.rule50 = 55;
+    d.SetFen(c.fen);
+    EXPECT_EQ(d.rule50, c.clock) << c.fen;
   }
 }
 
@@ -100,13 +100,13 @@ TEST(Fen, RoundTripKeepsEveryField) {
   for (const char* fen : {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
                           "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b Qk -"}) {
     SCOPED_TRACE(fen);
-    CDiagrama a, b;
-    a.LeeFen(fen);
-    apoyo::ExpectConsistente(a);
-    const std::string texto = a.EscribeFen();
-    b.LeeFen(texto.c_str());
-    apoyo::ExpectMismoTablero(a, b);
-    EXPECT_EQ(texto, b.EscribeFen());
+    Position a, b;
+    a.SetFen(fen);
+    boardtest::ExpectConsistent(a);
+    const std::string text = a.GetFen();
+    b.SetFen(text.c_str());
+    boardtest::ExpectSameBoard(a, b);
+    EXPECT_EQ(text, b.GetFen());
     EXPECT_EQ(a.GetHash(), b.GetHash());
   }
 }
@@ -114,12 +114,12 @@ TEST(Fen, RoundTripKeepsEveryField) {
 // Rights whose king or rook is away, and en-passant squares no double step can have left,
 // are dropped on reading.
 TEST(Fen, ImpossibleRightsAreDropped) {
-  struct Caso {
+  struct Case {
     const char* fen;
-    int enroque;
-    int en_pasant;
-    const char* escrito;
-  } const casos[] = {
+    int castling;
+    int epSquare;
+    const char* written;
+  } const cases[] = {
       {"4k3/8/8/8/8/8/8/4K2R w KQkq -", 0x31, 0, "4k3/8/8/8/8/8/8/4K2R w K - "},
       {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", 0x04, 0, "r3k2r/8/8/8/8/8/8/R4K1R w kq - "},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 0, 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - "},
@@ -139,20 +139,20 @@ TEST(Fen, ImpossibleRightsAreDropped) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - z9", 0x3f, 0, "4k3/8/8/3pP3/8/8/8/4K3 w - - "},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d", 0x3f, 0, "4k3/8/8/3pP3/8/8/8/4K3 w - - "},
   };
-  for (const Caso& c : casos) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
-    CDiagrama d;
-    d.LeeFen(c.fen);
-    EXPECT_EQ(d.enroque, c.enroque);
-    EXPECT_EQ(d.en_pasant, c.en_pasant);
-    EXPECT_STREQ(d.EscribeFen(), c.escrito);
+    Position d;
+    d.SetFen(c.fen);
+    EXPECT_EQ(d.castling, c.castling);
+    EXPECT_EQ(d.epSquare, c.epSquare);
+    EXPECT_STREQ(d.GetFen(), c.written);
   }
 }
 
 // No text can take the reader outside the board: every prefix of a real text, overfull
 // ranks and random garbage all leave a self-consistent board.
 TEST(Fen, AnyTextGivesAConsistentBoard) {
-  std::vector<std::string> textos = {
+  std::vector<std::string> texts = {
       "",
       " ",
       "   w KQkq e3",
@@ -169,44 +169,44 @@ TEST(Fen, AnyTextGivesAConsistentBoard) {
       "k7/8/8/8/8/8/8/7K b KQkq",
   };
   const std::string kiwi = fix::kKiwipete;
-  for (size_t n = 0; n <= kiwi.size(); ++n) textos.push_back(kiwi.substr(0, n));
-  std::mt19937 azar(1234);
-  const std::string alfabeto = "pnbrqkPNBRQK0123456789/ -wbKQkqacdefgh\t;x";
+  for (size_t n = 0; n <= kiwi.size(); ++n) texts.push_back(kiwi.substr(0, n));
+  std::mt19937 rng(1234);
+  const std::string alphabet = "pnbrqkPNBRQK0123456789/ -wbKQkqacdefgh\t;x";
   for (int n = 0; n < 3000; ++n) {
     std::string t;
-    const int largo = int(azar() % 120);
-    for (int i = 0; i < largo; ++i) t += alfabeto[azar() % alfabeto.size()];
-    textos.push_back(t);
+    const int longText = int(rng() % 120);
+    for (int i = 0; i < longText; ++i) t += alphabet[rng() % alphabet.size()];
+    texts.push_back(t);
   }
-  CDiagrama d;
-  for (const std::string& t : textos) {
+  Position d;
+  for (const std::string& t : texts) {
     SCOPED_TRACE(t);
-    d.LeeFen(t.c_str());
-    apoyo::ExpectConsistente(d);
-    ASSERT_TRUE(d.en_pasant >= 0 && d.en_pasant < 64);
-    ASSERT_TRUE(d.enroque >= 0 && d.enroque < 64);
-    ASSERT_TRUE(d.PosReyes[blanco] >= 0 && d.PosReyes[blanco] < 64);
-    ASSERT_TRUE(d.PosReyes[negro] >= 0 && d.PosReyes[negro] < 64);
-    if (d.cuenta[rey]) {
-      EXPECT_EQ(d.casilla[d.PosReyes[blanco]], rey);
+    d.SetFen(t.c_str());
+    boardtest::ExpectConsistent(d);
+    ASSERT_TRUE(d.epSquare >= 0 && d.epSquare < 64);
+    ASSERT_TRUE(d.castling >= 0 && d.castling < 64);
+    ASSERT_TRUE(d.kingSquare[kWhite] >= 0 && d.kingSquare[kWhite] < 64);
+    ASSERT_TRUE(d.kingSquare[kBlack] >= 0 && d.kingSquare[kBlack] < 64);
+    if (d.pieceCount[kKing]) {
+      EXPECT_EQ(d.mailbox[d.kingSquare[kWhite]], kKing);
     }
-    if (d.cuenta[rey | negro << 3]) {
-      EXPECT_EQ(d.casilla[d.PosReyes[negro]], rey | negro << 3);
+    if (d.pieceCount[kKing | kBlack << 3]) {
+      EXPECT_EQ(d.mailbox[d.kingSquare[kBlack]], kKing | kBlack << 3);
     }
-    const std::string escrito = d.EscribeFen();
-    EXPECT_LT(escrito.size(), 100u);
-    d.MotivoNoJugable();
+    const std::string written = d.GetFen();
+    EXPECT_LT(written.size(), 100u);
+    d.UnplayableReason();
     d.GetHash();
   }
-  d.LeeFen(nullptr);
-  apoyo::ExpectConsistente(d);
+  d.SetFen(nullptr);
+  boardtest::ExpectConsistent(d);
 }
 
 TEST(Fen, Playability) {
-  struct Caso {
+  struct Case {
     const char* fen;
-    const char* motivo;  // null: playable
-  } const casos[] = {
+    const char* reason;  // null: playable
+  } const cases[] = {
       {fix::kStart, nullptr},
       {fix::kKiwipete, nullptr},
       {fix::kPos3, nullptr},
@@ -236,15 +236,15 @@ TEST(Fen, Playability) {
       {"4k3/8/8/8/8/3n4/8/4K3 b - -", "side not to move is in check"},
       {"8/8/8/8/8/8/3k4/4K3 w - -", "side not to move is in check"},
   };
-  for (const Caso& c : casos) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
-    CDiagrama d;
-    d.LeeFen(c.fen);
-    const char* motivo = d.MotivoNoJugable();
-    if (c.motivo == nullptr)
-      EXPECT_EQ(motivo, nullptr) << motivo;
+    Position d;
+    d.SetFen(c.fen);
+    const char* reason = d.UnplayableReason();
+    if (c.reason == nullptr)
+      EXPECT_EQ(reason, nullptr) << reason;
     else
-      EXPECT_STREQ(motivo, c.motivo);
+      EXPECT_STREQ(reason, c.reason);
   }
 }
 

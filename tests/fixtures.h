@@ -10,7 +10,7 @@ constexpr const char* kPos5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w 
 constexpr const char* kPos6 = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
 // Checked with stockfish: mate in two (Win at Chess 1: Qg6), stalemate and checkmate at the
 // root (Black to move in both).
-constexpr const char* kMateEnDos = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1";
-constexpr const char* kAhogado = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* kMateado = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+constexpr const char* kMateInTwo = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1";
+constexpr const char* kStalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+constexpr const char* kCheckmated = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
 }  // namespace fix

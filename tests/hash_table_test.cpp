@@ -10,27 +10,27 @@
 #include <thread>
 #include <vector>
 
-#include "search/hash.h"
+#include "search/transposition_table.h"
 
 namespace {
 
 // One table for the whole file, never freed (it is reachable, so no leak is reported).
-CHashTable& Tabla() {
-  static CHashTable* t = new CHashTable;
+TranspositionTable& Table() {
+  static TranspositionTable* t = new TranspositionTable;
   return *t;
 }
 
 class HashTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Tabla().Resize(4), 4);
-    ASSERT_EQ(Tabla().buckets, 65535);
-    Tabla().NewSearch();  // age 1
+    ASSERT_EQ(Table().Resize(4), 4);
+    ASSERT_EQ(Table().buckets, 65535);
+    Table().NewSearch();  // age 1
   }
-  CHashTable& t = Tabla();
+  TranspositionTable& t = Table();
   // The n-th key that falls in bucket b.
   u64 Key(u64 b, u64 n) const { return b + n * u64(t.buckets); }
-  CEntradaHash& Entry(u64 b, int i) { return t.entries[b * 4 + i]; }
+  TTEntry& Entry(u64 b, int i) { return t.entries[b * 4 + i]; }
   u32 Data(int depth, u32 flags, int score) {
     return u32(depth) << 20 | flags | (u32(score) & 0xFFFF);
   }
@@ -42,58 +42,58 @@ TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
   t.Probe(k1, d, m);
   EXPECT_EQ(d, 0u);
   EXPECT_EQ(m, 0u);
-  EXPECT_EQ(Entry(7, 0).Lee().key, k1);  // claimed at once
-  t.Store(k1, Data(3, HASH_EXACT, 25), 1234);
+  EXPECT_EQ(Entry(7, 0).Read().key, k1);  // claimed at once
+  t.Store(k1, Data(3, kBoundExact, 25), 1234);
   t.Probe(k2, d, m);
-  EXPECT_EQ(Entry(7, 1).Lee().key, k2);
+  EXPECT_EQ(Entry(7, 1).Read().key, k2);
 
   d = m = 0;
   t.Probe(k1, d, m);
-  EXPECT_EQ(d, Data(3, HASH_EXACT, 25));  // age bits cleared on the way out
+  EXPECT_EQ(d, Data(3, kBoundExact, 25));  // age bits cleared on the way out
   EXPECT_EQ(m, 1234u);
-  EXPECT_EQ(Entry(7, 0).Lee().data >> 28, 1u);
+  EXPECT_EQ(Entry(7, 0).Read().data >> 28, 1u);
 }
 
 TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
   u32 d = 0, m = 0;
   t.Probe(Key(9, 1), d, m);
   t.Probe(Key(9, 2), d, m);
-  EXPECT_EQ(Entry(9, 0).Lee().key, Key(9, 2));
+  EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 2));
   // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
-  t.Store(Key(9, 1), Data(1, HASH_LOWER, 5), 7);
-  EXPECT_EQ(Entry(9, 0).Lee().key, Key(9, 1));
-  EXPECT_EQ(Entry(9, 1).Lee().key, 0u);
+  t.Store(Key(9, 1), Data(1, kBoundLower, 5), 7);
+  EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 1));
+  EXPECT_EQ(Entry(9, 1).Read().key, 0u);
 }
 
 TEST_F(HashTable, BucketZeroIsNeverCached) {
   for (u64 n = 0; n < 3; n++) {
     u32 d = 0, m = 0;
-    t.Store(Key(0, n), Data(5, HASH_EXACT, 100), 99);
+    t.Store(Key(0, n), Data(5, kBoundExact, 100), 99);
     t.Probe(Key(0, n), d, m);
     EXPECT_EQ(d, 0u) << n;
     EXPECT_EQ(m, 0u) << n;
   }
-  EXPECT_EQ(Entry(0, 0).Lee().data, 0u);
+  EXPECT_EQ(Entry(0, 0).Read().data, 0u);
 }
 
 TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
   const u64 k = Key(11, 1);
-  t.Store(k, Data(6, HASH_LOWER, -321), 10);
+  t.Store(k, Data(6, kBoundLower, -321), 10);
   t.NewSearch();
-  t.Store(k, Data(2, HASH_EXACT, 50), 20);
+  t.Store(k, Data(2, kBoundExact, 50), 20);
   u32 d = 0, m = 0;
   t.Probe(k, d, m);
-  EXPECT_EQ(d, Data(6, HASH_LOWER, -321));
+  EXPECT_EQ(d, Data(6, kBoundLower, -321));
   EXPECT_EQ(m, 20u);
-  EXPECT_EQ(Entry(11, 0).Lee().data >> 28, 1u);  // the old age stays
+  EXPECT_EQ(Entry(11, 0).Read().data >> 28, 1u);  // the old age stays
   // Equal depth overwrites and takes the current age.
-  t.Store(k, Data(6, HASH_UPPER, 40), 30);
-  EXPECT_EQ(Entry(11, 0).Lee().data, Data(6, HASH_UPPER, 40) | 2u << 28);
+  t.Store(k, Data(6, kBoundUpper, 40), 30);
+  EXPECT_EQ(Entry(11, 0).Read().data, Data(6, kBoundUpper, 40) | 2u << 28);
 }
 
 TEST_F(HashTable, NegativeScoreReadsBack) {
   const u64 k = Key(12, 3);
-  t.Store(k, Data(4, HASH_EXACT, -29990), 0);
+  t.Store(k, Data(4, kBoundExact, -29990), 0);
   u32 d = 0, m = 0;
   t.Probe(k, d, m);
   int s = int(d & 0xFFFF);
@@ -121,17 +121,17 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
     ++bucket;
     for (int i = 0; i < 4; i++) {
       const u32 age = c.current[i] ? u32(t.age.load()) : u32(t.age.load() + 5) % 7;
-      Entry(bucket, i).Escribe(Key(bucket, u64(i) + 1), Data(c.depth[i], HASH_EXACT, 0) | age << 28,
+      Entry(bucket, i).Write(Key(bucket, u64(i) + 1), Data(c.depth[i], kBoundExact, 0) | age << 28,
                                u32(i) + 1);
     }
-    t.Store(Key(bucket, 9), Data(1, HASH_LOWER, 7), 99);
-    EXPECT_EQ(Entry(bucket, c.victim).Lee().key, Key(bucket, 9)) << c.what;
+    t.Store(Key(bucket, 9), Data(1, kBoundLower, 7), 99);
+    EXPECT_EQ(Entry(bucket, c.victim).Read().key, Key(bucket, 9)) << c.what;
     u32 d = 0, m = 0;
     t.Probe(Key(bucket, 9), d, m);
-    EXPECT_EQ(d, Data(1, HASH_LOWER, 7)) << c.what;
+    EXPECT_EQ(d, Data(1, kBoundLower, 7)) << c.what;
     for (int i = 0; i < 4; i++) {
       if (i != c.victim) {
-        EXPECT_EQ(Entry(bucket, i).Lee().key, Key(bucket, u64(i) + 1)) << c.what;
+        EXPECT_EQ(Entry(bucket, i).Read().key, Key(bucket, u64(i) + 1)) << c.what;
       }
     }
   }
@@ -141,18 +141,18 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
 // and they stay found while shallower keys keep coming.
 TEST_F(HashTable, FullTableKeepsStoringNewDeepResults) {
   const u64 n = u64(t.buckets) * 4;
-  for (u64 i = 0; i < n; i++) t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, HASH_EXACT, 1), 1);
-  const u64 profundas = 1000;
-  for (u64 i = 0; i < profundas; i++) t.Store(Key(1 + i * 37, 100000 + i), Data(20, HASH_LOWER, 3), 7);
+  for (u64 i = 0; i < n; i++) t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, kBoundExact, 1), 1);
+  const u64 deepCount = 1000;
+  for (u64 i = 0; i < deepCount; i++) t.Store(Key(1 + i * 37, 100000 + i), Data(20, kBoundLower, 3), 7);
   // Shallow keys pass through the same buckets afterwards.
-  for (u64 i = 0; i < profundas * 3; i++) t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, HASH_UPPER, 0), 9);
-  u64 halladas = 0;
-  for (u64 i = 0; i < profundas; i++) {
+  for (u64 i = 0; i < deepCount * 3; i++) t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, kBoundUpper, 0), 9);
+  u64 found = 0;
+  for (u64 i = 0; i < deepCount; i++) {
     u32 d = 0, m = 0;
     t.Probe(Key(1 + i * 37, 100000 + i), d, m);
-    halladas += d == Data(20, HASH_LOWER, 3) && m == 7;
+    found += d == Data(20, kBoundLower, 3) && m == 7;
   }
-  EXPECT_EQ(halladas, profundas);
+  EXPECT_EQ(found, deepCount);
 }
 
 TEST_F(HashTable, AgesCycleOneToSix) {
@@ -166,7 +166,7 @@ TEST_F(HashTable, AgesCycleOneToSix) {
 }
 
 TEST_F(HashTable, KillerWritesAlternateThroughOneToggle) {
-  CKillers k;
+  KillerTable k;
   k.killerToggle = 0;
   k.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
   EXPECT_EQ(k.killers[3][0][1], 100);
@@ -182,34 +182,34 @@ TEST_F(HashTable, KillerWritesAlternateThroughOneToggle) {
 }
 
 TEST_F(HashTable, ClearEmptiesEntriesAndAge) {
-  t.Store(Key(40, 1), Data(3, HASH_EXACT, 1), 1);
+  t.Store(Key(40, 1), Data(3, kBoundExact, 1), 1);
   EXPECT_EQ(t.Clear(), 4);
   EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
-  EXPECT_EQ(Entry(40, 0).Lee().key, 0u);
+  EXPECT_EQ(Entry(40, 0).Read().key, 0u);
 }
 
 // Each search thread's killers are emptied at its next search after a Clear or a Resize of
 // the table, and only then; the toggle survives, as it did when the killers lived in the table.
 TEST_F(HashTable, KillersFollowClearsAndResizes) {
-  CKillers k;
+  KillerTable k;
   k.FollowClears(t);
-  struct Caso {
+  struct Case {
     const char* what;
-    void (*accion)(CHashTable&);
+    void (*action)(TranspositionTable&);
     bool emptied;
   };
-  const Caso casos[] = {
-      {"no clear", [](CHashTable&) {}, false},
-      {"NewSearch", [](CHashTable& x) { x.NewSearch(); }, false},
-      {"Clear", [](CHashTable& x) { x.Clear(); }, true},
-      {"Resize", [](CHashTable& x) { x.Resize(4); }, true},
-      {"two Clears", [](CHashTable& x) { x.Clear(); x.Clear(); }, true},
+  const Case cases[] = {
+      {"no clear", [](TranspositionTable&) {}, false},
+      {"NewSearch", [](TranspositionTable& x) { x.NewSearch(); }, false},
+      {"Clear", [](TranspositionTable& x) { x.Clear(); }, true},
+      {"Resize", [](TranspositionTable& x) { x.Resize(4); }, true},
+      {"two Clears", [](TranspositionTable& x) { x.Clear(); x.Clear(); }, true},
   };
-  for (const Caso& c : casos) {
+  for (const Case& c : cases) {
     k.killerToggle = 0;
     k.StoreKiller(2, 0, 55);
-    c.accion(t);
+    c.action(t);
     k.FollowClears(t);
     EXPECT_EQ(k.killers[2][0][0] | k.killers[2][0][1], c.emptied ? 0 : 55) << c.what;
     EXPECT_EQ(k.killerToggle, 1) << c.what;
@@ -228,15 +228,15 @@ TEST_F(HashTable, TornEntryIsNotHandedOut) {
     const char* what;
     u64 content;
   } torn[] = {
-      {"other move", u64(Data(7, HASH_EXACT, 123)) | u64(999) << 32},
-      {"other score", u64(Data(7, HASH_EXACT, -5)) | u64(4321) << 32},
-      {"other depth", u64(Data(1, HASH_EXACT, 123)) | u64(4321) << 32},
+      {"other move", u64(Data(7, kBoundExact, 123)) | u64(999) << 32},
+      {"other score", u64(Data(7, kBoundExact, -5)) | u64(4321) << 32},
+      {"other depth", u64(Data(1, kBoundExact, 123)) | u64(4321) << 32},
   };
   u64 bucket = 50;
   for (const auto& c : torn) {
     const u64 k = Key(++bucket, 1);
-    t.Store(k, Data(7, HASH_EXACT, 123), 4321);
-    Entry(bucket, 0).contenido.store(c.content);
+    t.Store(k, Data(7, kBoundExact, 123), 4321);
+    Entry(bucket, 0).contents.store(c.content);
     u32 d = 0, m = 0;
     t.Probe(k, d, m);
     EXPECT_EQ(d, 0u) << c.what;
@@ -248,16 +248,16 @@ TEST_F(HashTable, TornEntryIsNotHandedOut) {
 // move word of its own, so a hit that carries anything else came from another position or
 // from a half-written entry. ThreadSanitizer runs it to find any unguarded access.
 TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
-  CHashTable& t = Tabla();
+  TranspositionTable& t = Table();
   ASSERT_EQ(t.Resize(4), 4);
   t.NewSearch();
   const u64 kBuckets = 2;  // few buckets, so the threads keep colliding
-  auto datos = [](u64 k) { return u32(1 + k % 200) << 20 | HASH_EXACT | u32(k * 7919 % 60000); };
-  auto jugada = [](u64 k) { return u32(k * 2654435761u) | 1u; };
-  std::atomic<int> malos(0), aciertos(0);
-  std::vector<std::thread> hilos;
+  auto data = [](u64 k) { return u32(1 + k % 200) << 20 | kBoundExact | u32(k * 7919 % 60000); };
+  auto move = [](u64 k) { return u32(k * 2654435761u) | 1u; };
+  std::atomic<int> badHits(0), probeHits(0);
+  std::vector<std::thread> threads;
   for (int h = 0; h < 4; h++)
-    hilos.emplace_back([&, h] {
+    threads.emplace_back([&, h] {
       uint64_t x = 88172645463325252ull + uint64_t(h);
       for (int i = 0; i < 200000; i++) {
         x ^= x << 13;
@@ -265,19 +265,19 @@ TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
         x ^= x << 17;
         const u64 k = 1 + x % kBuckets + (x >> 40) % 16 * u64(t.buckets);
         if (i & 1) {
-          t.Store(k, datos(k), jugada(k));
+          t.Store(k, data(k), move(k));
         } else {
           u32 d = 0, m = 0;
           t.Probe(k, d, m);
           if (d == 0 && m == 0) continue;
-          aciertos++;
-          if ((d & 0x0FFFFFFFu) != datos(k) || m != jugada(k)) malos++;
+          probeHits++;
+          if ((d & 0x0FFFFFFFu) != data(k) || m != move(k)) badHits++;
         }
       }
     });
-  for (std::thread& h : hilos) h.join();
-  EXPECT_EQ(malos.load(), 0);
-  EXPECT_GT(aciertos.load(), 0);
+  for (std::thread& h : threads) h.join();
+  EXPECT_EQ(badHits.load(), 0);
+  EXPECT_GT(probeHits.load(), 0);
 }
 
 TEST(HashSize, BucketCountsForHashValues) {
@@ -286,27 +286,27 @@ TEST(HashSize, BucketCountsForHashValues) {
     int buckets;
   } cases[] = {{-5, 65535},  {0, 65535},    {1, 65535},        {4, 65535},
                {32, 524287}, {64, 1048575}, {8192, 134217727}, {999999, 134217727}};
-  for (const auto& c : cases) EXPECT_EQ(CHashTable::BucketsFor(c.mb), c.buckets) << c.mb;
+  for (const auto& c : cases) EXPECT_EQ(TranspositionTable::BucketsFor(c.mb), c.buckets) << c.mb;
 }
 
 TEST(HashSize, ResizeGivesAlignedZeroedTableOfTheAskedSize) {
-  CHashTable& t = Tabla();
+  TranspositionTable& t = Table();
   t.NewSearch();
-  t.Store(12345, u32(3) << 20 | HASH_EXACT, 1);
+  t.Store(12345, u32(3) << 20 | kBoundExact, 1);
   ASSERT_EQ(t.Resize(64), 64);
   EXPECT_EQ(t.buckets, 1048575);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(t.entries) % 64, 0u);
   EXPECT_EQ(t.age.load(), 0);
   for (int i = 0; i < t.buckets * 4; i += 4099) {
-    EXPECT_EQ(t.entries[i].Lee().key, 0u);
-    EXPECT_EQ(t.entries[i].Lee().data, 0u);
+    EXPECT_EQ(t.entries[i].Read().key, 0u);
+    EXPECT_EQ(t.entries[i].Read().data, 0u);
   }
-  EXPECT_EQ(t.entries[12345 % 1048575 * 4].Lee().key, 0u);
+  EXPECT_EQ(t.entries[12345 % 1048575 * 4].Read().key, 0u);
   EXPECT_EQ(t.Resize(4), 4);
 }
 
 TEST(HashSize, StartUpTableIsTheAdvertisedDefault) {
-  CHashTable t;
+  TranspositionTable t;
   EXPECT_EQ(t.buckets, 524287);
   EXPECT_EQ(t.Megabytes(), 32);
   EXPECT_EQ(t.age.load(), 0);
@@ -314,18 +314,18 @@ TEST(HashSize, StartUpTableIsTheAdvertisedDefault) {
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SIN_LIMITE_DE_MEMORIA 1  // the sanitizers' allocators end the program on failure
+#define NO_ALLOCATION_LIMIT 1  // the sanitizers' allocators end the program on failure
 #else
-#define SIN_LIMITE_DE_MEMORIA 0
+#define NO_ALLOCATION_LIMIT 0
 #endif
 
 // A Hash value that cannot be allocated is halved until it can; the engine stays alive and
 // reports the size in use.
 TEST(HashSize, FailedAllocationFallsBackToASmallerTable) {
-  if (SIN_LIMITE_DE_MEMORIA) GTEST_SKIP() << "sanitizer allocators do not return null";
+  if (NO_ALLOCATION_LIMIT) GTEST_SKIP() << "sanitizer allocators do not return null";
   if (sizeof(void*) == 4) {
     // 8192 MB cannot even be addressed here.
-    CHashTable& t = Tabla();
+    TranspositionTable& t = Table();
     const int mb = t.Resize(8192);
     EXPECT_GE(mb, 4);
     EXPECT_LE(mb, 2048);
@@ -338,12 +338,12 @@ TEST(HashSize, FailedAllocationFallsBackToASmallerTable) {
   if (pid == 0) {
     rlimit lim = {size_t(1) << 30, size_t(1) << 30};  // 1 GB of address space in all
     setrlimit(RLIMIT_AS, &lim);
-    CHashTable& t = Tabla();
+    TranspositionTable& t = Table();
     const int mb = t.Resize(8192);
     bool ok = mb >= 4 && mb <= 512 && t.buckets == mb * 16384 - 1 && t.Megabytes() == mb;
     u32 d = 0, m = 0;
     t.NewSearch();
-    t.Store(77, u32(2) << 20 | HASH_EXACT, 5);
+    t.Store(77, u32(2) << 20 | kBoundExact, 5);
     t.Probe(77, d, m);
     ok = ok && m == 5;
     _exit(ok ? 0 : 1);

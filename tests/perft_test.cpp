@@ -8,42 +8,42 @@
 #include <string>
 #include <vector>
 
-#include "board/diagrama.h"
-#include "board/texto.h"
+#include "board/position.h"
+#include "board/move_text.h"
 #include "engine_process.h"
 #include "fixtures.h"
 #include "search/perft.h"
 #if QUORVIN_TOOLS
-#include "tools/carpeta.h"
-#include "tools/proceso.h"
+#include "tools/folder_helpers.h"
+#include "tools/tools_process.h"
 #endif
 
 namespace {
 
-struct CasoPerft {
+struct PerftCase {
   const char* fen;
-  std::vector<u64> cuentas;  // depth 1, 2, ...
+  std::vector<u64> counts;  // depth 1, 2, ...
 };
 
-void Comprueba(const CasoPerft& c) {
-  static CDiagrama d;
-  d.ColorJuegan = blanco;
-  d.LeeFen(c.fen);
+void CheckPerftCase(const PerftCase& c) {
+  static Position d;
+  d.sideToMove = kWhite;
+  d.SetFen(c.fen);
   d.GetHash();
-  const std::string antes = d.EscribeFen();
-  const u64 clave = d.GetHash();
-  for (size_t i = 0; i < c.cuentas.size(); ++i) {
-    EXPECT_EQ(Perft(d, int(i + 1)), c.cuentas[i]) << c.fen << " depth " << i + 1;
-    EXPECT_EQ(PerftCompleto(d, int(i + 1)), c.cuentas[i]) << c.fen << " depth " << i + 1 << ", full walk";
+  const std::string before = d.GetFen();
+  const u64 key = d.GetHash();
+  for (size_t i = 0; i < c.counts.size(); ++i) {
+    EXPECT_EQ(Perft(d, int(i + 1)), c.counts[i]) << c.fen << " depth " << i + 1;
+    EXPECT_EQ(PerftFull(d, int(i + 1)), c.counts[i]) << c.fen << " depth " << i + 1 << ", full walk";
   }
-  EXPECT_EQ(std::string(d.EscribeFen()), antes);
-  EXPECT_EQ(d.GetHash(), clave);
+  EXPECT_EQ(std::string(d.GetFen()), before);
+  EXPECT_EQ(d.GetHash(), key);
 }
 
 }  // namespace
 
 TEST(Perft, StandardPositions) {
-  const CasoPerft casos[] = {
+  const PerftCase cases[] = {
       {fix::kStart, {20, 400, 8902, 197281}},
       {fix::kKiwipete, {48, 2039, 97862}},
       {fix::kPos3, {14, 191, 2812, 43238, 674624}},
@@ -51,12 +51,12 @@ TEST(Perft, StandardPositions) {
       {fix::kPos5, {44, 1486, 62379}},
       {fix::kPos6, {46, 2079, 89890}},
   };
-  for (const CasoPerft& c : casos) Comprueba(c);
+  for (const PerftCase& c : cases) CheckPerftCase(c);
 }
 
 // Crowded positions that fill the lists and every slot group.
 TEST(Perft, CrowdedPositions) {
-  const CasoPerft casos[] = {
+  const PerftCase cases[] = {
       {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", {218, 99}},
       {"1Q1Q1Q2/8/Q1Q1Q1Q1/8/2Q1Q3/8/6pp/K5bk w - - 0 1", {129, 688, 74429}},
       {"k5BK/6PP/8/2q1q3/8/q1q1q1q1/8/1q1q1q2 b - - 0 1", {129, 688, 74429}},
@@ -68,100 +68,100 @@ TEST(Perft, CrowdedPositions) {
       {"7k/PPPPP3/8/8/8/NNNNN3/NNNNN3/7K w - - 0 1", {70, 198, 13730}},
       {"7k/P5pp/8/8/8/QQQQ4/QQQQQ3/RRRRR2K w - - 0 1", {72, 123, 10618}},
   };
-  for (const CasoPerft& c : casos) Comprueba(c);
+  for (const PerftCase& c : cases) CheckPerftCase(c);
 }
 
 TEST(Perft, DepthZeroIsOnePath) {
-  static CDiagrama d;
-  d.ColorJuegan = blanco;
-  d.LeeFen(fix::kStart);
+  static Position d;
+  d.sideToMove = kWhite;
+  d.SetFen(fix::kStart);
   EXPECT_EQ(Perft(d, 0), 1u);
-  EXPECT_EQ(PerftCompleto(d, 0), 1u);
+  EXPECT_EQ(PerftFull(d, 0), 1u);
 }
 
 // Divide: the root moves of either walk, each with the count below it, sum to the total.
 TEST(Perft, DivideSplitsTheCountByRootMove) {
-  static CDiagrama d;
-  static std::vector<std::pair<std::string, u64>> lineas;
-  for (bool completo : {false, true}) {
-    d.ColorJuegan = blanco;
-    d.LeeFen(fix::kKiwipete);
-    lineas.clear();
-    const u64 total = Divide(d, 3, completo, [](CJugada m, u64 n) { lineas.emplace_back(TextoJugada(m), n); });
+  static Position d;
+  static std::vector<std::pair<std::string, u64>> lines;
+  for (bool full : {false, true}) {
+    d.sideToMove = kWhite;
+    d.SetFen(fix::kKiwipete);
+    lines.clear();
+    const u64 total = Divide(d, 3, full, [](Move m, u64 n) { lines.emplace_back(MoveText(m), n); });
     EXPECT_EQ(total, 97862u);
-    ASSERT_EQ(lineas.size(), 48u);
-    u64 suma = 0;
-    for (const auto& l : lineas) suma += l.second;
-    EXPECT_EQ(suma, 97862u);
+    ASSERT_EQ(lines.size(), 48u);
+    u64 sum = 0;
+    for (const auto& l : lines) sum += l.second;
+    EXPECT_EQ(sum, 97862u);
     // stockfish: e1g1 2059, e2a6 1907, d5e6 2241
-    const std::map<std::string, u64> cuentas(lineas.begin(), lineas.end());
-    EXPECT_EQ(cuentas.at("e1g1"), 2059u);
-    EXPECT_EQ(cuentas.at("e2a6"), 1907u);
-    EXPECT_EQ(cuentas.at("d5e6"), 2241u);
+    const std::map<std::string, u64> counts(lines.begin(), lines.end());
+    EXPECT_EQ(counts.at("e1g1"), 2059u);
+    EXPECT_EQ(counts.at("e2a6"), 1907u);
+    EXPECT_EQ(counts.at("d5e6"), 2241u);
   }
 }
 
 TEST(Perft, LeavesTheHintsAsTheyWere) {
-  static CDiagrama d;
-  d.ColorJuegan = blanco;
-  d.LeeFen(fix::kStart);
-  d.jugadaHash = 6u | 21u << 6 | u32(caballo) << 20;
-  d.killer[1] = 12u | 28u << 6 | u32(peon) << 20;
-  EXPECT_EQ(PerftCompleto(d, 2), 400u);
-  EXPECT_EQ(Divide(d, 2, true, [](CJugada, u64) {}), 400u);
-  EXPECT_EQ(d.jugadaHash.ms, 6u | 21u << 6 | u32(caballo) << 20);
-  EXPECT_EQ(d.killer[1].ms, 12u | 28u << 6 | u32(peon) << 20);
+  static Position d;
+  d.sideToMove = kWhite;
+  d.SetFen(fix::kStart);
+  d.hashMove = 6u | 21u << 6 | u32(kKnight) << 20;
+  d.killer[1] = 12u | 28u << 6 | u32(kPawn) << 20;
+  EXPECT_EQ(PerftFull(d, 2), 400u);
+  EXPECT_EQ(Divide(d, 2, true, [](Move, u64) {}), 400u);
+  EXPECT_EQ(d.hashMove.word, 6u | 21u << 6 | u32(kKnight) << 20);
+  EXPECT_EQ(d.killer[1].word, 12u | 28u << 6 | u32(kPawn) << 20);
 }
 
 #if QUORVIN_TOOLS
 TEST(PerftTool, PerftPrintsTheCountLast) {
-  herr::CarpetaTemporal dir;
-  herr::Salida s = herr::Ejecuta(dir.Ruta(), {"perft", "3"});
-  EXPECT_EQ(s.estado, 0) << s.err;
+  toolstest::TempFolder dir;
+  toolstest::Output s = toolstest::Execute(dir.Path(), {"perft", "3"});
+  EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 8902\n");
-  s = herr::Ejecuta(dir.Ruta(), {"perft", "2", fix::kKiwipete});
-  EXPECT_EQ(s.estado, 0) << s.err;
+  s = toolstest::Execute(dir.Path(), {"perft", "2", fix::kKiwipete});
+  EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 2039\n");
   // A FEN in several words reads the same.
-  s = herr::Ejecuta(dir.Ruta(), {"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq",
+  s = toolstest::Execute(dir.Path(), {"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq",
                                  "-"});
-  EXPECT_EQ(s.estado, 0) << s.err;
+  EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 2039\n");
   // The full walk through the picker counts the same.
-  s = herr::Ejecuta(dir.Ruta(), {"perft", "--full", "3", fix::kPos4});
-  EXPECT_EQ(s.estado, 0) << s.err;
+  s = toolstest::Execute(dir.Path(), {"perft", "--full", "3", fix::kPos4});
+  EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 9467\n");
 }
 
 TEST(PerftTool, DivideListsEveryRootMove) {
-  herr::CarpetaTemporal dir;
-  const std::vector<std::vector<std::string>> casos = {{"divide", "2", fix::kPos3},
+  toolstest::TempFolder dir;
+  const std::vector<std::vector<std::string>> cases = {{"divide", "2", fix::kPos3},
                                                        {"divide", "--full", "2", fix::kPos3}};
-  for (const auto& args : casos) {
-    const herr::Salida s = herr::Ejecuta(dir.Ruta(), args);
-    ASSERT_EQ(s.estado, 0) << s.err;
-    std::vector<std::string> lineas;
+  for (const auto& args : cases) {
+    const toolstest::Output s = toolstest::Execute(dir.Path(), args);
+    ASSERT_EQ(s.state, 0) << s.err;
+    std::vector<std::string> lines;
     size_t i = 0;
     while (i < s.out.size()) {
       const size_t f = s.out.find('\n', i);
-      lineas.push_back(s.out.substr(i, f - i));
+      lines.push_back(s.out.substr(i, f - i));
       i = f == std::string::npos ? s.out.size() : f + 1;
     }
-    ASSERT_EQ(lineas.size(), 15u);  // 14 root moves and the total
-    u64 suma = 0;
-    for (size_t k = 0; k + 1 < lineas.size(); ++k) {
-      const size_t dos = lineas[k].find(": ");
-      ASSERT_TRUE(dos == 4 || dos == 5) << lineas[k];
-      suma += std::stoull(lineas[k].substr(dos + 2));
+    ASSERT_EQ(lines.size(), 15u);  // 14 root moves and the total
+    u64 sum = 0;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      const size_t second = lines[k].find(": ");
+      ASSERT_TRUE(second == 4 || second == 5) << lines[k];
+      sum += std::stoull(lines[k].substr(second + 2));
     }
-    EXPECT_EQ(suma, 191u);
-    EXPECT_EQ(lineas.back(), "Nodes searched: 191");
+    EXPECT_EQ(sum, 191u);
+    EXPECT_EQ(lines.back(), "Nodes searched: 191");
     EXPECT_NE(s.out.find("b4f4: "), std::string::npos);
   }
 }
 
 TEST(PerftTool, BadArgumentsExitWithTwo) {
-  const std::vector<std::vector<std::string>> casos = {
+  const std::vector<std::vector<std::string>> cases = {
       {"perft"},
       {"perft", "x"},
       {"perft", "0"},
@@ -179,10 +179,10 @@ TEST(PerftTool, BadArgumentsExitWithTwo) {
       {"divide", "--full", "x"},
       {"perft", "--fast", "2"},
   };
-  herr::CarpetaTemporal dir;
-  for (const auto& args : casos) {
-    const herr::Salida s = herr::Ejecuta(dir.Ruta(), args);
-    EXPECT_EQ(s.estado, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  toolstest::TempFolder dir;
+  for (const auto& args : cases) {
+    const toolstest::Output s = toolstest::Execute(dir.Path(), args);
+    EXPECT_EQ(s.state, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << s.err;
   }
@@ -199,15 +199,15 @@ TEST(GoPerft, CountsTheGamePositionLikeStockfish) {
   std::vector<std::string> v;
   ASSERT_TRUE(e.WaitFor("Nodes searched", EngineProcess::Scale(5000), &v));
   ASSERT_EQ(v.size(), 31u);  // 29 root moves (stockfish), a blank line, the total
-  u64 suma = 0;
+  u64 sum = 0;
   for (size_t k = 0; k + 2 < v.size(); ++k) {
-    const size_t dos = v[k].find(": ");
-    ASSERT_EQ(dos, 4u) << v[k];
-    suma += std::stoull(v[k].substr(dos + 2));
+    const size_t second = v[k].find(": ");
+    ASSERT_EQ(second, 4u) << v[k];
+    sum += std::stoull(v[k].substr(second + 2));
   }
   EXPECT_EQ(v[v.size() - 2], "");
   EXPECT_EQ(v.back(), "Nodes searched: 835");  // stockfish: go perft 2 after e2e4 e7e5
-  EXPECT_EQ(suma, 835u);
+  EXPECT_EQ(sum, 835u);
   std::string l;
   ASSERT_TRUE(e.ReadLine(&l, EngineProcess::Scale(2000)));
   EXPECT_EQ(l, "");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fixtures.h"
-#include "search/reloj.h"
-#include "search_apoyo.h"
+#include "search/clock.h"
+#include "search_helpers.h"
 
 namespace {
 
@@ -17,24 +17,24 @@ using testing::internal::GetCapturedStdout;
 
 // Prints one report with the clock showing `ms` elapsed; retries when the CPU clock ticks
 // between setting the start and reading it.
-std::string Informe(int depth, int sel, uint64_t nodes, int64_t ms, int score, const char* pv) {
-  for (int intento = 0; intento < 50; intento++) {
-    const int64_t ahora = ClockMs();
-    gPartida.depth = depth;
-    gPartida.selDepth = sel;
-    gPartida.nodes = nodes;
-    gPartida.startTime = ahora - ms;
-    gPartida.mudo = 0;
+std::string ReportLine(int depth, int sel, uint64_t nodes, int64_t ms, int score, const char* pv) {
+  for (int attempt = 0; attempt < 50; attempt++) {
+    const int64_t now = ClockMs();
+    gSearch.depth = depth;
+    gSearch.selDepth = sel;
+    gSearch.nodes = nodes;
+    gSearch.startTime = now - ms;
+    gSearch.silent = 0;
     CaptureStdout();
-    gPartida.PrintInfo(score, pv);
+    gSearch.PrintInfo(score, pv);
     std::string s = GetCapturedStdout();
-    if (ClockMs() == ahora) return s;
+    if (ClockMs() == now) return s;
   }
   return "clock kept moving";
 }
 
 TEST(SearchInfo, LineFormats) {
-  gPartida.hashTable.Clear();  // hashfull 0
+  gSearch.hashTable.Clear();  // hashfull 0
   const struct {
     int depth;
     uint64_t nodes;
@@ -42,7 +42,7 @@ TEST(SearchInfo, LineFormats) {
     int score;
     const char* pv;
     const char* line;
-  } casos[] = {
+  } cases[] = {
       {4, 1000, 5, 10, "e2e4 e7e5 ", ""},  // nothing up to depth 4
       {5, 1500, 3, 31, "e2e4 e7e5 ",
        "info depth 5 seldepth 9 score cp 31 nodes 1500 nps 500000 hashfull 0 time 3 pv e2e4 "
@@ -74,47 +74,47 @@ TEST(SearchInfo, LineFormats) {
        "info depth 7 seldepth 9 score cp 5 nodes 6000000000 nps 2000000000 hashfull 0 time 3000 "
        "pv e2e4 e7e5\n"},
   };
-  for (const auto& c : casos)
-    EXPECT_EQ(Informe(c.depth, 9, c.nodes, c.ms, c.score, c.pv), c.line) << c.score;
+  for (const auto& c : cases)
+    EXPECT_EQ(ReportLine(c.depth, 9, c.nodes, c.ms, c.score, c.pv), c.line) << c.score;
 }
 
 // hashfull: the entries of the current search among the first thousand, in permille.
 TEST(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
-  CHashTable& t = gPartida.hashTable;
+  TranspositionTable& t = gSearch.hashTable;
   t.Resize(4);
   EXPECT_EQ(t.HashFull(), 0);
   t.NewSearch();
   // Keys 1..250 land in buckets 1..250: entry 0 of each of the first 250 buckets but the
   // last, which lies beyond the first thousand entries.
-  for (u64 k = 1; k <= 250; k++) t.Store(k, u32(5) << 20 | HASH_EXACT, 0);
+  for (u64 k = 1; k <= 250; k++) t.Store(k, u32(5) << 20 | kBoundExact, 0);
   EXPECT_EQ(t.HashFull(), 249);
   // The table's own buckets beyond the first thousand entries are not counted.
-  for (u64 k = 251; k <= 2000; k++) t.Store(k, u32(5) << 20 | HASH_EXACT, 0);
+  for (u64 k = 251; k <= 2000; k++) t.Store(k, u32(5) << 20 | kBoundExact, 0);
   EXPECT_EQ(t.HashFull(), 249);
   // The next search's entries count; the earlier ones no more.
   t.NewSearch();
   EXPECT_EQ(t.HashFull(), 0);
-  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, u32(5) << 20 | HASH_EXACT, 0);
+  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, u32(5) << 20 | kBoundExact, 0);
   EXPECT_EQ(t.HashFull(), 50);
-  t.Resize(HASH_DEFAULT_MB);
+  t.Resize(kDefaultHashMb);
 }
 
 TEST(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
-  busqueda::PonPartida(fix::kStart);
-  gPartida.timeLimit = 0;
-  gPartida.depthLimit = 3;
-  gPartida.mudo = 0;
+  search::SetUpGame(fix::kStart);
+  gSearch.timeLimit = 0;
+  gSearch.depthLimit = 3;
+  gSearch.silent = 0;
   CaptureStdout();
-  gPartida.Think();
+  gSearch.Think();
   // Depth 3: no report along the way, only the closing one.
-  const std::string corta = GetCapturedStdout();
-  EXPECT_EQ(corta.rfind("info depth 3 seldepth ", 0), 0u) << corta;
-  EXPECT_EQ(std::count(corta.begin(), corta.end(), '\n'), 1) << corta;
+  const std::string shortRun = GetCapturedStdout();
+  EXPECT_EQ(shortRun.rfind("info depth 3 seldepth ", 0), 0u) << shortRun;
+  EXPECT_EQ(std::count(shortRun.begin(), shortRun.end(), '\n'), 1) << shortRun;
 
-  busqueda::PonPartida(fix::kStart);
-  gPartida.depthLimit = 6;
+  search::SetUpGame(fix::kStart);
+  gSearch.depthLimit = 6;
   CaptureStdout();
-  gPartida.Think();
+  gSearch.Think();
   const std::string out = GetCapturedStdout();
   const size_t d5 = out.find("info depth 5 seldepth ");
   const size_t d6 = out.find("info depth 6\n");
@@ -138,7 +138,7 @@ TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
     uint64_t sincePoll;
     uint64_t nodeLimit;
     int stop;
-  } casos[] = {
+  } cases[] = {
       {0, 0, 100000, 0, 0},  // no limit
       {1, 1, 100000, 0, 0},  // infinite or ponder
       {1, 0, 300, 0, 0},     // not yet 301 nodes since the last poll
@@ -149,30 +149,30 @@ TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
       {0, 1, 7, 5007, 1},
       {1000000, 0, 8, 5007, 1},
   };
-  for (const auto& c : casos) {
-    gPartida.stop.store(0);
-    gPartida.nodeLimit = c.nodeLimit;
-    gPartida.timeLimit = c.timeLimit;
-    gPartida.infinite.store(c.infinite);
-    gPartida.startTime = ClockMs() - 1000;
-    gPartida.pollNodes = 5000;
-    gPartida.nodes = 5000 + c.sincePoll;
-    gPartida.CheckTime();
-    EXPECT_EQ(gPartida.stop.load(), c.stop)
+  for (const auto& c : cases) {
+    gSearch.stop.store(0);
+    gSearch.nodeLimit = c.nodeLimit;
+    gSearch.timeLimit = c.timeLimit;
+    gSearch.infinite.store(c.infinite);
+    gSearch.startTime = ClockMs() - 1000;
+    gSearch.pollNodes = 5000;
+    gSearch.nodes = 5000 + c.sincePoll;
+    gSearch.CheckTime();
+    EXPECT_EQ(gSearch.stop.load(), c.stop)
         << c.timeLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
   }
-  gPartida.nodeLimit = 0;
+  gSearch.nodeLimit = 0;
   // Within the budget the poll only moves pollNodes.
-  gPartida.stop.store(0);
-  gPartida.infinite.store(0);
-  gPartida.timeLimit = 1000000;
-  gPartida.startTime = ClockMs();
-  gPartida.pollNodes = 5000;
-  gPartida.nodes = 5301;
-  gPartida.CheckTime();
-  EXPECT_EQ(gPartida.stop.load(), 0);
-  EXPECT_EQ(gPartida.pollNodes, gPartida.nodes);
-  gPartida.timeLimit = 0;
+  gSearch.stop.store(0);
+  gSearch.infinite.store(0);
+  gSearch.timeLimit = 1000000;
+  gSearch.startTime = ClockMs();
+  gSearch.pollNodes = 5000;
+  gSearch.nodes = 5301;
+  gSearch.CheckTime();
+  EXPECT_EQ(gSearch.stop.load(), 0);
+  EXPECT_EQ(gSearch.pollNodes, gSearch.nodes);
+  gSearch.timeLimit = 0;
 }
 
 }  // namespace

@@ -8,17 +8,17 @@
 #include <cstdio>
 #include <string>
 
-#include "search_apoyo.h"
+#include "search_helpers.h"
 
 namespace {
 
-struct Tactica {
+struct Tactic {
   const char* fen;
   const char* best;  // coordinate text of the known winning move
   const char* id;
 };
 
-const Tactica kTacticas[] = {
+const Tactic kTactics[] = {
     {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -", "g3g6", "WAC.001"},         // Qg6
     {"5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - -", "e3g3", "WAC.003"},         // Rg3
     {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - -", "h6h7", "WAC.004"},          // Qxh7+
@@ -63,18 +63,18 @@ const Tactica kTacticas[] = {
 
 TEST(SearchTactics, WinAtChessFoundAtDepthEight) {
   int total = 0, hits = 0;
-  std::string fallos;
-  for (const Tactica& t : kTacticas) {
-    busqueda::PonPartida(t.fen);
-    gPartida.BuscaFija(8);
+  std::string misses;
+  for (const Tactic& t : kTactics) {
+    search::SetUpGame(t.fen);
+    gSearch.SearchFixedDepth(8);
     total++;
-    if (gPartida.bestMoveText == std::string(t.best))
+    if (gSearch.bestMoveText == std::string(t.best))
       hits++;
     else
-      fallos += std::string(" ") + t.id + " (played " + gPartida.bestMoveText + ")";
+      misses += std::string(" ") + t.id + " (played " + gSearch.bestMoveText + ")";
   }
-  if (!fallos.empty()) std::printf("tactics missed:%s\n", fallos.c_str());
-  EXPECT_GE(hits * 10, total * 9) << hits << " of " << total << "; missed:" << fallos;
+  if (!misses.empty()) std::printf("tactics missed:%s\n", misses.c_str());
+  EXPECT_GE(hits * 10, total * 9) << hits << " of " << total << "; missed:" << misses;
 }
 
 }  // namespace

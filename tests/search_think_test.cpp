@@ -5,35 +5,35 @@
 #include <string>
 
 #include "fixtures.h"
-#include "search_apoyo.h"
+#include "search_helpers.h"
 
 namespace {
 
 TEST(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
   const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5,
                         fix::kPos6};
-  int conPonder = 0;
+  int withPonder = 0;
   for (const char* fen : fens) {
-    for (int limite = 1; limite <= 12; limite++) {
-      busqueda::PonPartida(fen);
-      gPartida.timeLimit = limite;  // ms: the stop falls inside some iteration
-      gPartida.depthLimit = 0;
-      gPartida.mudo = 1;
-      gPartida.Think();
-      gPartida.mudo = 0;
-      const std::string best = gPartida.bestMoveText, ponder = gPartida.ponderText;
-      CDiagrama d;
-      d.LeeFen(fen);
-      d.GeneraLegales();
-      ASSERT_EQ(d.JuegaCoordenadas(best.c_str()), 0) << fen << " best " << best;
+    for (int limit = 1; limit <= 12; limit++) {
+      search::SetUpGame(fen);
+      gSearch.timeLimit = limit;  // ms: the stop falls inside some iteration
+      gSearch.depthLimit = 0;
+      gSearch.silent = 1;
+      gSearch.Think();
+      gSearch.silent = 0;
+      const std::string best = gSearch.bestMoveText, ponder = gSearch.ponderText;
+      Position d;
+      d.SetFen(fen);
+      d.GenerateLegal();
+      ASSERT_EQ(d.PlayCoordinateMove(best.c_str()), 0) << fen << " best " << best;
       if (!ponder.empty()) {
-        conPonder++;
-        EXPECT_EQ(d.JuegaCoordenadas(ponder.c_str()), 0) << fen << " " << best << " " << ponder;
+        withPonder++;
+        EXPECT_EQ(d.PlayCoordinateMove(ponder.c_str()), 0) << fen << " " << best << " " << ponder;
       }
     }
   }
-  EXPECT_GT(conPonder, 0);
-  gPartida.timeLimit = 0;
+  EXPECT_GT(withPonder, 0);
+  gSearch.timeLimit = 0;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "board/tipos.h"
+#include "board/types.h"
 
 TEST(Move, FieldsShareOneWord) {
-  CJugada j;
-  j.desglose.desde = 12;
-  j.desglose.hasta = 28;
-  j.desglose.Pieza = peon;
-  EXPECT_EQ(j.ms, 12u | 28u << 6 | u32(peon) << 20);
+  Move j;
+  j.fields.from = 12;
+  j.fields.to = 28;
+  j.fields.piece = kPawn;
+  EXPECT_EQ(j.word, 12u | 28u << 6 | u32(kPawn) << 20);
 }

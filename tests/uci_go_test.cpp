@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "board/tipos.h"
+#include "board/types.h"
 #include "engine_process.h"
-#include "uci/go.h"
+#include "uci/go_command.h"
 #include "uci/uci.h"
 
 namespace {
 
-COrdenGo Parse(const char* args) {
-  static CUci uci;  // large buffer: one for the whole file
+GoCommand Parse(const char* args) {
+  static UciProtocol uci;  // large buffer: one for the whole file
   strncpy(uci.line, args, sizeof uci.line - 1);
   uci.lineStart = 1;
-  COrdenGo o;
-  LeeOrdenGo(uci, o);
+  GoCommand o;
+  ReadGoCommand(uci, o);
   return o;
 }
 
@@ -31,54 +31,54 @@ TEST(GoBudget, Table) {
     int color;
     int depthLimit, timeLimit, infinite;
   } cases[] = {
-      {"movetime 1000 wtime 5 btime 99999", blanco, 0, 950, 0},  // less the overhead
-      {"wtime 500 btime 500", negro, 0, 15, 0},  // f = 474, 474 / 30
-      {"wtime 500 btime 90000", blanco, 0, 15, 0},
-      {"wtime 90000 btime 500 winc 0 binc 0", negro, 0, 15, 0},
-      {"btime 30000 movestogo 45", negro, 0, 949, 0},  // divisor 30: 28499 / 30
-      {"btime 30000 movestogo 10", negro, 0, 2849, 0},
-      {"btime 30000 movestogo 1", negro, 0, 28499, 0},
-      {"wtime 60000 winc 1000", blanco, 0, 2866, 0},  // (29000 + 56999) / 30
-      {"wtime 60000 winc -1000", blanco, 0, 1899, 0},
-      {"wtime 1000 winc 100000", blanco, 0, 949, 0},  // never more than f
-      {"wtime 60000 ponder", blanco, 0, 2659, 1},     // 1.4 * 56999 / 30
-      {"wtime 60000 infinite", blanco, 0, 2659, 1},
-      {"wtime 1000 movestogo 7 ponder", blanco, 0, 189, 1},
-      {"btime 2000 movestogo 3", negro, 0, 633, 0},
-      {"wtime 33", blanco, 0, 1, 0},  // f = 30.35, h = 1.01
+      {"movetime 1000 wtime 5 btime 99999", kWhite, 0, 950, 0},  // less the overhead
+      {"wtime 500 btime 500", kBlack, 0, 15, 0},  // f = 474, 474 / 30
+      {"wtime 500 btime 90000", kWhite, 0, 15, 0},
+      {"wtime 90000 btime 500 winc 0 binc 0", kBlack, 0, 15, 0},
+      {"btime 30000 movestogo 45", kBlack, 0, 949, 0},  // divisor 30: 28499 / 30
+      {"btime 30000 movestogo 10", kBlack, 0, 2849, 0},
+      {"btime 30000 movestogo 1", kBlack, 0, 28499, 0},
+      {"wtime 60000 winc 1000", kWhite, 0, 2866, 0},  // (29000 + 56999) / 30
+      {"wtime 60000 winc -1000", kWhite, 0, 1899, 0},
+      {"wtime 1000 winc 100000", kWhite, 0, 949, 0},  // never more than f
+      {"wtime 60000 ponder", kWhite, 0, 2659, 1},     // 1.4 * 56999 / 30
+      {"wtime 60000 infinite", kWhite, 0, 2659, 1},
+      {"wtime 1000 movestogo 7 ponder", kWhite, 0, 189, 1},
+      {"btime 2000 movestogo 3", kBlack, 0, 633, 0},
+      {"wtime 33", kWhite, 0, 1, 0},  // f = 30.35, h = 1.01
       // The reserve: a low clock with an increment keeps 50 ms of itself.
-      {"wtime 100 winc 50", blanco, 0, 50, 0},  // h = 51
-      {"btime 60 binc 50", negro, 0, 10, 0},    // h = 50
-      {"wtime 40 winc 50", blanco, 0, 1, 0},
-      {"wtime 1000 winc 50", blanco, 0, 79, 0},  // h = (1450 + 949) / 30
-      {"wtime 300 movestogo 1", blanco, 0, 250, 0},  // f = 284
-      {"wtime 300 movestogo 1 movetime 280", blanco, 0, 230, 0},
-      {"wtime 30", blanco, 0, 1, 0},  // a low clock still limits the search
-      {"wtime 0 btime 0", blanco, 0, 1, 0},
-      {"wtime -20", blanco, 0, 1, 0},
-      {"movetime 0", blanco, 0, 1, 0},
-      {"wtime 100000", negro, 0, 0, 0},  // no clock for the side to move
-      {"", blanco, 0, 0, 0},
-      {"infinite", blanco, 0, 0, 1},
-      {"depth 7", blanco, 7, 0, 0},
-      {"depth 0", blanco, 0, 0, 0},
-      {"depth -3 mate 2", blanco, 3, 0, 0},
-      {"mate 3", blanco, 5, 0, 0},
-      {"mate 3 depth 9", blanco, 9, 0, 0},
-      {"mate 99999999999", blanco, INT_MAX, 0, 0},
-      {"depth 99999999999", blanco, INT_MAX, 0, 0},
-      {"wtime 99999999999 winc 99999999999", blanco, 0, 2040109463, 0},
-      {"nodes 5000 depth 4", blanco, 4, 0, 0},
+      {"wtime 100 winc 50", kWhite, 0, 50, 0},  // h = 51
+      {"btime 60 binc 50", kBlack, 0, 10, 0},    // h = 50
+      {"wtime 40 winc 50", kWhite, 0, 1, 0},
+      {"wtime 1000 winc 50", kWhite, 0, 79, 0},  // h = (1450 + 949) / 30
+      {"wtime 300 movestogo 1", kWhite, 0, 250, 0},  // f = 284
+      {"wtime 300 movestogo 1 movetime 280", kWhite, 0, 230, 0},
+      {"wtime 30", kWhite, 0, 1, 0},  // a low clock still limits the search
+      {"wtime 0 btime 0", kWhite, 0, 1, 0},
+      {"wtime -20", kWhite, 0, 1, 0},
+      {"movetime 0", kWhite, 0, 1, 0},
+      {"wtime 100000", kBlack, 0, 0, 0},  // no clock for the side to move
+      {"", kWhite, 0, 0, 0},
+      {"infinite", kWhite, 0, 0, 1},
+      {"depth 7", kWhite, 7, 0, 0},
+      {"depth 0", kWhite, 0, 0, 0},
+      {"depth -3 mate 2", kWhite, 3, 0, 0},
+      {"mate 3", kWhite, 5, 0, 0},
+      {"mate 3 depth 9", kWhite, 9, 0, 0},
+      {"mate 99999999999", kWhite, INT_MAX, 0, 0},
+      {"depth 99999999999", kWhite, INT_MAX, 0, 0},
+      {"wtime 99999999999 winc 99999999999", kWhite, 0, 2040109463, 0},
+      {"nodes 5000 depth 4", kWhite, 4, 0, 0},
       // The words after a searchmoves list are read as usual.
-      {"searchmoves e2e4 d2d4 depth 5", blanco, 5, 0, 0},
-      {"depth 6 searchmoves e2e4 wtime 300", blanco, 6, 9, 0},  // f = 284, 284 / 30
-      {"searchmoves e2e4 infinite", blanco, 0, 0, 1},
-      {"depth", blanco, 0, 0, 0},
-      {"depth abc wtime 12x", blanco, 0, 1, 0},
-      {"wtime 3000  \t btime 3000 Depth 4", blanco, 0, 94, 0},
+      {"searchmoves e2e4 d2d4 depth 5", kWhite, 5, 0, 0},
+      {"depth 6 searchmoves e2e4 wtime 300", kWhite, 6, 9, 0},  // f = 284, 284 / 30
+      {"searchmoves e2e4 infinite", kWhite, 0, 0, 1},
+      {"depth", kWhite, 0, 0, 0},
+      {"depth abc wtime 12x", kWhite, 0, 1, 0},
+      {"wtime 3000  \t btime 3000 Depth 4", kWhite, 0, 94, 0},
   };
   for (const auto& c : cases) {
-    CLimites l = CalculaLimites(Parse(c.args), c.color, kOverheadDefecto);
+    SearchLimits l = ComputeLimits(Parse(c.args), c.color, kOverheadDefault);
     EXPECT_EQ(l.depthLimit, c.depthLimit) << c.args;
     EXPECT_EQ(l.timeLimit, c.timeLimit) << c.args;
     EXPECT_EQ(l.infinite, c.infinite) << c.args;
@@ -100,7 +100,7 @@ TEST(GoBudget, MoveOverhead) {
       {"wtime 300 movestogo 1", 0, 284},  {"wtime 300 movestogo 1", 100, 200},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CalculaLimites(Parse(c.args), blanco, c.overhead).timeLimit, c.timeLimit)
+    EXPECT_EQ(ComputeLimits(Parse(c.args), kWhite, c.overhead).timeLimit, c.timeLimit)
         << c.args << " overhead " << c.overhead;
 }
 
@@ -122,17 +122,17 @@ TEST(GoArguments, NodesAndSearchmoves) {
       {"searchmoves e2e4 searchmoves d2d4", 0, {"e2e4", "d2d4"}},
   };
   for (const auto& c : cases) {
-    const COrdenGo o = Parse(c.args);
-    EXPECT_EQ(CalculaLimites(o, blanco, kOverheadDefecto).nodeLimit, c.nodeLimit) << c.args;
-    std::vector<std::string> moves(o.searchmoves, o.searchmoves + o.nSearchmoves);
+    const GoCommand o = Parse(c.args);
+    EXPECT_EQ(ComputeLimits(o, kWhite, kOverheadDefault).nodeLimit, c.nodeLimit) << c.args;
+    std::vector<std::string> moves(o.searchMoveTexts, o.searchMoveTexts + o.searchMoveTextCount);
     EXPECT_EQ(moves, c.moves) << c.args;
   }
-  // A list longer than any position's moves keeps MAXRAIZ of them.
-  std::string largo = "searchmoves";
-  for (int i = 0; i < MAXRAIZ + 40; i++) largo += " a2a3";
-  largo += " depth 2";
-  const COrdenGo o = Parse(largo.c_str());
-  EXPECT_EQ(o.nSearchmoves, int(MAXRAIZ));
+  // A list longer than any position's moves keeps kMaxRootMoves of them.
+  std::string longText = "searchmoves";
+  for (int i = 0; i < kMaxRootMoves + 40; i++) longText += " a2a3";
+  longText += " depth 2";
+  const GoCommand o = Parse(longText.c_str());
+  EXPECT_EQ(o.searchMoveTextCount, int(kMaxRootMoves));
   EXPECT_EQ(o.depth, 2);
 }
 
@@ -147,8 +147,8 @@ TEST(GoBudget, NumbersAreClampedToTheIntRange) {
       {"99999999999999999999999", INT_MAX}, {"-2147483648", INT_MIN},
       {"-99999999999999999999999", INT_MIN},
   };
-  for (const auto& c : cases) EXPECT_EQ(LeeEntero(c.text), c.value) << c.text;
-  EXPECT_EQ(LeeEntero(nullptr), 0);
+  for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
+  EXPECT_EQ(ParseInt(nullptr), 0);
 }
 
 // ---- through the binary ----
@@ -213,17 +213,17 @@ TEST_P(GoProcess, OnePositionOneGoOneBestmove) {
 
 // A go during a search stops it (its bestmove comes out) and then runs: one bestmove per go.
 TEST_P(GoProcess, EveryGoGetsItsOwnBestmove) {
-  const char* lineas[] = {
+  const char* lines[] = {
       "position startpos\ngo wtime 100000 btime 100000\ngo depth 2",
       "position startpos\ngo infinite\ngo depth 2",
       "position startpos\ngo ponder wtime 100000 btime 100000\ngo movetime 20",
       "position startpos\ngo depth 1\ngo depth 1\ngo depth 1",
   };
-  for (const char* l : lineas) {
+  for (const char* l : lines) {
     e.Send(l);
-    int esperados = 0;
-    for (const char* p = l; (p = strstr(p, "go ")) != nullptr; p += 3) esperados++;
-    for (int i = 0; i < esperados; i++) EXPECT_NE(NextBestmove(20000), "") << l << " #" << i;
+    int expectedValues = 0;
+    for (const char* p = l; (p = strstr(p, "go ")) != nullptr; p += 3) expectedValues++;
+    for (int i = 0; i < expectedValues; i++) EXPECT_NE(NextBestmove(20000), "") << l << " #" << i;
     EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0) << l;
   }
 }
@@ -304,18 +304,18 @@ TEST_P(GoProcess, SearchmovesRestrictsTheRootAndKeepsTheLimitsAfterIt) {
     std::vector<std::string> seen;
     std::string b = NextBestmove(10000, &seen);  // the limit after the list ends the search
     ASSERT_GE(b.size(), 13u) << c.go;
-    const std::string jugada = b.substr(9, b.find(' ', 9) - 9);
+    const std::string move = b.substr(9, b.find(' ', 9) - 9);
     if (c.allowed.empty()) {
       EXPECT_TRUE(b[10] == '1' || b[10] == '2') << c.go << ": " << b;
-      EXPECT_NE(jugada, "0000") << c.go;
+      EXPECT_NE(move, "0000") << c.go;
     } else {
-      EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), jugada), c.allowed.end())
+      EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), move), c.allowed.end())
           << c.go << ": " << b;
       for (const std::string& l : seen) {
         const size_t pv = l.find(" pv ");
         if (pv == std::string::npos) continue;
-        const std::string primera = l.substr(pv + 4, l.find(' ', pv + 4) - pv - 4);
-        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), primera), c.allowed.end())
+        const std::string firstMove = l.substr(pv + 4, l.find(' ', pv + 4) - pv - 4);
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), firstMove), c.allowed.end())
             << c.go << ": " << l;
       }
     }
@@ -331,8 +331,8 @@ TEST_P(GoProcess, SearchmovesTakesAMoveThatGivesCheck) {
   const std::string b = NextBestmove(10000, &seen);
   EXPECT_EQ(b.substr(0, 13), "bestmove d1d8") << b;
   ASSERT_GE(seen.size(), 2u);  // the closing report, then the bestmove line
-  const std::string& informe = seen[seen.size() - 2];
-  EXPECT_NE(informe.find(" score mate 1 "), std::string::npos) << informe;
+  const std::string& report = seen[seen.size() - 2];
+  EXPECT_NE(report.find(" score mate 1 "), std::string::npos) << report;
 }
 
 TEST_P(GoProcess, SearchmovesSwallowsTheRestOfTheLine) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "board/texto.h"
+#include "board/move_text.h"
 #include "engine_process.h"
 #include "fixtures.h"
-#include "search/partida.h"
-#include "uci/go.h"
+#include "search/search_worker.h"
+#include "uci/go_command.h"
 #include "uci/uci.h"
 
 namespace {
@@ -20,37 +20,37 @@ namespace {
 const char* const kLongFen =
     "rnbqkbnr/p1p1p1p1/p1p1p1p1/1p1pP1P1/P1P1P1P1/1P1P1P1P/P1P1P1P1/RNBQKBNR w KQkq d6 0 1";
 
-// Runs one command line of the given handler on a CUci of its own.
+// Runs one command line of the given handler on a UciProtocol of its own.
 class Commands : public ::testing::Test {
  protected:
-  void Run(void (CUci::*handler)(), const std::string& args) {
+  void Run(void (UciProtocol::*handler)(), const std::string& args) {
     strncpy(uci_.line, args.c_str(), sizeof uci_.line - 1);
     uci_.line[sizeof uci_.line - 1] = 0;
     uci_.lineStart = 1;
     (uci_.*handler)();
   }
-  void Position(const std::string& args) { Run(&CUci::Position, args); }
-  void SetOption(const std::string& args) { Run(&CUci::SetOption, args); }
+  void PositionCommand(const std::string& args) { Run(&UciProtocol::PositionCommand, args); }
+  void SetOption(const std::string& args) { Run(&UciProtocol::SetOption, args); }
   // Placement and side to move of the game board.
   static std::string Board() {
-    std::string f = gPartida.DiagramaPartida.EscribeFen();
+    std::string f = gSearch.gamePosition.GetFen();
     size_t sp = f.find(' ');
     return f.substr(0, sp + 2);
   }
   void TearDown() override {
-    uci_.moveOverhead = kOverheadDefecto;
-    gPartida.hashTable.Resize(32);
-    Run(&CUci::NewGame, "");
+    uci_.moveOverhead = kOverheadDefault;
+    gSearch.hashTable.Resize(32);
+    Run(&UciProtocol::NewGame, "");
   }
-  static CUci uci_;
+  static UciProtocol uci_;
 };
-CUci Commands::uci_;
+UciProtocol Commands::uci_;
 
 TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
   const struct {
     std::string args;
-    const char* board;
-    int nHistoria;
+    const char* PieceTypeOn;
+    int gameKeyCount;
   } cases[] = {
       {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
       {"startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w", 2},
@@ -68,30 +68,30 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
        "r3k2r/p1ppqpb1/1n2pnp1/3PN3/1p2P3/2N2Q1p/PPPBbPPP/R4RK1 w", 2},
   };
   for (const auto& c : cases) {
-    Position(c.args);
-    EXPECT_EQ(Board(), c.board) << c.args;
-    EXPECT_EQ(nHistoria, c.nHistoria) << c.args;
-    EXPECT_EQ(HistoriaHash[nHistoria], gPartida.DiagramaPartida.GetHash()) << c.args;
-    EXPECT_STREQ(gPartida.DiagramaBusqueda.EscribeFen(), gPartida.DiagramaPartida.EscribeFen())
+    PositionCommand(c.args);
+    EXPECT_EQ(Board(), c.PieceTypeOn) << c.args;
+    EXPECT_EQ(gameKeyCount, c.gameKeyCount) << c.args;
+    EXPECT_EQ(gameKeys[gameKeyCount], gSearch.gamePosition.GetHash()) << c.args;
+    EXPECT_STREQ(gSearch.searchPosition.GetFen(), gSearch.gamePosition.GetFen())
         << c.args;
-    EXPECT_EQ(uci_.rechazo, nullptr) << c.args;
+    EXPECT_EQ(uci_.unplayableReason, nullptr) << c.args;
   }
 }
 
 TEST_F(Commands, IllegalMoveIsNamedAndEndsTheList) {
   ::testing::internal::CaptureStdout();
-  Position("startpos moves e2e4 e2e5 e7e5");
+  PositionCommand("startpos moves e2e4 e2e5 e7e5");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "info string illegal move e2e5\n");
   ::testing::internal::CaptureStdout();
-  Position("startpos moves e2e4 e7e5");
+  PositionCommand("startpos moves e2e4 e7e5");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(Commands, MovesWithoutAStartContinueFromTheGameBoard) {
-  Position("startpos moves e2e4");
-  Position("moves e7e5");
+  PositionCommand("startpos moves e2e4");
+  PositionCommand("moves e7e5");
   EXPECT_EQ(Board(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w");
-  EXPECT_EQ(nHistoria, 1);  // the key list restarts from the position before e7e5
+  EXPECT_EQ(gameKeyCount, 1);  // the key list restarts from the position before e7e5
 }
 
 // The half-move clock comes from the FEN (0 without the field) and follows the game's moves:
@@ -114,38 +114,38 @@ TEST_F(Commands, HalfMoveClockFollowsTheGame) {
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 98 60", "moves e1d1 e8d8"}, 100},
   };
   for (const auto& c : cases) {
-    for (const std::string& cmd : c.commands) Position(cmd);
-    EXPECT_EQ(gPartida.DiagramaPartida.regla50, c.clock) << c.commands.back();
-    EXPECT_EQ(gPartida.DiagramaBusqueda.regla50, c.clock) << c.commands.back();
+    for (const std::string& cmd : c.commands) PositionCommand(cmd);
+    EXPECT_EQ(gSearch.gamePosition.rule50, c.clock) << c.commands.back();
+    EXPECT_EQ(gSearch.searchPosition.rule50, c.clock) << c.commands.back();
   }
 }
 
 TEST_F(Commands, LongFenKeepsItsEnPassantSquare) {
-  Position(std::string("fen ") + kLongFen);
-  std::string f = gPartida.DiagramaPartida.EscribeFen();
+  PositionCommand(std::string("fen ") + kLongFen);
+  std::string f = gSearch.gamePosition.GetFen();
   EXPECT_EQ(f.substr(f.size() - 3), "d6 ") << f;
   EXPECT_EQ(f.substr(0, 71), std::string(kLongFen, 71));
-  EXPECT_NE(uci_.rechazo, nullptr);
+  EXPECT_NE(uci_.unplayableReason, nullptr);
   // A playable position clears the refusal.
-  Position("startpos");
-  EXPECT_EQ(uci_.rechazo, nullptr);
+  PositionCommand("startpos");
+  EXPECT_EQ(uci_.unplayableReason, nullptr);
 }
 
 // Ten knights and a pawn cannot come from eight pawns; nine knights and a pawn can, and the
 // pawn's promotion to a tenth knight keeps the position playable.
 TEST_F(Commands, PromotedPiecesBeyondWhatPawnsCanGiveAreRefused) {
-  Position("fen 4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - - 0 1 moves a7a8n");
-  ASSERT_NE(uci_.rechazo, nullptr);
-  EXPECT_STREQ(uci_.rechazo, "too many white promoted pieces");
-  Position("fen 4k3/P7/8/8/8/NNNNNNN1/NN6/4K3 w - - 0 1 moves a7a8n");
-  EXPECT_EQ(uci_.rechazo, nullptr);
-  EXPECT_EQ(gPartida.DiagramaPartida.cuenta[caballo], 10);
+  PositionCommand("fen 4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - - 0 1 moves a7a8n");
+  ASSERT_NE(uci_.unplayableReason, nullptr);
+  EXPECT_STREQ(uci_.unplayableReason, "too many white promoted pieces");
+  PositionCommand("fen 4k3/P7/8/8/8/NNNNNNN1/NN6/4K3 w - - 0 1 moves a7a8n");
+  EXPECT_EQ(uci_.unplayableReason, nullptr);
+  EXPECT_EQ(gSearch.gamePosition.pieceCount[kKnight], 10);
 }
 
 TEST_F(Commands, OverlongFenTextIsCutWithoutHarm) {
-  Position("fen " + std::string(3000, 'p') + " w - - 0 1 moves e2e4");
-  Position("fen " + std::string(3000, '8') + " b");
-  Position("startpos moves e2e4");
+  PositionCommand("fen " + std::string(3000, 'p') + " w - - 0 1 moves e2e4");
+  PositionCommand("fen " + std::string(3000, '8') + " b");
+  PositionCommand("startpos moves e2e4");
   EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b");
 }
 
@@ -164,7 +164,7 @@ TEST_F(Commands, HashOptionSizesTheTable) {
   };
   for (const auto& c : cases) {
     SetOption(c.args);
-    EXPECT_EQ(gPartida.hashTable.buckets, c.buckets) << c.args;
+    EXPECT_EQ(gSearch.hashTable.buckets, c.buckets) << c.args;
   }
 }
 
@@ -188,32 +188,32 @@ TEST_F(Commands, MoveOverheadOptionIsReadAndClamped) {
 TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
   SetOption("name Hash value 8");
   for (bool viaNewGame : {false, true}) {
-    gPartida.hashTable.NewSearch();
+    gSearch.hashTable.NewSearch();
     const u64 key = 0x123456789abcdefull;
     u32 data = 0, move = 0;
-    gPartida.hashTable.Probe(key, data, move);
-    gPartida.hashTable.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234);
+    gSearch.hashTable.Probe(key, data, move);
+    gSearch.hashTable.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234);
     if (viaNewGame)
-      Run(&CUci::NewGame, "");
+      Run(&UciProtocol::NewGame, "");
     else
       SetOption("name Clear Hash");
-    EXPECT_EQ(gPartida.hashTable.age.load(), 0);
-    EXPECT_EQ(gPartida.hashTable.buckets, 131071);
+    EXPECT_EQ(gSearch.hashTable.age.load(), 0);
+    EXPECT_EQ(gSearch.hashTable.buckets, 131071);
     data = move = 0;
-    gPartida.hashTable.Probe(key, data, move);
+    gSearch.hashTable.Probe(key, data, move);
     EXPECT_EQ(data, 0u);
     EXPECT_EQ(move, 0u);
   }
 }
 
 TEST_F(Commands, NewGameSetsTheStartPositionAndLeavesTheSearchBoard) {
-  Position("startpos moves e2e4");
-  gPartida.DiagramaBusqueda.LeeFen(fix::kKiwipete);
-  const std::string busqueda = gPartida.DiagramaBusqueda.EscribeFen();
-  Run(&CUci::NewGame, "");
+  PositionCommand("startpos moves e2e4");
+  gSearch.searchPosition.SetFen(fix::kKiwipete);
+  const std::string search = gSearch.searchPosition.GetFen();
+  Run(&UciProtocol::NewGame, "");
   EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
-  EXPECT_EQ(nHistoria, 0);
-  EXPECT_EQ(busqueda, gPartida.DiagramaBusqueda.EscribeFen());
+  EXPECT_EQ(gameKeyCount, 0);
+  EXPECT_EQ(search, gSearch.searchPosition.GetFen());
   EXPECT_EQ(uci_.ready, 1);
 }
 
@@ -235,7 +235,7 @@ TEST(PositionProcess, IllegalMoveIsNamedAndThePositionBeforeItIsSearched) {
   const struct {
     const char* position;
     const char* reply;  // the info string line
-    bool blancas;       // White to move in the position searched
+    bool forWhite;       // White to move in the position searched
   } cases[] = {
       {"position startpos moves e2e5 d2d4", "info string illegal move e2e5", true},
       {"position startpos moves e2e4 e7e5 g1f3 zz b8c6", "info string illegal move zz", false},
@@ -250,7 +250,7 @@ TEST(PositionProcess, IllegalMoveIsNamedAndThePositionBeforeItIsSearched) {
     ASSERT_TRUE(e.WaitFor("bestmove", Ms(5000), &seen)) << c.position;
     const std::string b = seen.back();
     ASSERT_GE(b.size(), 13u) << b;
-    EXPECT_TRUE(c.blancas ? (b[10] == '1' || b[10] == '2') : (b[10] == '7' || b[10] == '8'))
+    EXPECT_TRUE(c.forWhite ? (b[10] == '1' || b[10] == '2') : (b[10] == '7' || b[10] == '8'))
         << c.position << ": " << b;
   }
 }

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/texto.h"
-#include "search/hash.h"
-#include "search/hilos.h"
-#include "search/partida.h"
-#include "search/reloj.h"
+#include "board/move_text.h"
+#include "search/transposition_table.h"
+#include "search/thread_pool.h"
+#include "search/search_worker.h"
+#include "search/clock.h"
 
-const char* const PosicionesBench[kNumBench] = {
+const char* const kBenchPositions[kBenchPositionCount] = {
     // Openings
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
@@ -57,88 +57,88 @@ const char* const PosicionesBench[kNumBench] = {
     "3r2k1/pp3pp1/4b2p/2q5/2P5/1P3N2/P4PPP/3QR1K1 b - - 0 25",
 };
 
-ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion, int hilos) {
-  ResultadoBench r = {0, 0, gPartida.hashTable.Resize(megas)};
-  FijaHilos(hilos);
-  BorraEstadisticas();
+BenchResult Bench(int searchDepth, int hashMb, uint64_t* nodesPerPosition, int threads) {
+  BenchResult r = {0, 0, gSearch.hashTable.Resize(hashMb)};
+  SetThreadCount(threads);
+  ClearStats();
   r.ms = 0;
-  for (int i = 0; i < kNumBench; i++) {
+  for (int i = 0; i < kBenchPositionCount; i++) {
     // Set up as the position command does, with a fresh key list: no position sees another's.
-    CDiagrama& d = gPartida.DiagramaPartida;
-    d.ColorJuegan = blanco;
-    d.LeeFen(PosicionesBench[i]);
-    d.GeneraLegales();
-    IniciaHistoria(d.GetHash());
-    gPartida.hashTable.Clear();
+    Position& d = gSearch.gamePosition;
+    d.sideToMove = kWhite;
+    d.SetFen(kBenchPositions[i]);
+    d.GenerateLegal();
+    StartGameKeys(d.GetHash());
+    gSearch.hashTable.Clear();
     // Only the search is timed: clearing the table is set-up, not search speed.
-    const int64_t inicio = ClockMs();
-    gPartida.BuscaFija(profundidad);
-    r.ms += ClockMs() - inicio;
-    const uint64_t nodos = gPartida.NodosTotales();
-    r.nodos += nodos;
-    if (porPosicion) porPosicion[i] = nodos;
+    const int64_t start = ClockMs();
+    gSearch.SearchFixedDepth(searchDepth);
+    r.ms += ClockMs() - start;
+    const uint64_t nodes = gSearch.TotalNodes();
+    r.nodes += nodes;
+    if (nodesPerPosition) nodesPerPosition[i] = nodes;
   }
-  FijaHilos(1);
+  SetThreadCount(1);
   return r;
 }
 
 namespace {
 
-enum { kMaxProfundidad = 64 };
+enum { kMaxDepthArgument = 64 };
 
-// A whole decimal argument within [minimo, maximo]; false for anything else.
-bool LeeEnteroEn(const char* texto, int minimo, int maximo, int& valor) {
-  char* fin = nullptr;
-  long v = strtol(texto, &fin, 10);
-  if (fin == texto || *fin != 0 || v < minimo || v > maximo) return false;
-  valor = int(v);
+// A whole decimal argument within [minValue, maxValue]; false for anything else.
+bool ParseIntInRange(const char* text, int minValue, int maxValue, int& value) {
+  char* end = nullptr;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end != 0 || v < minValue || v > maxValue) return false;
+  value = int(v);
   return true;
 }
 
 }  // namespace
 
-bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas,
-                        int& hilos) {
+bool ParseBenchArguments(int argc, char** argv, const char* programName, int& searchDepth, int& hashMb,
+                        int& threads) {
   if (argc > 3) {
     fprintf(stderr, "%s: too many arguments (usage: bench [DEPTH] [HASH_MB] [THREADS])\n",
-            programa);
+            programName);
     return false;
   }
-  if (argc >= 1 && !LeeEnteroEn(argv[0], 1, kMaxProfundidad, profundidad)) {
-    fprintf(stderr, "%s: DEPTH must be a whole number from 1 to %d, not '%s'\n", programa,
-            kMaxProfundidad, argv[0]);
+  if (argc >= 1 && !ParseIntInRange(argv[0], 1, kMaxDepthArgument, searchDepth)) {
+    fprintf(stderr, "%s: DEPTH must be a whole number from 1 to %d, not '%s'\n", programName,
+            kMaxDepthArgument, argv[0]);
     return false;
   }
-  if (argc >= 2 && !LeeEnteroEn(argv[1], HASH_MIN_MB, HASH_MAX_MB, megas)) {
-    fprintf(stderr, "%s: HASH_MB must be a whole number from %d to %d, not '%s'\n", programa,
-            HASH_MIN_MB, HASH_MAX_MB, argv[1]);
+  if (argc >= 2 && !ParseIntInRange(argv[1], kMinHashMb, kMaxHashMb, hashMb)) {
+    fprintf(stderr, "%s: HASH_MB must be a whole number from %d to %d, not '%s'\n", programName,
+            kMinHashMb, kMaxHashMb, argv[1]);
     return false;
   }
-  if (argc >= 3 && !LeeEnteroEn(argv[2], 1, MAXHILOS, hilos)) {
-    fprintf(stderr, "%s: THREADS must be a whole number from 1 to %d, not '%s'\n", programa,
-            int(MAXHILOS), argv[2]);
+  if (argc >= 3 && !ParseIntInRange(argv[2], 1, kMaxThreads, threads)) {
+    fprintf(stderr, "%s: THREADS must be a whole number from 1 to %d, not '%s'\n", programName,
+            int(kMaxThreads), argv[2]);
     return false;
   }
   return true;
 }
 
-void ImprimeResumenBench(const ResultadoBench& r) {
+void PrintBenchSummary(const BenchResult& r) {
   const int64_t ms = r.ms > 0 ? r.ms : 1;
   printf("Total time (ms) : %" PRId64 "\n", r.ms);
-  printf("Nodes searched  : %" PRIu64 "\n", r.nodos);
-  printf("Nodes/second    : %" PRIu64 "\n", r.nodos * 1000 / uint64_t(ms));
+  printf("Nodes searched  : %" PRIu64 "\n", r.nodes);
+  printf("Nodes/second    : %" PRIu64 "\n", r.nodes * 1000 / uint64_t(ms));
   fflush(stdout);
 }
 
-int BenchLineaDeOrdenes(int argc, char** argv) {
-  int profundidad = kBenchProfundidad, megas = kBenchMegas, hilos = 1;
-  if (!LeeArgumentosBench(argc, argv, "quorvin bench", profundidad, megas, hilos)) return 2;
-  const ResultadoBench r = Bench(profundidad, megas, nullptr, hilos);
-  if (r.megas != megas)
+int BenchMain(int argc, char** argv) {
+  int searchDepth = kBenchDepth, hashMb = kBenchHashMb, threads = 1;
+  if (!ParseBenchArguments(argc, argv, "quorvin bench", searchDepth, hashMb, threads)) return 2;
+  const BenchResult r = Bench(searchDepth, hashMb, nullptr, threads);
+  if (r.hashMb != hashMb)
     fprintf(stderr,
             "quorvin bench: only %d MB could be allocated for the table, not %d; "
             "the node count is not comparable\n",
-            r.megas, megas);
-  ImprimeResumenBench(r);
+            r.hashMb, hashMb);
+  PrintBenchSummary(r);
   return 0;
 }

@@ -5,36 +5,36 @@
 #include <cstdint>
 
 enum {
-  kNumBench = 40,         // positions in the list
-  kBenchProfundidad = 10, // default depth: 5 to 20 s for a Release build on one core
-  kBenchMegas = 16        // default table size; small enough for every target
+  kBenchPositionCount = 40,         // positions in the list
+  kBenchDepth = 10, // default depth: 5 to 20 s for a Release build on one core
+  kBenchHashMb = 16        // default table size; small enough for every target
 };
 
 // FEN texts of the built-in positions: openings, middlegames, endgames, tactical and quiet.
-extern const char* const PosicionesBench[kNumBench];
+extern const char* const kBenchPositions[kBenchPositionCount];
 
-struct ResultadoBench {
-  uint64_t nodos;  // summed over every position
+struct BenchResult {
+  uint64_t nodes;  // summed over every position
   int64_t ms;      // wall-clock time of the searches
-  int megas;       // table size actually in use
+  int hashMb;       // table size actually in use
 };
 
-// Searches every position in turn to profundidad, each from a freshly cleared table of megas
-// megabytes, on the calling thread with no clock, helped by hilos - 1 helper threads (the
+// Searches every position in turn to searchDepth, each from a freshly cleared table of hashMb
+// megabytes, on the calling thread with no clock, helped by threads - 1 helper threads (the
 // signature is that of one thread; with more the counts vary from run to run). Zeroes the
-// search statistics first, so that afterwards they describe the bench alone. porPosicion,
-// when not null, receives the node count of each position (kNumBench entries), summed over
+// search statistics first, so that afterwards they describe the bench alone. nodesPerPosition,
+// when not null, receives the node count of each position (kBenchPositionCount entries), summed over
 // the threads. Leaves one search thread.
-ResultadoBench Bench(int profundidad, int megas, uint64_t* porPosicion, int hilos = 1);
+BenchResult Bench(int searchDepth, int hashMb, uint64_t* nodesPerPosition, int threads = 1);
 
-// Reads the arguments [DEPTH] [HASH_MB] [THREADS] of a bench command into profundidad, megas
-// and hilos (left at their defaults when absent). On a bad argument prints a one-line message that
-// starts with `programa` on stderr and answers false.
-bool LeeArgumentosBench(int argc, char** argv, const char* programa, int& profundidad, int& megas,
-                        int& hilos);
+// Reads the arguments [DEPTH] [HASH_MB] [THREADS] of a bench command into searchDepth, hashMb
+// and threads (left at their defaults when absent). On a bad argument prints a one-line message that
+// starts with `programName` on stderr and answers false.
+bool ParseBenchArguments(int argc, char** argv, const char* programName, int& searchDepth, int& hashMb,
+                        int& threads);
 // Prints the three closing lines: "Total time (ms) : T", "Nodes searched  : N" and
 // "Nodes/second    : S".
-void ImprimeResumenBench(const ResultadoBench& r);
+void PrintBenchSummary(const BenchResult& r);
 // `quorvin bench [DEPTH] [HASH_MB] [THREADS]`: runs the bench and prints its closing lines. Answers the
 // exit status: 0, or 2 for a bad argument.
-int BenchLineaDeOrdenes(int argc, char** argv);
+int BenchMain(int argc, char** argv);

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "tools/bench.h"
-#include "uci/hilo.h"
+#include "uci/search_thread.h"
 #include "uci/uci.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && strcmp(argv[1], "bench") == 0) return BenchLineaDeOrdenes(argc - 2, argv + 2);
-  ArrancaHiloBusqueda();
-  CUci* uci = new CUci;
+  if (argc >= 2 && strcmp(argv[1], "bench") == 0) return BenchMain(argc - 2, argv + 2);
+  StartSearchThread();
+  UciProtocol* uci = new UciProtocol;
   uci->Loop();
   delete uci;
   // End of input: a search under way answers first; the process ends without destructors.
-  TerminaProceso();
+  ExitProcess();
 }

@@ -2,41 +2,41 @@
 #pragma once
 #include <cstdio>
 
-class CUci {
+class UciProtocol {
  public:
-  enum { TAM_LINEA = 32768 };  // input line buffer; a longer line keeps its first 32767 bytes
+  enum { kLineSize = 32768 };  // input line buffer; a longer line keeps its first 32767 bytes
 
   int lineStart = 0;  // a new line was read: NextToken starts at its beginning
   int readySeen = 0;  // the first isready has been answered
   int ready = 1;      // 0 only while ucinewgame runs
-  char line[TAM_LINEA];
+  char line[kLineSize];
   int moveOverhead;  // the Move Overhead option, ms
   // Why the game position cannot be searched (null when it can): go then answers
   // "bestmove 0000" at once.
-  const char* rechazo = nullptr;
+  const char* unplayableReason = nullptr;
 
-  CUci();
-  virtual ~CUci();
+  UciProtocol();
+  virtual ~UciProtocol();
 
   // Runs commands from standard input until its end or `quit`.
   void Loop();
   // Reads the next line of `in` into `line` without its newline; the bytes of a line beyond
   // the buffer are dropped up to the newline. Answers 0 at end of input.
-  int LeeLinea(FILE* in);
+  int ReadLine(FILE* in);
   // The next token of `line`: a word, "" for a separator, or null at the end of the line.
   const char* NextToken();
   // What NextToken has not read yet of the current line, without reading it.
-  const char* RestoLinea() const;
+  const char* RestOfLine() const;
 
   // Command handlers: each reads its own arguments with NextToken.
   void SetOption();
   void NewGame();
-  void Position();
+  void PositionCommand();
   void Go();
 
  private:
   // Runs one command word; answers false when the rest of the line is to be dropped.
-  bool Ejecuta(const char* palabra);
+  bool Execute(const char* keyword);
   void Debug();
   void IsReady();
 };
@@ -44,4 +44,4 @@ class CUci {
 // Ends the process with status 0 (quit, end of input): stops any search, a held one too,
 // waits for its bestmove line and its helpers, flushes standard output and leaves through
 // _exit. Nothing is destroyed, so no thread ever sees its objects vanish.
-[[noreturn]] void TerminaProceso();
+[[noreturn]] void ExitProcess();

@@ -10,71 +10,71 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/diagrama.h"
-#include "tests/fuzz/comprueba.h"
-#include "tests/fuzz/oraculo.h"
+#include "board/position.h"
+#include "tests/fuzz/fuzz_checks.h"
+#include "tests/fuzz/oracle.h"
 
 namespace {
 
-enum { kTexto = 512, kMaxPasos = 64 };
+enum { kTextSize = 512, kMaxSteps = 64 };
 
 // Boards that live as long as the process: the constructor builds the attack tables.
-CDiagrama& Tablero() {
-  static CDiagrama* d = new CDiagrama;
+Position& ScratchBoard() {
+  static Position* d = new Position;
   return *d;
 }
-CDiagrama& Auxiliar() {
-  static CDiagrama* d = new CDiagrama;
+Position& SpareBoard() {
+  static Position* d = new Position;
   return *d;
 }
 
-void EscribeJugada(uint32_t m) {
+void PrintPackedMove(uint32_t m) {
   fprintf(stderr, " %c%c%c%c%c", 'a' + int(m & 7), '1' + int(m >> 3 & 7), 'a' + int(m >> 6 & 7),
           '1' + int(m >> 9 & 7), " pnbrqk"[m >> 12 & 7]);
 }
 
 // The listed moves are exactly the legal moves that an independent generator finds.
-void ComparaConOraculo(const CDiagrama& d) {
-  uint32_t lista[oraculo::kMaxJugadas], legales[oraculo::kMaxJugadas];
-  const int n = oraculo::Lista(d, lista);
-  const int k = oraculo::Legales(d, legales);
-  if (n == k && std::equal(lista, lista + n, legales)) return;
+void CompareWithOracle(const Position& d) {
+  uint32_t list[oracle::kMaxOracleMoves], legalMoves[oracle::kMaxOracleMoves];
+  const int n = oracle::BoardList(d, list);
+  const int k = oracle::LegalMoves(d, legalMoves);
+  if (n == k && std::equal(list, list + n, legalMoves)) return;
   fprintf(stderr, "listed but not legal:");
   for (int i = 0; i < n; ++i)
-    if (!std::binary_search(legales, legales + k, lista[i])) EscribeJugada(lista[i]);
+    if (!std::binary_search(legalMoves, legalMoves + k, list[i])) PrintPackedMove(list[i]);
   fprintf(stderr, "\nlegal but not listed (or listed twice):");
   for (int i = 0; i < k; ++i)
-    if (std::count(lista, lista + n, legales[i]) != 1) EscribeJugada(legales[i]);
+    if (std::count(list, list + n, legalMoves[i]) != 1) PrintPackedMove(legalMoves[i]);
   fprintf(stderr, "\n");
-  fuzzcheck::Falla("the move list equals the legal moves", d);
+  fuzzcheck::Fail("the move list equals the legal moves", d);
 }
 
 // Makes and unmakes every listed move of `d`, checking each child position.
-void PruebaJugadas(CDiagrama& d) {
+void TryEveryMove(Position& d) {
   using namespace fuzzcheck;
-  ComparaConOraculo(d);
-  const int n = d.nJugadas;
-  FUZZ_EXPECT(n >= 0 && n < MAXJUGADAS, d);
-  FUZZ_EXPECT(d.jugadas[n] == 0, d);
-  CJugada lista[MAXJUGADAS];
-  memcpy(lista, d.jugadas, sizeof(CJugada) * (n + 1));
+  CompareWithOracle(d);
+  const int n = d.moveCount;
+  FUZZ_EXPECT(n >= 0 && n < kMaxMoves, d);
+  FUZZ_EXPECT(d.moves[n] == 0, d);
+  Move list[kMaxMoves];
+  memcpy(list, d.moves, sizeof(Move) * (n + 1));
   d.GetHash();
-  const Foto antes(d);
-  const int mueve = d.ColorJuegan;
+  const Snapshot before(d);
+  const int movingSide = d.sideToMove;
   for (int i = 0; i < n; ++i) {
-    const CJugada j = lista[i];
+    const Move j = list[i];
     FUZZ_EXPECT(j != 0, d);
-    FUZZ_EXPECT(d.ColorEn(j.desglose.desde) == mueve, d);
-    for (int k = 0; k < i; ++k) FUZZ_EXPECT((lista[k] & 0x7FFFFF) != (j & 0x7FFFFF), d);
-    const int32_t ep = d.en_pasant, enr = d.enroque;
-    d.Mueve(j);
-    InvariantesJugable(d);
-    FUZZ_EXPECT(!d.Atacada(d.PosReyes[mueve], mueve), d);
-    ClaveComoLaDelFen(d, Auxiliar());
-    d.DesMueve(j);
-    d.en_pasant = ep;
-    d.enroque = enr;
-    FUZZ_EXPECT(Foto(d) == antes, d);
+    FUZZ_EXPECT(d.ColorOn(j.fields.from) == movingSide, d);
+    for (int k = 0; k < i; ++k) FUZZ_EXPECT((list[k] & 0x7FFFFF) != (j & 0x7FFFFF), d);
+    const int32_t ep = d.epSquare, savedCastling = d.castling;
+    d.DoMove(j);
+    CheckPlayableInvariants(d);
+    FUZZ_EXPECT(!d.IsAttacked(d.kingSquare[movingSide], movingSide), d);
+    CheckKeyMatchesFen(d, SpareBoard());
+    d.UndoMove(j);
+    d.epSquare = ep;
+    d.castling = savedCastling;
+    FUZZ_EXPECT(Snapshot(d) == before, d);
   }
 }
 
@@ -82,39 +82,39 @@ void PruebaJugadas(CDiagrama& d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzcheck;
-  char texto[kTexto];
-  CopiaTexto(texto, sizeof texto, data, size);
-  const size_t largo = strlen(texto);
+  char text[kTextSize];
+  CopyText(text, sizeof text, data, size);
+  const size_t longText = strlen(text);
   // The walk: the bytes after the zero that ends the text, if there is one.
-  const size_t nPasos = size > largo + 1 ? size - largo - 1 : 0;
-  const uint8_t* pasos = nPasos ? data + largo + 1 : data;
+  const size_t stepCount = size > longText + 1 ? size - longText - 1 : 0;
+  const uint8_t* steps = stepCount ? data + longText + 1 : data;
 
-  CDiagrama& d = Tablero();
-  d.ColorJuegan = blanco;
-  d.LeeFen(texto);
-  Invariantes(d);
-  const char* fen = d.EscribeFen();
+  Position& d = ScratchBoard();
+  d.sideToMove = kWhite;
+  d.SetFen(text);
+  CheckInvariants(d);
+  const char* fen = d.GetFen();
   FUZZ_EXPECT(strlen(fen) < 250, d);
 
   // What was written reads back to the same text.
-  char escrito[250];
-  strcpy(escrito, fen);
-  CDiagrama& aux = Auxiliar();
-  aux.ColorJuegan = blanco;
-  aux.LeeFen(escrito);
-  FUZZ_EXPECT(strcmp(aux.EscribeFen(), escrito) == 0, d);
+  char written[250];
+  strcpy(written, fen);
+  Position& aux = SpareBoard();
+  aux.sideToMove = kWhite;
+  aux.SetFen(written);
+  FUZZ_EXPECT(strcmp(aux.GetFen(), written) == 0, d);
 
-  if (d.MotivoNoJugable() != nullptr) return 0;
-  InvariantesJugable(d);
+  if (d.UnplayableReason() != nullptr) return 0;
+  CheckPlayableInvariants(d);
   d.GetHash();
-  d.GeneraLegales();
-  for (size_t paso = 0;; ++paso) {
-    PruebaJugadas(d);
-    if (paso >= nPasos || paso >= kMaxPasos || d.nJugadas == 0) break;
+  d.GenerateLegal();
+  for (size_t step = 0;; ++step) {
+    TryEveryMove(d);
+    if (step >= stepCount || step >= kMaxSteps || d.moveCount == 0) break;
     // Play the chosen move as the game board does: make it, then list the new position's moves.
-    d.Mueve(d.jugadas[pasos[paso] % d.nJugadas]);
-    FUZZ_EXPECT(d.MotivoNoJugable() == nullptr, d);
-    d.GeneraLegales();
+    d.DoMove(d.moves[steps[step] % d.moveCount]);
+    FUZZ_EXPECT(d.UnplayableReason() == nullptr, d);
+    d.GenerateLegal();
   }
   return 0;
 }

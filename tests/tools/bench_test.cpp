@@ -5,64 +5,64 @@
 #include <set>
 #include <string>
 
-#include "board/diagrama.h"
-#include "search/partida.h"
+#include "board/position.h"
+#include "search/search_worker.h"
 #include "tools/bench.h"
 
 namespace {
 
 TEST(Bench, EveryPositionIsPlayableAndDistinct) {
-  std::set<std::string> vistas;
-  CDiagrama d;
-  for (int i = 0; i < kNumBench; i++) {
-    const char* fen = PosicionesBench[i];
+  std::set<std::string> visited;
+  Position d;
+  for (int i = 0; i < kBenchPositionCount; i++) {
+    const char* fen = kBenchPositions[i];
     ASSERT_NE(fen, nullptr) << i;
-    d.ColorJuegan = blanco;
-    d.LeeFen(fen);
-    EXPECT_EQ(d.MotivoNoJugable(), nullptr) << fen;
-    d.GeneraLegales();
-    EXPECT_GT(d.nJugadas, 0) << fen;
-    vistas.insert(d.EscribeFen());
+    d.sideToMove = kWhite;
+    d.SetFen(fen);
+    EXPECT_EQ(d.UnplayableReason(), nullptr) << fen;
+    d.GenerateLegal();
+    EXPECT_GT(d.moveCount, 0) << fen;
+    visited.insert(d.GetFen());
   }
-  EXPECT_EQ(vistas.size(), size_t(kNumBench));
+  EXPECT_EQ(visited.size(), size_t(kBenchPositionCount));
 }
 
-class BenchBusca : public ::testing::Test {
+class BenchSearch : public ::testing::Test {
  protected:
-  void TearDown() override { gPartida.hashTable.Resize(HASH_DEFAULT_MB); }
+  void TearDown() override { gSearch.hashTable.Resize(kDefaultHashMb); }
 };
 
-TEST_F(BenchBusca, SameCountWhateverTheTableHeldBefore) {
-  uint64_t primera[kNumBench], segunda[kNumBench];
-  ResultadoBench a = Bench(3, 4, primera);
-  EXPECT_GT(a.nodos, 0u);
-  EXPECT_EQ(a.megas, 4);
+TEST_F(BenchSearch, SameCountWhateverTheTableHeldBefore) {
+  uint64_t firstMove[kBenchPositionCount], secondRank[kBenchPositionCount];
+  BenchResult a = Bench(3, 4, firstMove);
+  EXPECT_GT(a.nodes, 0u);
+  EXPECT_EQ(a.hashMb, 4);
   // Leave other entries in the table, then bench again.
-  gPartida.DiagramaPartida.ColorJuegan = blanco;
-  gPartida.DiagramaPartida.LeeFen(PosicionesBench[10]);
-  gPartida.DiagramaPartida.GeneraLegales();
-  gPartida.BuscaFija(4);
-  ResultadoBench b = Bench(3, 4, segunda);
-  EXPECT_EQ(a.nodos, b.nodos);
-  uint64_t suma = 0;
-  for (int i = 0; i < kNumBench; i++) {
-    EXPECT_EQ(primera[i], segunda[i]) << PosicionesBench[i];
-    EXPECT_GT(primera[i], 0u) << PosicionesBench[i];
-    suma += primera[i];
+  gSearch.gamePosition.sideToMove = kWhite;
+  gSearch.gamePosition.SetFen(kBenchPositions[10]);
+  gSearch.gamePosition.GenerateLegal();
+  gSearch.SearchFixedDepth(4);
+  BenchResult b = Bench(3, 4, secondRank);
+  EXPECT_EQ(a.nodes, b.nodes);
+  uint64_t sum = 0;
+  for (int i = 0; i < kBenchPositionCount; i++) {
+    EXPECT_EQ(firstMove[i], secondRank[i]) << kBenchPositions[i];
+    EXPECT_GT(firstMove[i], 0u) << kBenchPositions[i];
+    sum += firstMove[i];
   }
-  EXPECT_EQ(suma, a.nodos);
+  EXPECT_EQ(sum, a.nodes);
 }
 
-TEST_F(BenchBusca, StatisticsDescribeTheBenchAlone) {
-  EstadNodos[7] = 12345;
-  EstadIteraciones[7] = 3;
-  ResultadoBench r = Bench(3, 4, nullptr);
-  for (int d = 1; d <= 3; d++) EXPECT_EQ(EstadIteraciones[d], kNumBench) << d;
-  EXPECT_EQ(EstadIteraciones[4], 0);
-  EXPECT_EQ(EstadNodos[7], 0u);
+TEST_F(BenchSearch, StatisticsDescribeTheBenchAlone) {
+  statNodes[7] = 12345;
+  statIterations[7] = 3;
+  BenchResult r = Bench(3, 4, nullptr);
+  for (int d = 1; d <= 3; d++) EXPECT_EQ(statIterations[d], kBenchPositionCount) << d;
+  EXPECT_EQ(statIterations[4], 0);
+  EXPECT_EQ(statNodes[7], 0u);
   // Each search ends with its depth-3 iteration, so that depth holds every node.
-  EXPECT_EQ(EstadNodos[3], r.nodos);
-  EXPECT_LT(EstadNodos[2], EstadNodos[3]);
+  EXPECT_EQ(statNodes[3], r.nodes);
+  EXPECT_LT(statNodes[2], statNodes[3]);
 }
 
 }  // namespace

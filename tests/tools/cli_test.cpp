@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "carpeta.h"
-#include "proceso.h"
+#include "folder_helpers.h"
+#include "tools_process.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
 TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
-  herr::CarpetaTemporal carpeta;
-  const Args casos[] = {
+  toolstest::TempFolder folder;
+  const Args cases[] = {
       {"bench", "x"},         {"bench", "0"},          {"bench", "65"},
       {"bench", "3x"},        {"bench", "3", "1"},     {"bench", "3", "99999"},
       {"bench", "1", "8", "0"}, {"bench", "1", "8", "257"},
@@ -24,83 +24,83 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "x"},
       {"show", std::string(300, '8')},
   };
-  for (const Args& a : casos) {
-    herr::Salida s = herr::Ejecuta(carpeta.Ruta(), a);
-    std::string texto;
-    for (const std::string& x : a) texto += x + " ";
-    EXPECT_EQ(s.estado, 2) << texto;
-    EXPECT_EQ(herr::Lineas(s.err).size(), 1u) << texto << "\n" << s.err;
-    EXPECT_EQ(s.out, "") << texto;
+  for (const Args& a : cases) {
+    toolstest::Output s = toolstest::Execute(folder.Path(), a);
+    std::string text;
+    for (const std::string& x : a) text += x + " ";
+    EXPECT_EQ(s.state, 2) << text;
+    EXPECT_EQ(toolstest::Lines(s.err).size(), 1u) << text << "\n" << s.err;
+    EXPECT_EQ(s.out, "") << text;
   }
 }
 
 TEST(QuorvinTools, ShowPrintsTheDiagramAndTheFen) {
-  herr::CarpetaTemporal carpeta;
-  herr::Salida s = herr::Ejecuta(carpeta.Ruta(), {"show"});
-  EXPECT_EQ(s.estado, 0);
+  toolstest::TempFolder folder;
+  toolstest::Output s = toolstest::Execute(folder.Path(), {"show"});
+  EXPECT_EQ(s.state, 0);
   EXPECT_NE(s.out.find("    8  |-T-|-C-|-A-|-D-|-R-|-A-|-C-|-T-|\n"), std::string::npos);
   EXPECT_NE(s.out.find("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - \n"),
             std::string::npos);
   // The fields may come as separate words.
-  s = herr::Ejecuta(carpeta.Ruta(), {"show", "4k3/8/8/8/4P3/8/8/4K3", "b", "-", "e3"});
-  EXPECT_EQ(s.estado, 0);
+  s = toolstest::Execute(folder.Path(), {"show", "4k3/8/8/8/4P3/8/8/4K3", "b", "-", "e3"});
+  EXPECT_EQ(s.state, 0);
   EXPECT_NE(s.out.find("    4  |   | . |   | . |<P>| . |   | . |\n"), std::string::npos);
   EXPECT_NE(s.out.find("4k3/8/8/8/4P3/8/8/4K3 b - e3 \n"), std::string::npos);
 }
 
 TEST(QuorvinTools, GenTablesNamesTheLogFileOrSaysItCouldNotOpenIt) {
-  herr::CarpetaTemporal carpeta;
-  herr::Salida s = herr::Ejecuta(carpeta.Ruta(), {"gentables"});
-  EXPECT_NE(s.estado, 0);
+  toolstest::TempFolder folder;
+  toolstest::Output s = toolstest::Execute(folder.Path(), {"gentables"});
+  EXPECT_NE(s.state, 0);
   EXPECT_NE(s.err.find("c:/test/log.txt"), std::string::npos) << s.err;
-  EXPECT_FALSE(herr::Existe("c:/test/log.txt"));
+  EXPECT_FALSE(toolstest::Exists("c:/test/log.txt"));
 
-  carpeta.Crea("c:/test");
-  s = herr::Ejecuta(carpeta.Ruta(), {"gentables"});
-  EXPECT_EQ(s.estado, 0) << s.err;
+  folder.MakeFolder("c:/test");
+  s = toolstest::Execute(folder.Path(), {"gentables"});
+  EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_NE(s.out.find("c:/test/log.txt"), std::string::npos) << s.out;
-  EXPECT_EQ(herr::Lee("c:/test/log.txt").rfind("const u64 diagonalMask[64] = { \n", 0), 0u);
+  EXPECT_EQ(toolstest::Read("c:/test/log.txt").rfind("const u64 diagonalMask[64] = { \n", 0), 0u);
 }
 
 TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
-  herr::CarpetaTemporal carpeta;
-  struct Caso {
+  toolstest::TempFolder folder;
+  struct Case {
     Args args;
-    const char* fichero;
-    const char* principio;
-  } casos[] = {
-      {{"dumppst"}, "train/pst.h", "char PstPawnOpp[64] = {\n"},
-      {{"dumpparam", "out/param.txt"}, "out/param.txt", "Param(PawnOP,83),\n"},
+    const char* fileName;
+    const char* beginning;
+  } cases[] = {
+      {{"dumppst"}, "train/pst.h", "char kPstPawnMg[64] = {\n"},
+      {{"dumpparam", "out/param.txt"}, "out/param.txt", "Param(kPawnMg,83),\n"},
   };
-  for (const Caso& c : casos) {
-    herr::Salida s = herr::Ejecuta(carpeta.Ruta(), c.args);
-    EXPECT_NE(s.estado, 0) << c.fichero;
-    EXPECT_NE(s.err.find(c.fichero), std::string::npos) << s.err;
-    EXPECT_FALSE(herr::Existe(c.fichero));
+  for (const Case& c : cases) {
+    toolstest::Output s = toolstest::Execute(folder.Path(), c.args);
+    EXPECT_NE(s.state, 0) << c.fileName;
+    EXPECT_NE(s.err.find(c.fileName), std::string::npos) << s.err;
+    EXPECT_FALSE(toolstest::Exists(c.fileName));
   }
-  carpeta.Crea("train");
-  carpeta.Crea("out");
-  for (const Caso& c : casos) {
-    herr::Salida s = herr::Ejecuta(carpeta.Ruta(), c.args);
-    EXPECT_EQ(s.estado, 0) << c.fichero << " " << s.err;
-    EXPECT_NE(s.out.find(c.fichero), std::string::npos) << s.out;
-    EXPECT_EQ(herr::Lee(c.fichero).rfind(c.principio, 0), 0u) << c.fichero;
+  folder.MakeFolder("train");
+  folder.MakeFolder("out");
+  for (const Case& c : cases) {
+    toolstest::Output s = toolstest::Execute(folder.Path(), c.args);
+    EXPECT_EQ(s.state, 0) << c.fileName << " " << s.err;
+    EXPECT_NE(s.out.find(c.fileName), std::string::npos) << s.out;
+    EXPECT_EQ(toolstest::Read(c.fileName).rfind(c.beginning, 0), 0u) << c.fileName;
   }
 }
 
 TEST(QuorvinTools, BenchEndsWithTheThreeSummaryLines) {
-  herr::CarpetaTemporal carpeta;
-  herr::Salida a = herr::Ejecuta(carpeta.Ruta(), {"bench", "2", "4"});
-  herr::Salida b = herr::Ejecuta(carpeta.Ruta(), {"bench", "2", "4"});
-  ASSERT_EQ(a.estado, 0) << a.err;
-  std::vector<std::string> l = herr::Lineas(a.out);
+  toolstest::TempFolder folder;
+  toolstest::Output a = toolstest::Execute(folder.Path(), {"bench", "2", "4"});
+  toolstest::Output b = toolstest::Execute(folder.Path(), {"bench", "2", "4"});
+  ASSERT_EQ(a.state, 0) << a.err;
+  std::vector<std::string> l = toolstest::Lines(a.out);
   ASSERT_GE(l.size(), 3u);
   size_t n = l.size();
   EXPECT_TRUE(std::regex_match(l[n - 3], std::regex("Total time \\(ms\\) : [0-9]+"))) << l[n - 3];
   EXPECT_TRUE(std::regex_match(l[n - 2], std::regex("Nodes searched  : [1-9][0-9]*"))) << l[n - 2];
   EXPECT_TRUE(std::regex_match(l[n - 1], std::regex("Nodes/second    : [0-9]+"))) << l[n - 1];
   // The signature does not change between runs.
-  std::vector<std::string> m = herr::Lineas(b.out);
+  std::vector<std::string> m = toolstest::Lines(b.out);
   ASSERT_EQ(m.size(), n);
   EXPECT_EQ(m[n - 2], l[n - 2]);
 }

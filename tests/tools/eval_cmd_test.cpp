@@ -6,56 +6,56 @@
 #include <string>
 #include <vector>
 
-#include "carpeta.h"
-#include "eval_apoyo.h"
-#include "proceso.h"
+#include "folder_helpers.h"
+#include "eval_helpers.h"
+#include "tools_process.h"
 
 namespace {
 
-std::string UltimaLinea(const std::string& out) {
-  std::vector<std::string> l = herr::Lineas(out);
+std::string LastLine(const std::string& out) {
+  std::vector<std::string> l = toolstest::Lines(out);
   return l.empty() ? "" : l.back();
 }
 
 TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
-  herr::CarpetaTemporal carpeta;
-  struct Caso {
+  toolstest::TempFolder folder;
+  struct Case {
     std::vector<std::string> args;
     const char* final;
-  } const casos[] = {
+  } const cases[] = {
       {{"eval"}, "Final evaluation: 11"},
       {{"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"}, "Final evaluation: 11"},
       {{"eval", "4k3/8/4K3/4P3/8/8/8/8", "b", "-", "-"}, "Final evaluation: -780"},  // fields one by one
       {{"eval", "4k3/8/8/8/8/8/8/4K3 w - -"}, "Final evaluation: 0"},
   };
-  for (const Caso& c : casos) {
-    herr::Salida s = herr::Ejecuta(carpeta.Ruta(), c.args);
-    EXPECT_EQ(s.estado, 0) << s.err;
-    EXPECT_EQ(UltimaLinea(s.out), c.final) << s.out;
+  for (const Case& c : cases) {
+    toolstest::Output s = toolstest::Execute(folder.Path(), c.args);
+    EXPECT_EQ(s.state, 0) << s.err;
+    EXPECT_EQ(LastLine(s.out), c.final) << s.out;
   }
-  herr::Salida s = herr::Ejecuta(carpeta.Ruta(), {"eval", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"});
-  for (const char* fila : {"material", "piece-square", "development", "pawns", "knights", "bishops", "queens",
+  toolstest::Output s = toolstest::Execute(folder.Path(), {"eval", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"});
+  for (const char* rank : {"material", "piece-square", "development", "pawns", "knights", "bishops", "queens",
                            "rooks", "king safety", "Phase:", "Blended"})
-    EXPECT_NE(s.out.find(fila), std::string::npos) << fila << "\n" << s.out;
+    EXPECT_NE(s.out.find(rank), std::string::npos) << rank << "\n" << s.out;
 }
 
 // The rows of the term table ("  name  opening  endgame") by name, and the final line.
-struct Terminos {
-  std::map<std::string, std::pair<int, int>> filas;
+struct TermRows {
+  std::map<std::string, std::pair<int, int>> ranks;
   std::string final;
 };
 
-Terminos LeeTerminos(const std::string& out) {
-  Terminos t;
-  for (const std::string& l : herr::Lineas(out)) {
+TermRows ReadTermRows(const std::string& out) {
+  TermRows t;
+  for (const std::string& l : toolstest::Lines(out)) {
     if (l.rfind("Final evaluation:", 0) == 0) t.final = l;
     if (l.size() < 33 || l.compare(0, 2, "  ") != 0) continue;
-    std::string nombre = l.substr(2, 14);
-    nombre.erase(nombre.find_last_not_of(' ') + 1);
-    char* fin = nullptr;
-    const long op = std::strtol(l.c_str() + 16, &fin, 10);
-    const long eg = std::strtol(fin, &fin, 10);
-    if (!nombre.empty() && *fin == 0) t.filas[nombre] = {int(op), int(eg)};
+    std::string name = l.substr(2, 14);
+    name.erase(name.find_last_not_of(' ') + 1);
+    char* end = nullptr;
+    const long op = std::strtol(l.c_str() + 16, &end, 10);
+    const long eg = std::strtol(end, &end, 10);
+    if (!name.empty() && *end == 0) t.ranks[name] = {int(op), int(eg)};
   }
   return t;
 }
@@ -64,7 +64,7 @@ Terminos LeeTerminos(const std::string& out) {
 // (for the side to move) is the same. The positions have kings on the a- and h-files behind
 // their pawns, where the shelter squares of the two colours once differed.
 TEST(EvalCmd, EveryTermRowMirrorsWithTheColours) {
-  herr::CarpetaTemporal carpeta;
+  toolstest::TempFolder folder;
   const char* const fens[] = {
       "1k1r1r2/p2pqp1n/2p1Q3/3Pb3/2B1P3/nPp5/R1PB1PPP/K6R b - -",
       "2r1k2r/1pp2pp1/1NP2n1p/2q3b1/1QP5/B7/6PP/7K b k -",
@@ -75,14 +75,14 @@ TEST(EvalCmd, EveryTermRowMirrorsWithTheColours) {
       "r2r3k/1ppq1ppp/pbnp4/1B2pQB1/P3n1b1/2NP4/1PP1NPPP/R1R3K1 w - -",
   };
   for (const char* fen : fens) {
-    const std::string espejo = evalapoyo::Espejo(fen);
-    const Terminos a = LeeTerminos(herr::Ejecuta(carpeta.Ruta(), {"eval", fen}).out);
-    const Terminos b = LeeTerminos(herr::Ejecuta(carpeta.Ruta(), {"eval", espejo}).out);
-    ASSERT_GE(a.filas.size(), 10u) << fen;
-    EXPECT_EQ(a.filas.size(), b.filas.size()) << fen;
-    for (const auto& f : a.filas) {
-      const auto it = b.filas.find(f.first);
-      ASSERT_NE(it, b.filas.end()) << f.first << " in " << espejo;
+    const std::string mirrored = evaltest::MirroredFen(fen);
+    const TermRows a = ReadTermRows(toolstest::Execute(folder.Path(), {"eval", fen}).out);
+    const TermRows b = ReadTermRows(toolstest::Execute(folder.Path(), {"eval", mirrored}).out);
+    ASSERT_GE(a.ranks.size(), 10u) << fen;
+    EXPECT_EQ(a.ranks.size(), b.ranks.size()) << fen;
+    for (const auto& f : a.ranks) {
+      const auto it = b.ranks.find(f.first);
+      ASSERT_NE(it, b.ranks.end()) << f.first << " in " << mirrored;
       EXPECT_EQ(f.second.first, -it->second.first) << f.first << " (opening) in " << fen;
       EXPECT_EQ(f.second.second, -it->second.second) << f.first << " (endgame) in " << fen;
     }
@@ -91,8 +91,8 @@ TEST(EvalCmd, EveryTermRowMirrorsWithTheColours) {
 }
 
 TEST(EvalCmd, RefusesBadPositions) {
-  herr::CarpetaTemporal carpeta;
-  const std::vector<std::string> casos[] = {
+  toolstest::TempFolder folder;
+  const std::vector<std::string> cases[] = {
       {"eval", "garbage"},
       {"eval", "8/8/8 w - -"},
       {"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x"},
@@ -101,10 +101,10 @@ TEST(EvalCmd, RefusesBadPositions) {
       {"eval", "P3k3/8/8/8/8/8/8/4K3 w - -"},        // pawn on the last rank
       {"eval", std::string(300, '8')},
   };
-  for (const std::vector<std::string>& a : casos) {
-    herr::Salida s = herr::Ejecuta(carpeta.Ruta(), a);
-    EXPECT_EQ(s.estado, 2) << a[1];
-    EXPECT_EQ(herr::Lineas(s.err).size(), 1u) << a[1] << "\n" << s.err;
+  for (const std::vector<std::string>& a : cases) {
+    toolstest::Output s = toolstest::Execute(folder.Path(), a);
+    EXPECT_EQ(s.state, 2) << a[1];
+    EXPECT_EQ(toolstest::Lines(s.err).size(), 1u) << a[1] << "\n" << s.err;
     EXPECT_EQ(s.out, "") << a[1];
   }
 }

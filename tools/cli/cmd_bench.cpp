@@ -3,32 +3,32 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "search/partida.h"
+#include "search/search_worker.h"
 #include "tools/bench.h"
-#include "tools/cli/comandos.h"
-#include "tools/estadisticas.h"
+#include "tools/cli/commands.h"
+#include "tools/statistics.h"
 
 int CmdBench(int argc, char** argv) {
-  int profundidad = kBenchProfundidad, megas = kBenchMegas, hilos = 1;
-  if (!LeeArgumentosBench(argc, argv, "quorvin-tools bench", profundidad, megas, hilos)) return 2;
+  int searchDepth = kBenchDepth, hashMb = kBenchHashMb, threads = 1;
+  if (!ParseBenchArguments(argc, argv, "quorvin-tools bench", searchDepth, hashMb, threads)) return 2;
 
-  uint64_t porPosicion[kNumBench];
-  ResultadoBench r = Bench(profundidad, megas, porPosicion, hilos);
-  if (r.megas != megas)
+  uint64_t nodesPerPosition[kBenchPositionCount];
+  BenchResult r = Bench(searchDepth, hashMb, nodesPerPosition, threads);
+  if (r.hashMb != hashMb)
     fprintf(stderr,
             "quorvin-tools bench: only %d MB could be allocated for the table, not %d; "
             "the node count is not comparable\n",
-            r.megas, megas);
+            r.hashMb, hashMb);
 
-  if (hilos > 1)
-    printf("Depth %d, table %d MB, %d threads\n", profundidad, r.megas, hilos);
+  if (threads > 1)
+    printf("Depth %d, table %d MB, %d threads\n", searchDepth, r.hashMb, threads);
   else
-    printf("Depth %d, table %d MB\n", profundidad, r.megas);
-  for (int i = 0; i < kNumBench; i++)
-    printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kNumBench, porPosicion[i],
-           PosicionesBench[i]);
+    printf("Depth %d, table %d MB\n", searchDepth, r.hashMb);
+  for (int i = 0; i < kBenchPositionCount; i++)
+    printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kBenchPositionCount, nodesPerPosition[i],
+           kBenchPositions[i]);
   fflush(stdout);
-  MuestraEstadisticas();
-  ImprimeResumenBench(r);
+  PrintBranchingFactors();
+  PrintBenchSummary(r);
   return 0;
 }

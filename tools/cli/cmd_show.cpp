@@ -1,14 +1,14 @@
 // show [FEN]: the board diagram of a position (the start position without an argument).
 #include <cstdio>
 
-#include "board/diagrama.h"
-#include "tools/cli/argfen.h"
-#include "tools/cli/comandos.h"
+#include "board/position.h"
+#include "tools/cli/fen_argument.h"
+#include "tools/cli/commands.h"
 
 int CmdShow(int argc, char** argv) {
-  CDiagrama d;
-  if (!LeeFenArgumentos("show", argc, argv, d, false)) return 2;
-  d.Muestra(stdout);
-  printf("%s\n", d.EscribeFen());
+  Position d;
+  if (!SetFenFromArguments("show", argc, argv, d, false)) return 2;
+  d.Display(stdout);
+  printf("%s\n", d.GetFen());
   return 0;
 }

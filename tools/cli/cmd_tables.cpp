@@ -4,57 +4,57 @@
 
 #include <cstdio>
 
-#include "tools/cli/comandos.h"
-#include "tools/generador.h"
-#include "tools/volcados.h"
-#include "board/salida.h"
+#include "tools/cli/commands.h"
+#include "tools/table_generator.h"
+#include "tools/dumps.h"
+#include "board/output.h"
 
 namespace {
 
-const char* const kRutaPst = "train/pst.h";
+const char* const kPstPath = "train/pst.h";
 
-bool SinArgumentos(const char* comando, int argc) {
+bool RequireNoArguments(const char* commandName, int argc) {
   if (argc == 0) return true;
-  fprintf(stderr, "quorvin-tools %s: takes no arguments\n", comando);
+  fprintf(stderr, "quorvin-tools %s: takes no arguments\n", commandName);
   return false;
 }
 
-long long Tamano(const char* ruta) {
+long long FileSize(const char* path) {
   struct stat st;
-  return stat(ruta, &st) == 0 ? (long long)st.st_size : -1;
+  return stat(path, &st) == 0 ? (long long)st.st_size : -1;
 }
 
 }  // namespace
 
 int CmdGenTables(int argc, char**) {
-  if (!SinArgumentos("gentables", argc)) return 2;
+  if (!RequireNoArguments("gentables", argc)) return 2;
   // The log writer drops text it cannot write without a word: look first, then compare.
-  FILE* f = fopen(RutaLog, "a+");
+  FILE* f = fopen(kLogPath, "a+");
   if (!f) {
     fprintf(stderr, "quorvin-tools gentables: cannot open the log file %s (does the folder c:/test exist?)\n",
-            RutaLog);
+            kLogPath);
     return 1;
   }
   fclose(f);
-  long long antes = Tamano(RutaLog);
-  GeneraTablas();
-  long long despues = Tamano(RutaLog);
-  if (despues <= antes) {
-    fprintf(stderr, "quorvin-tools gentables: nothing could be written to %s\n", RutaLog);
+  long long before = FileSize(kLogPath);
+  GenerateAttackTables();
+  long long after = FileSize(kLogPath);
+  if (after <= before) {
+    fprintf(stderr, "quorvin-tools gentables: nothing could be written to %s\n", kLogPath);
     return 1;
   }
-  printf("attack tables appended to %s (%lld bytes)\n", RutaLog, despues - antes);
+  printf("attack tables appended to %s (%lld bytes)\n", kLogPath, after - before);
   return 0;
 }
 
 int CmdDumpPst(int argc, char**) {
-  if (!SinArgumentos("dumppst", argc)) return 2;
+  if (!RequireNoArguments("dumppst", argc)) return 2;
   if (!DumpPst()) {
     fprintf(stderr, "quorvin-tools dumppst: cannot open %s for writing (does the folder train exist?)\n",
-            kRutaPst);
+            kPstPath);
     return 1;
   }
-  printf("piece-square tables written to %s\n", kRutaPst);
+  printf("piece-square tables written to %s\n", kPstPath);
   return 0;
 }
 

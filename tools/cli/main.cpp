@@ -2,18 +2,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/cli/comandos.h"
+#include "tools/cli/commands.h"
 
 namespace {
 
-struct Comando {
-  const char* nombre;
+struct Subcommand {
+  const char* name;
   int (*fn)(int, char**);
-  const char* uso;
-  const char* ayuda;
+  const char* usage;
+  const char* help;
 };
 
-const Comando kComandos[] = {
+const Subcommand kSubcommands[] = {
     {"show", CmdShow, "show [FEN]", "print the board diagram of a position"},
     {"perft", CmdPerft, "perft [--full] DEPTH [FEN]", "count the legal move paths of DEPTH plies (--full: through the picker)"},
     {"divide", CmdDivide, "divide [--full] DEPTH [FEN]", "perft split by root move"},
@@ -24,24 +24,24 @@ const Comando kComandos[] = {
     {"dumpparam", CmdDumpParam, "dumpparam PATH", "write the evaluation parameters to PATH"},
 };
 
-void Ayuda(FILE* f) {
+void PrintHelp(FILE* f) {
   fprintf(f, "usage: quorvin-tools COMMAND [ARGS]\n\ncommands:\n");
-  for (const Comando& c : kComandos) fprintf(f, "  %-26s %s\n", c.uso, c.ayuda);
+  for (const Subcommand& c : kSubcommands) fprintf(f, "  %-26s %s\n", c.usage, c.help);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    Ayuda(stderr);
+    PrintHelp(stderr);
     return 2;
   }
   if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h") || !strcmp(argv[1], "help")) {
-    Ayuda(stdout);
+    PrintHelp(stdout);
     return 0;
   }
-  for (const Comando& c : kComandos)
-    if (!strcmp(argv[1], c.nombre)) return c.fn(argc - 2, argv + 2);
+  for (const Subcommand& c : kSubcommands)
+    if (!strcmp(argv[1], c.name)) return c.fn(argc - 2, argv + 2);
   fprintf(stderr, "quorvin-tools: unknown command '%s' (see quorvin-tools --help)\n", argv[1]);
   return 2;
 }

@@ -1,0 +1,73 @@
+// Output to the controller and to the developer log.
+#include "board/output.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+int logEnabled = 0;
+
+#if QUORVIN_TOOLS
+const char* const kLogPath = "c:/test/log.txt";
+#endif
+
+namespace {
+
+// Longest single text: an info line carries a principal variation of at most 1024
+// characters plus a few numbers, far below this; a longer text is cut.
+enum { kTextSize = 8192 };
+
+#if QUORVIN_TOOLS
+void WriteLog(const char* text, size_t n) {
+  FILE* f = fopen(kLogPath, "a+");
+  if (!f) return;
+  fwrite(text, 1, n, f);
+  fclose(f);
+}
+#endif
+
+// Formats into the caller's buffer; answers the length kept (the buffer always ends in 0).
+size_t Format(char* buf, const char* fmt, va_list ap) {
+  int n = vsnprintf(buf, kTextSize, fmt, ap);
+  if (n < 0) {
+    buf[0] = 0;
+    return 0;
+  }
+  if (n >= kTextSize) {
+    // Cut: keep the line end so the controller still sees a complete line.
+    n = kTextSize - 1;
+    buf[n - 1] = '\n';
+  }
+  return size_t(n);
+}
+
+}  // namespace
+
+void Print(const char* fmt, ...) {
+  char buf[kTextSize];
+  va_list ap;
+  va_start(ap, fmt);
+  size_t n = Format(buf, fmt, ap);
+  va_end(ap);
+  // One locked write and its flush: texts of the two threads never interleave.
+  flockfile(stdout);
+  fwrite(buf, 1, n, stdout);
+  fflush(stdout);
+  funlockfile(stdout);
+#if QUORVIN_TOOLS
+  if (logEnabled) WriteLog(buf, n);
+#endif
+}
+
+void LogPrint(const char* fmt, ...) {
+#if QUORVIN_TOOLS
+  if (!logEnabled) return;
+  char buf[kTextSize];
+  va_list ap;
+  va_start(ap, fmt);
+  size_t n = Format(buf, fmt, ap);
+  va_end(ap);
+  WriteLog(buf, n);
+#else
+  (void)fmt;
+#endif
+}

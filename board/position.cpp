@@ -1,0 +1,228 @@
+// Position set-up: construction, FEN reading and writing, playability.
+#include "board/position.h"
+
+#include <cstring>
+
+#include "board/bitboard.h"
+
+const char* const kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm 1;id 1;";
+
+namespace {
+
+// Cell code of a FEN piece letter, 0 for any other character.
+int PieceCodeOfLetter(char ch) {
+  switch (ch) {
+    case 'P': return kPawn;
+    case 'N': return kKnight;
+    case 'B': return kBishop;
+    case 'R': return kRook;
+    case 'Q': return kQueen;
+    case 'K': return kKing;
+    case 'p': return kPawn | kBlack << 3;
+    case 'n': return kKnight | kBlack << 3;
+    case 'b': return kBishop | kBlack << 3;
+    case 'r': return kRook | kBlack << 3;
+    case 'q': return kQueen | kBlack << 3;
+    case 'k': return kKing | kBlack << 3;
+    default: return 0;
+  }
+}
+
+const char kFenLetters[] = " PNBRQK  pnbrqk ";  // by cell code
+
+const u64 kEdgeRanks = 0xFF000000000000FFull;
+
+}  // namespace
+
+Position::Position()
+    : EvalScratch(), hash(0), sideToMove(kWhite), occupied(), bitboards(), kingSquare{4, 60}, mailbox(),
+      castling(0), epSquare(0), rule50(0), pstScore(0), pieceCount(), moveCount(0) {
+  std::memcpy(pieceLetters, " PCATDR", 8);
+  // The tables first, so that the piece-square sum of the set-up below is already right.
+  InitTables();
+  SetFen(kStartFen);
+}
+
+void Position::SetFen(const char* text) {
+  hash = 0;
+  for (int c = 0; c < 2; ++c) {
+    occupied[c] = 0;
+    for (int t = 0; t < 8; ++t) bitboards[t][c] = 0;
+  }
+  for (int32_t& x : mailbox) x = 0;
+  for (int32_t& x : pieceCount) x = 0;
+  castling = 0;
+  epSquare = 0;
+  rule50 = 0;
+  pstScore = 0;
+  hashMove = 0;
+  killer[0] = killer[1] = 0;
+  materialMg = materialEg = 0;
+
+  const char* p = text ? text : "";
+  // Wide enough that no text length can overflow it: every character moves it by at most 16.
+  long long sq = 56;
+  for (; *p && *p != ' '; ++p) {
+    const char ch = *p;
+    if (ch >= '1' && ch <= '8') {
+      sq += ch - '0';
+    } else if (ch == '/') {
+      sq -= 16;
+    } else if (const int pieceCode = PieceCodeOfLetter(ch)) {
+      if (sq >= 0 && sq < 64) {
+        const int s = int(sq);
+        if (mailbox[s]) RemovePiece(mailbox[s], s);
+        PutPiece(pieceCode, s);
+        if ((pieceCode & 7) == kKing) kingSquare[pieceCode >> 3] = s;
+      }
+      ++sq;
+    }
+  }
+
+  if (*p == ' ') ++p;
+  if (*p == 'w') sideToMove = kWhite;
+  if (*p == 'b') sideToMove = kBlack;
+  if (*p) ++p;   // the side letter
+  if (*p) ++p;   // the blank after it
+  if (*p) {
+    castling = 0x3f;
+    if (*p == '-') {
+      ++p;
+    } else {
+      for (; *p && *p != ' '; ++p) {
+        if (*p == 'K') castling &= ~6;
+        if (*p == 'Q') castling &= ~5;
+        if (*p == 'k') castling &= ~0x28;
+        if (*p == 'q') castling &= ~0x18;
+      }
+    }
+  }
+  while (*p == ' ') ++p;
+  if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') epSquare = (p[0] - 'a') + (p[1] - '1') * 8;
+  // The half-move clock follows the en-passant field; what comes after it is not read. A
+  // field that is not a number leaves the clock at 0, and a huge one stops growing at
+  // kMaxRule50.
+  while (*p && *p != ' ') ++p;
+  while (*p == ' ') ++p;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    rule50 = rule50 * 10 + (*p - '0');
+    if (rule50 > kMaxRule50) rule50 = kMaxRule50;
+  }
+
+  // A king square left over from an earlier position, or one overwritten later in the text,
+  // points at a king of this board whenever the board has one.
+  for (int c = 0; c < 2; ++c) {
+    if (bitboards[kKing][c] && (kingSquare[c] < 0 || kingSquare[c] > 63 || mailbox[kingSquare[c]] != (kKing | c << 3))) {
+      u64 kings = bitboards[kKing][c];
+      kingSquare[c] = PopLsb(kings);
+    }
+  }
+
+  // Rights whose king or rook is not at home would let the generator castle with a piece
+  // that is not there.
+  if (mailbox[4] != kKing) castling |= 0x04;
+  if (mailbox[0] != kRook) castling |= 0x01;
+  if (mailbox[7] != kRook) castling |= 0x02;
+  if (mailbox[60] != (kKing | kBlack << 3)) castling |= 0x08;
+  if (mailbox[56] != (kRook | kBlack << 3)) castling |= 0x10;
+  if (mailbox[63] != (kRook | kBlack << 3)) castling |= 0x20;
+
+  // Keep an en-passant square only where a double step can just have ended: the pawn stands in
+  // front of it and both the square and the pawn's origin are empty.
+  if (epSquare) {
+    const int e = epSquare;
+    bool valid;
+    if (sideToMove == kWhite)
+      valid = e >= 40 && e < 48 && mailbox[e - 8] == (kPawn | kBlack << 3) && !mailbox[e] && !mailbox[e + 8];
+    else
+      valid = e >= 16 && e < 24 && mailbox[e + 8] == kPawn && !mailbox[e] && !mailbox[e - 8];
+    if (!valid) epSquare = 0;
+  }
+
+  moveCount = 0;
+  moves[0] = 0;
+  hash = 0;
+}
+
+char* Position::GetFen() {
+  static thread_local char text[250];  // placement 71, fields 13; one per thread
+  int n = 0;
+  for (int rank = 7; rank >= 0; --rank) {
+    int empty = 0;
+    for (int col = 0; col < 8; ++col) {
+      const int pieceCode = mailbox[rank * 8 + col];
+      if (!pieceCode) {
+        ++empty;
+        continue;
+      }
+      if (empty) text[n++] = char('0' + empty);
+      empty = 0;
+      text[n++] = kFenLetters[pieceCode & 15];
+    }
+    if (empty) text[n++] = char('0' + empty);
+    if (rank) text[n++] = '/';
+  }
+  text[n++] = ' ';
+  text[n++] = sideToMove == kBlack ? 'b' : 'w';
+  text[n++] = ' ';
+  const int start = n;
+  if (!(castling & 6) && mailbox[7] == kRook) text[n++] = 'K';
+  if (!(castling & 5) && mailbox[0] == kRook) text[n++] = 'Q';
+  if (!(castling & 0x28) && mailbox[63] == (kRook | kBlack << 3)) text[n++] = 'k';
+  if (!(castling & 0x18) && mailbox[56] == (kRook | kBlack << 3)) text[n++] = 'q';
+  if (n == start) text[n++] = '-';
+  text[n++] = ' ';
+  if (epSquare > 0 && epSquare < 64) {
+    text[n++] = char('a' + (epSquare & 7));
+    text[n++] = char('1' + (epSquare >> 3));
+  } else {
+    text[n++] = '-';
+  }
+  text[n++] = ' ';
+  text[n] = 0;
+  return text;
+}
+
+int Position::NonPawnCount(int color) const {
+  const int b = color << 3;
+  return pieceCount[kKnight | b] + pieceCount[kBishop | b] + pieceCount[kRook | b] + pieceCount[kQueen | b];
+}
+
+const char* Position::UnplayableReason() const {
+  static const char* const kNoKing[2] = {"no white king", "no black king"};
+  static const char* const kTwoKings[2] = {"two white kings", "two black kings"};
+  static const char* const kTooManyPieces[2] = {"too many white pieces", "too many black pieces"};
+  static const char* const kTooManyOfType[2][7] = {
+      {"", "too many white pawns", "too many white knights", "too many white bishops",
+       "too many white rooks", "too many white queens", ""},
+      {"", "too many black pawns", "too many black knights", "too many black bishops",
+       "too many black rooks", "too many black queens", ""}};
+  static const int kMaxOfType[7] = {0, 8, 10, 10, 10, 9, 1};
+
+  if (sideToMove != kWhite && sideToMove != kBlack) return "no side to move";
+  for (int c = 0; c < 2; ++c) {
+    const int kings = pieceCount[kKing | c << 3];
+    if (kings == 0) return kNoKing[c];
+    if (kings > 1) return kTwoKings[c];
+  }
+  for (int c = 0; c < 2; ++c)
+    if (PopCount(occupied[c]) > 16) return kTooManyPieces[c];
+  if ((bitboards[kPawn][kWhite] | bitboards[kPawn][kBlack]) & kEdgeRanks) return "pawn on first or last rank";
+  for (int c = 0; c < 2; ++c)
+    for (int t = kPawn; t <= kQueen; ++t)
+      if (pieceCount[t | c << 3] > kMaxOfType[t]) return kTooManyOfType[c][t];
+  // Every piece beyond a side's first set must come from a pawn: with pawns and promoted pieces
+  // at most 8 together, no promotion can ever take a piece type past the limits above.
+  static const char* const kTooManyPromoted[2] = {"too many white promoted pieces",
+                                                        "too many black promoted pieces"};
+  static const int kInitial[7] = {0, 0, 2, 2, 2, 1, 0};
+  for (int c = 0; c < 2; ++c) {
+    int fromPawns = pieceCount[kPawn | c << 3];
+    for (int t = kKnight; t <= kQueen; ++t)
+      if (pieceCount[t | c << 3] > kInitial[t]) fromPawns += pieceCount[t | c << 3] - kInitial[t];
+    if (fromPawns > 8) return kTooManyPromoted[c];
+  }
+  const int other = 1 - sideToMove;
+  if (IsAttacked(kingSquare[other], other)) return "side not to move is in check";
+  return nullptr;
+}

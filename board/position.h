@@ -1,0 +1,73 @@
+// The position record: bitboards, mailbox, running totals and the move list of a position.
+#pragma once
+#include <cstdio>
+
+#include "board/types.h"
+#include "eval/eval_scratch.h"
+
+extern const char* const kStartFen;  // the start position
+
+// Largest half-move clock a FEN text sets; any value from 100 on means the same.
+enum { kMaxRule50 = 9999 };
+
+class Position : public EvalScratch {
+ public:
+  u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
+  int32_t sideToMove;
+  u64 occupied[2];
+  u64 bitboards[8][2];  // [piece type][colour]; rows 0 and 7 stay zero
+  int32_t kingSquare[2];
+  int32_t mailbox[64];  // cell code: type | colour << 3
+  int32_t castling;      // castling bits: a set bit means the right is gone
+  int32_t epSquare;    // square passed over by the last double step, 0 for none
+  int32_t rule50;      // half-moves since the last capture or pawn move
+  int32_t pstScore;     // PackedScore sum of pstTable over the occupied squares
+  int32_t pieceCount[16];   // pieces per cell code
+  Move hashMove;
+  Move killer[2];
+  Move moves[kMaxMoves];
+  int32_t moveCount;
+  char pieceLetters[8];
+
+  Position();
+
+  // Position set-up and FEN text (the returned text lives in a static buffer). SetFen reads
+  // the half-move clock (0 when the field is missing); GetFen ends after the en-passant
+  // field, so a copy through FEN text takes the clock separately.
+  void SetFen(const char* text);
+  char* GetFen();
+  // Null when the search can play this position; otherwise a short reason such as
+  // "no black king".
+  const char* UnplayableReason() const;
+
+  int PieceTypeOn(int sq) const { return mailbox[sq] & 7; }
+  int ColorOn(int sq) const { return mailbox[sq] ? mailbox[sq] >> 3 : kNoColor; }
+  int NonPawnCount(int color) const;
+
+  // Make and unmake. The caller saves castling, epSquare and rule50 around a move.
+  int DoMove(const Move& j);
+  int DoMove(int m) { return DoMove(Move(u32(m))); }
+  void UndoMove(const Move& j);
+  void UndoMove(int m);
+  void SwitchSide();
+  u64 GetHash();
+  bool IsAttacked(int sq, int color) const;
+  bool InCheck() const;
+  bool IsLegal(const Move& j);
+  // Puts or removes one piece (cell code) on a square with every running total and the key.
+  void PutPiece(int pieceCode, int sq);
+  void RemovePiece(int pieceCode, int sq);
+
+  // Move list and move text.
+  void GenerateLegal();
+  int PlayCoordinateMove(const char* text);
+  int PlaySanMove(const char* text);
+
+  // Display.
+  void Display(FILE* f);
+  void DisplayToLog();
+
+  // Evaluation for the side to move.
+  int Evaluate(int alpha, int beta);
+  int EvaluateMaterial();
+};

@@ -1,0 +1,38 @@
+// Basic codes shared by the whole engine: integer types, colours, piece types, the move word.
+#pragma once
+#include <cstdint>
+
+typedef uint64_t u64;
+typedef uint32_t u32;
+typedef uint16_t u16;
+typedef uint8_t u8;
+
+enum { kWhite = 0, kBlack = 1, kNoColor = 2 };
+enum { kNoPiece = 0, kPawn = 1, kKnight = 2, kBishop = 3, kRook = 4, kQueen = 5, kKing = 6 };
+
+// Capacity of every move list (board list and picker list), terminating 0 included.
+// The bound is argued where the list is filled (search/sort.h).
+enum { kMaxMoves = 417 };
+
+// A move in one 32-bit word. Two words are the same move when their low 23 bits are equal.
+struct MoveFields {
+  u32 from : 6;
+  u32 to : 6;
+  u32 promotion : 3;
+  u32 enPassant : 1;
+  u32 captured : 3;
+  u32 givesCheck : 1;
+  u32 piece : 3;
+  u32 weight : 9;
+};
+
+struct Move {
+  union {
+    u32 word;
+    MoveFields fields;
+  };
+  Move() : word(0) {}
+  Move(u32 w) : word(w) {}
+  operator u32() const { return word; }
+};
+static_assert(sizeof(Move) == 4, "a move is one 32-bit word");

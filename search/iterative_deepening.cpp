@@ -1,0 +1,324 @@
+// Iterative deepening driver: one search of the game position, ply by ply.
+#include <cstring>
+
+#include "board/move_text.h"
+#include "search/thread_pool.h"
+#include "search/search_worker.h"
+#include "search/clock.h"
+#include "board/output.h"
+
+namespace {
+// Copies the n-th word (0-based, blank separated) of text into out, cut to size - 1.
+void MoveWord(const char* text, int n, char* out, size_t size) {
+  while (n > 0 && *text) {
+    while (*text && *text != ' ') text++;
+    while (*text == ' ') text++;
+    n--;
+  }
+  size_t k = 0;
+  while (*text && *text != ' ' && k < size - 1) out[k++] = *text++;
+  out[k] = 0;
+}
+
+void RecordStats(int depth, uint64_t nodes) {
+  if (depth < 0 || depth >= kMaxStatDepth) return;
+  statNodes[depth] += nodes;
+  statIterations[depth]++;
+}
+
+bool IsMateScore(int cp) { return (cp >= 29951 && cp <= 29999) || (cp >= -29999 && cp <= -29951); }
+
+// The lines of a MultiPV search: those of the iteration in progress, in the order searched,
+// and those of the last completed iteration, best first. Only the thread running gSearch's
+// Think uses them.
+struct PvLine {
+  int score;
+  int sel;
+  char pv[kMaxPvText];
+};
+PvLine linesInProgress[kMaxMultiPv];
+PvLine completedLines[kMaxMultiPv];
+int completedLineCount = 0;
+int completedLinesDepth = 0;  // iteration depth of completedLines
+}  // namespace
+
+bool SearchWorker::IterateMultiPv(int lines) {
+  // The root's reports and best move of a single line are not those of the lines: the
+  // lines are reported once the iteration is complete, and the first one is the answer.
+  const int wasSilent = silent;
+  char savedBestMove[sizeof bestMoveText];
+  std::memcpy(savedBestMove, bestMoveText, sizeof savedBestMove);
+  silent = 1;
+  const bool complete = SearchLines(lines);
+  silent = wasSilent;
+  std::memcpy(bestMoveText, savedBestMove, sizeof savedBestMove);
+  reportDepth = 0;  // a line's report in progress is not the answer's
+  excludedCount = 0;
+  return complete;
+}
+
+bool SearchWorker::SearchLines(int lines) {
+  Position& b = searchPosition;
+  for (int i = 0; i < lines; i++) {
+    excludedCount = i;
+    selDepth = 0;
+    std::memset(pathKeys, 0, sizeof pathKeys);
+    ply = 0;
+    PvLine& l = linesInProgress[i];
+    l.pv[0] = 0;
+    const int cp = PVS(depth, -999999, 999999, l.pv, 0);
+    if (stop.load(std::memory_order_relaxed)) return false;
+    l.score = cp;
+    l.sel = selDepth;
+    char firstMove[sizeof bestMoveText];
+    MoveWord(l.pv, 0, firstMove, sizeof firstMove);
+    u32 m = 0;
+    for (int k = 0; k < b.moveCount && m == 0; k++)
+      if (std::strcmp(MoveText(b.moves[k]), firstMove) == 0) m = b.moves[k].word;
+    if (m == 0) {  // no line (cannot happen while allowed moves remain): report what there is
+      lines = i;
+      break;
+    }
+    excludedMoves[i] = m;
+  }
+  if (lines == 0) return false;
+  // Best first; a later line can come out above an earlier one when the table's contents
+  // change between the two searches, so the order is made here, stable for equal scores.
+  for (int i = 0; i < lines; i++) {
+    int best = i;
+    for (int k = i + 1; k < lines; k++)
+      if (linesInProgress[k].score > linesInProgress[best].score) best = k;
+    if (best != i) {
+      PvLine t = linesInProgress[best];
+      for (int k = best; k > i; k--) linesInProgress[k] = linesInProgress[k - 1];
+      linesInProgress[i] = t;
+    }
+  }
+  for (int i = 0; i < lines; i++) completedLines[i] = linesInProgress[i];
+  completedLineCount = lines;
+  completedLinesDepth = depth;
+  return true;
+}
+
+void SearchWorker::PrintMultiPvReport() {
+  for (int i = 0; i < completedLineCount; i++)
+    PrintReport(completedLinesDepth, completedLines[i].sel, completedLines[i].score, completedLines[i].pv,
+            i + 1);
+}
+
+void SearchWorker::SearchAsHelper(const char* fen, int rule50, int index) {
+  pollNodes = 0;
+  selDepth = 0;
+  reportDepth = 0;
+  reportPv[0] = 0;
+  searchPosition.SetFen(fen);
+  searchPosition.rule50 = rule50;
+  searchPosition.GetHash();
+  rootSide = searchPosition.sideToMove;
+  searchPosition.GenerateLegal();
+  killers.FollowClears(hashTable);
+  char pv[kMaxPvText];
+  for (depth = 1; depth <= 65 && !stop.load(std::memory_order_relaxed); depth++) {
+    if (depthLimit != 0 && depth > depthLimit) break;
+    if (depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
+    selDepth = 0;
+    std::memset(pathKeys, 0, sizeof pathKeys);
+    ply = 0;
+    pv[0] = 0;
+    const int cp = PVS(depth, -999999, 999999, pv, 0);
+    if (stop.load(std::memory_order_relaxed)) break;
+    pthread_mutex_lock(&resultsMutex);
+    std::memcpy(completedPv, pv, sizeof completedPv);
+    completedScore = cp;
+    completedDepth = depth;
+    completedSelDepth = selDepth;
+    pthread_mutex_unlock(&resultsMutex);
+  }
+}
+
+void SearchWorker::Think() {
+  nodes = 0;
+  stop.store(0, std::memory_order_relaxed);
+  pollNodes = 0;
+  selDepth = 0;
+  // The clock runs from the moment the go arrived: the controller's clock started then.
+  startTime = goTime != 0 ? goTime : ClockMs();
+  goTime = 0;
+  ponderText[0] = 0;
+  completedPv[0] = 0;
+  completedScore = 0;
+  completedDepth = 0;
+  completedSelDepth = 0;
+  reportDepth = 0;
+  reportPv[0] = 0;
+  reportIsLast = 0;
+
+  char fen[256];
+  std::strncpy(fen, gamePosition.GetFen(), sizeof fen - 1);
+  fen[sizeof fen - 1] = 0;
+  searchPosition.SetFen(fen);
+  searchPosition.rule50 = gamePosition.rule50;  // the text carries no clock
+  searchPosition.GetHash();  // the key must exist before the first move is made
+  rootSide = searchPosition.sideToMove;
+  std::memset(pathKeys, 0, sizeof pathKeys);
+  ply = 0;
+  char pv[kMaxPvText];
+  pv[0] = 0;
+  // A position the board refuses is not searched (nor are its moves generated): the
+  // answer is the protocol's null move, as it is when there is no legal move. The default
+  // answer comes from the search board's own list, so the search thread never writes the
+  // game board, which belongs to the command loop.
+  const bool playable = searchPosition.UnplayableReason() == nullptr;
+  if (playable) searchPosition.GenerateLegal();
+  hashTable.NewSearch();
+  killers.FollowClears(hashTable);
+  excludedCount = 0;
+  completedLineCount = 0;
+  if (playable && searchPosition.moveCount > 0) {
+    const Move defaultMove =
+        nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
+    std::strncpy(bestMoveText, MoveText(defaultMove), sizeof bestMoveText - 1);
+    bestMoveText[sizeof bestMoveText - 1] = 0;
+  } else {
+    std::strcpy(bestMoveText, "0000");
+  }
+
+  // The helpers search the same root, through the same table, until this thread is done.
+  const bool withHelpers = playable && searchPosition.moveCount > 0 && HelperCount() > 0;
+  if (withHelpers) StartHelpers(*this, fen);
+
+  if (playable && multiPV > 1 && searchPosition.moveCount > 0) {
+    // As many lines as there are root moves to search, at most multiPV.
+    int lines = 0;
+    for (int k = 0; k < searchPosition.moveCount; k++)
+      if (RootMoveAllowed(searchPosition.moves[k])) lines++;
+    if (lines > multiPV) lines = multiPV;
+    int mateIterations = 0;
+    for (depth = 1; !stop.load(std::memory_order_relaxed); depth++) {
+      if (depth > 1 && timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+          ClockMs() - startTime > timeLimit)
+        break;
+      if (depthLimit != 0 && depthLimit < depth && depth > 1) break;
+      if (depth > 65) break;
+      if (depth > 5 && !silent) {
+        Print("info depth %d\n", depth);
+        reportIsLast = 0;
+      }
+      if (!IterateMultiPv(lines)) break;
+      const PvLine& best = completedLines[0];
+      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
+      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
+      std::memcpy(completedPv, best.pv, sizeof completedPv);
+      completedScore = best.score;
+      completedDepth = depth;
+      completedSelDepth = best.sel;
+      RecordStats(depth, nodes);
+      PrintMultiPvReport();
+      reportIsLast = 1;
+      reportNodes = TotalNodes();
+      if (IsMateScore(best.score)) mateIterations++;
+      if (timeLimit != 0 && mateIterations > 4) break;
+    }
+  } else if (playable) {
+    depth = 1;
+    int cp = PVS(1, -999999, 999999, pv, 0);
+    if (pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
+    if (!stop.load(std::memory_order_relaxed)) {
+      std::memcpy(completedPv, pv, sizeof completedPv);
+      completedScore = cp;
+      completedDepth = 1;
+      completedSelDepth = selDepth;
+    }
+    RecordStats(1, nodes);
+    depth = 2;
+    int mateIterations = 0;
+    // Without a legal move the first iteration has said all there is: mated or stalemate.
+    const bool noLegalMoves = searchPosition.moveCount == 0;
+    while (!noLegalMoves && !stop.load(std::memory_order_relaxed)) {
+      if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+          ClockMs() - startTime > timeLimit)
+        break;
+      if (depthLimit != 0 && depthLimit < depth) break;
+      if (depth > 65) break;
+      selDepth = 0;
+      if (depth > 5 && !silent) {
+        Print("info depth %d\n", depth);
+        reportIsLast = 0;
+      }
+      std::memset(pathKeys, 0, sizeof pathKeys);
+      ply = 0;
+      cp = PVS(depth, -999999, 999999, pv, 0);
+      if (stop.load(std::memory_order_relaxed)) break;
+      PrintInfo(cp, pv);
+      if (depth > 4) {
+        reportIsLast = 1;
+        reportNodes = TotalNodes();
+      }
+      MoveWord(pv, 1, ponderText, sizeof ponderText);
+      RecordStats(depth, nodes);
+      std::memcpy(completedPv, pv, sizeof completedPv);
+      completedScore = cp;
+      completedDepth = depth;
+      completedSelDepth = selDepth;
+      pv[0] = 0;
+      if (IsMateScore(cp)) mateIterations++;
+      if (timeLimit != 0 && mateIterations > 4) break;
+      depth++;
+    }
+  }
+
+  if (withHelpers) {
+    // The helpers wind down while the answer goes out; the caller waits for them after it.
+    stop.store(1, std::memory_order_relaxed);
+    // A helper that completed a deeper iteration than this thread knows more: its line is
+    // the answer (one line only: the MultiPV lines are this thread's).
+    pthread_mutex_lock(&resultsMutex);
+    int chosenHelper = -1;
+    int bestDepth = completedDepth;
+    for (int i = 0; i < HelperCount() && multiPV == 1; i++) {
+      const SearchWorker& h = Helper(i);
+      if (h.completedDepth > bestDepth && h.completedPv[0]) {
+        chosenHelper = i;
+        bestDepth = h.completedDepth;
+      }
+    }
+    if (chosenHelper >= 0) {
+      const SearchWorker& h = Helper(chosenHelper);
+      std::memcpy(completedPv, h.completedPv, sizeof completedPv);
+      completedScore = h.completedScore;
+      completedDepth = h.completedDepth;
+      completedSelDepth = h.completedSelDepth;
+      MoveWord(completedPv, 0, bestMoveText, sizeof bestMoveText);
+      MoveWord(completedPv, 1, ponderText, sizeof ponderText);
+      reportIsLast = 0;
+    }
+    pthread_mutex_unlock(&resultsMutex);
+  }
+
+  // A best move that an interrupted iteration found is not the move the last completed
+  // principal variation starts with: its second move is then no reply to it.
+  char firstMove[sizeof bestMoveText];
+  MoveWord(completedPv, 0, firstMove, sizeof firstMove);
+  if (std::strcmp(firstMove, bestMoveText) != 0) ponderText[0] = 0;
+  if (playable) {
+    if (completedLineCount > 0 && multiPV > 1) {
+      if (!(reportIsLast && reportNodes == TotalNodes())) PrintMultiPvReport();
+    } else {
+      PrintFinalReport();
+    }
+  }
+}
+
+int SearchWorker::SearchFixedDepth(int searchDepth) {
+  timeLimit = 0;
+  nodeLimit = 0;
+  nSearchMoves = 0;
+  goTime = 0;
+  infinite.store(0, std::memory_order_relaxed);
+  depthLimit = searchDepth > 0 ? searchDepth : 1;
+  silent = 1;
+  Think();
+  WaitForHelpers();
+  silent = 0;
+  return completedScore;
+}

@@ -1,0 +1,155 @@
+#include "search/transposition_table.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/invariants.h"
+
+namespace {
+// Used only when not even the smallest table can be allocated: one bucket, which keeps
+// Probe and Store safe (everything lands in bucket 0 and is hardly cached).
+alignas(64) TTEntry fallbackTable[4 + 8];
+
+int Clamp(int megabytes) {
+  if (megabytes < kMinHashMb) return kMinHashMb;
+  if (megabytes > kMaxHashMb) return kMaxHashMb;
+  return megabytes;
+}
+}  // namespace
+
+int TranspositionTable::BucketsFor(int megabytes) {
+  uint64_t n = uint64_t(Clamp(megabytes)) * 16384;  // megabytes * 2^20 / 64, at most 2^27
+  return int(n >= 65536 ? n - 1 : 65535);
+}
+
+TranspositionTable::TranspositionTable() : buckets(0), entries(nullptr), block(nullptr), age(0), clears(0) {
+  Resize(kDefaultHashMb);
+}
+
+int TranspositionTable::Megabytes() const { return block ? int((uint64_t(buckets) + 1) / 16384) : 0; }
+
+bool TranspositionTable::Allocate(int nbuckets) {
+  uint64_t bytes = (uint64_t(nbuckets) * 4 + 8) * sizeof(TTEntry);
+  if (bytes > SIZE_MAX) return false;
+  void* p = std::calloc(size_t(bytes), 1);  // zeroed
+  if (!p) return false;
+  block = p;
+  uintptr_t a = (reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t(63);
+  entries = reinterpret_cast<TTEntry*>(a);
+  buckets = nbuckets;
+  return true;
+}
+
+int TranspositionTable::Resize(int megabytes) {
+  int mb = Clamp(megabytes);
+  int previous = Megabytes();
+  std::free(block);
+  block = nullptr;
+  for (int m = mb;; m /= 2) {
+    if (m < kMinHashMb) m = kMinHashMb;
+    if (Allocate(BucketsFor(m))) break;
+    if (m == kMinHashMb) {
+      if (previous > kMinHashMb && Allocate(BucketsFor(previous))) break;
+      entries = fallbackTable;
+      for (TTEntry& e : fallbackTable) e.Write(0, 0, 0);
+      buckets = 1;
+      break;
+    }
+  }
+  clears.fetch_add(1, std::memory_order_relaxed);
+  age = 0;
+  return Megabytes();
+}
+
+int TranspositionTable::Clear() {
+  // Zeroing in place has the effect of a new allocation of the same size and cannot fail.
+  const size_t n = size_t(buckets) * 4;
+  for (size_t i = 0; i < n; i++) entries[i].Write(0, 0, 0);
+  clears.fetch_add(1, std::memory_order_relaxed);
+  age = 0;
+  return Megabytes();
+}
+
+void TranspositionTable::NewSearch() {
+  const int a = age.load(std::memory_order_relaxed);
+  age.store(a + 1 < 7 ? a + 1 : 1, std::memory_order_relaxed);
+}
+
+// Finds the entry of key in its bucket, or claims one for it: an entry of an earlier search
+// (or an empty one) before any of the current search, and among those the shallowest, the
+// lowest slot on a tie. seen receives what the chosen entry holds. Returns null when the
+// chosen entry is entry 0 of bucket 0 (which never carries data).
+TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
+  const uint64_t b = key % uint64_t(buckets);
+  TTEntry* e = entries + b * 4;
+  TTContents c[4];
+  for (int i = 0; i < 4; i++) {
+    c[i] = e[i].Read();
+    if (c[i].key == key) {
+      seen = c[i];
+      return (b == 0 && i == 0) ? nullptr : &e[i];
+    }
+  }
+  const u32 current = u32(age.load(std::memory_order_relaxed));
+  int victim = 0;
+  u32 worst = ~0u;
+  for (int i = 0; i < 4; i++) {
+    // Current entries rank above all others; within each group the depth decides.
+    const u32 value = ((c[i].data >> 28) == current ? 0x100u : 0u) | ((c[i].data >> 20) & 0xFFu);
+    if (value < worst) {
+      victim = i;
+      worst = value;
+    }
+  }
+  e[victim].Write(key, 0, 0);
+  seen = {key, 0, 0};
+  if (b == 0 && victim == 0) return nullptr;
+  return &e[victim];
+}
+
+void TranspositionTable::Probe(u64 key, u32& data, u32& move) {
+  TTContents c;
+  if (!Slot(key, c)) return;
+  data = c.data & 0x0FFFFFFFu;
+  move = c.move;
+}
+
+void TranspositionTable::Store(u64 key, u32 data, u32 move) {
+  TTContents c;
+  TTEntry* e = Slot(key, c);
+  if (!e) return;
+  const u32 current = u32(age.load(std::memory_order_relaxed));
+  e->Write(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | current << 28 : c.data, move);
+}
+
+KillerTable::KillerTable() : killers(), killerToggle(0), clearsSeen(0) {}
+
+void KillerTable::FollowClears(const TranspositionTable& table) {
+  const u32 c = table.clears.load(std::memory_order_relaxed);
+  if (c == clearsSeen) return;
+  std::memset(killers, 0, sizeof killers);
+  clearsSeen = c;
+}
+
+void KillerTable::StoreKiller(int level, int side, u32 move) {
+  CHECK_INVARIANT(level >= 0 && level < kKillerLevels && (side == 0 || side == 1),
+         "void KillerTable::StoreKiller(int, int, u32)");
+  int m = int(move & 0x7FFFFFu);
+  int* k = killers[level][side];
+  if (m == k[0] || m == k[1]) return;
+  killerToggle += 1;
+  if (killerToggle < 0 || killerToggle > 1) killerToggle = 0;
+  k[killerToggle] = m;
+}
+
+int TranspositionTable::HashFull() const {
+  const int n = buckets * 4 < 1000 ? buckets * 4 : 1000;
+  int filled = 0;
+  const u32 current = u32(age.load(std::memory_order_relaxed));
+  for (int i = 0; i < n; i++) {
+    const u32 data = entries[i].Read().data;
+    if (data != 0 && data >> 28 == current) filled++;
+  }
+  return n > 0 ? filled * 1000 / n : 0;
+}

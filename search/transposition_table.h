@@ -1,0 +1,112 @@
+// Transposition table: buckets of four 16-byte entries, one 64-byte line each, shared by
+// every search thread; and the killer-move table that each search thread has of its own and
+// that is emptied whenever the transposition table is.
+//
+// The entries may be read and written by several search threads at once without a lock.
+// An entry keeps its content (data and move in one word) and, beside it, the key XOR that
+// content. Each word is written and read whole, so a reader that meets an entry half
+// written by another thread sees a key that matches nothing and takes it for a different
+// position: a torn entry is never handed to a search.
+#pragma once
+#include <atomic>
+#include <cstddef>
+
+#include "board/types.h"
+
+// One cached search result as the table hands it out. data: bits 0..15 score (16-bit two's
+// complement), bit 16 upper bound, bit 17 lower bound (both = exact), bits 20..27 depth,
+// bits 28..31 age; 0 = no result. move: the move word as handed out by the picker, weight
+// included; 0 = none.
+struct TTContents {
+  u64 key;
+  u32 data;
+  u32 move;
+};
+
+// One slot of the table, shared between threads (relaxed atomics: each word is whole, and
+// the check word ties the two together).
+struct TTEntry {
+  std::atomic<u64> keyXor;  // key ^ contents
+  std::atomic<u64> contents;     // data | move << 32
+
+  // The entry as one consistent reading; a torn one reads back with a key of no position
+  // that was stored.
+  TTContents Read() const {
+    const u64 c = contents.load(std::memory_order_relaxed);
+    const u64 k = keyXor.load(std::memory_order_relaxed);
+    return {k ^ c, u32(c), u32(c >> 32)};
+  }
+  void Write(u64 key, u32 data, u32 move) {
+    const u64 c = u64(data) | u64(move) << 32;
+    contents.store(c, std::memory_order_relaxed);
+    keyXor.store(key ^ c, std::memory_order_relaxed);
+  }
+};
+static_assert(sizeof(TTEntry) == 16, "four entries fill one 64-byte line");
+static_assert(std::atomic<u64>::is_always_lock_free, "entries are read and written without a lock");
+
+enum {
+  kBoundUpper = 0x10000,
+  kBoundLower = 0x20000,
+  kBoundExact = 0x30000,
+  kMinHashMb = 4,
+  kMaxHashMb = 8192,
+  kDefaultHashMb = 32,
+  kKillerLevels = 100  // path levels; the search path never exceeds 66
+};
+
+class TranspositionTable {
+ public:
+  int buckets;                       // buckets in use; the modulus of the index
+  TTEntry* entries;             // first 64-byte boundary inside block
+  void* block;                       // the allocation: (buckets * 4 + 8) entries
+  std::atomic<int> age;              // 1..6 during searches, 0 after construction, clear or resize
+  std::atomic<u32> clears;           // Clear and Resize calls so far: killers follow it (KillerTable)
+
+  // Builds the start-up table of kDefaultHashMb megabytes. There is no destructor: the
+  // table lives as long as the process.
+  TranspositionTable();
+
+  // Sets the size to megabytes (clamped to kMinHashMb..kMaxHashMb): megabytes * 16384
+  // buckets less one. When the allocation fails the size is halved until one succeeds.
+  // Entries are zeroed, the age reset and the killers of every thread are to be emptied. Returns the megabytes now in use
+  // (0 only if not even the minimum could be had; the table then caches almost nothing).
+  int Resize(int megabytes);
+  // Empties the entries (and, through clears, every thread's killers) and resets the age; the
+  // size stays. Returns the megabytes
+  // in use.
+  int Clear();
+  // Megabytes of the table in use (buckets + 1 over 16384).
+  int Megabytes() const;
+  // Fill in permille: entries among the first 1000 that hold a result of the current search.
+  int HashFull() const;
+  // Bucket count that Resize gives for a Hash value, before any fallback.
+  static int BucketsFor(int megabytes);
+
+  // Advances the age: 1, 2, ..., 6, 1, ...
+  void NewSearch();
+  // The caller sets data and move to 0 first. On a hit they receive the entry's move and
+  // its data without the age bits; a miss claims a slot for the key and leaves them 0. The
+  // slot claimed is an entry of an earlier search if the bucket has one, else the shallowest
+  // of the current search, so a new result always finds a place.
+  void Probe(u64 key, u32& data, u32& move);
+  // data without age bits: depth << 20 | bound flags | (score & 0xFFFF).
+  void Store(u64 key, u32 data, u32 move);
+
+ private:
+  TTEntry* Slot(u64 key, TTContents& seen);
+  bool Allocate(int nbuckets);
+};
+
+// The killer moves of one search thread: two slots by path level and side to move.
+struct KillerTable {
+  int killers[kKillerLevels][2][2];  // [level][side][slot], low 23 bits of a move word
+  int killerToggle;                  // slot selector shared by every killer write
+  u32 clearsSeen;                    // the table's clears when these were last emptied
+
+  KillerTable();
+  // Empties the killers when the table has been cleared or resized since they last were (the
+  // toggle is kept, as a clear of the table keeps it). Run at the start of every search.
+  void FollowClears(const TranspositionTable& table);
+  void StoreKiller(int level, int side, u32 move);
+};

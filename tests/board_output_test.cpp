@@ -1,0 +1,72 @@
+// The log copy of Print and LogPrint, switched by logEnabled.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "board/output.h"
+
+#if QUORVIN_TOOLS
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the body in a fresh directory holding the log's relative directory, then restores
+// the working directory and the flag.
+class LogDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
+    char dir[] = "/tmp/quorvin_salida_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    base_ = dir;
+    ASSERT_EQ(mkdir((base_ + "/c:").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((base_ + "/c:/test").c_str(), 0700), 0);
+    ASSERT_EQ(chdir(base_.c_str()), 0);
+  }
+  void TearDown() override {
+    logEnabled = 0;
+    unlink("c:/test/log.txt");
+    rmdir("c:/test");
+    rmdir("c:");
+    EXPECT_EQ(chdir(old_), 0);
+    rmdir(base_.c_str());
+  }
+  char old_[4096];
+  std::string base_;
+};
+
+TEST_F(LogDir, LogReceivesTextsOnlyWhileEnabled) {
+  LogPrint("hidden %d\n", 1);
+  Print("info string quiet %s\n", "run");
+  struct stat st;
+  EXPECT_NE(stat("c:/test/log.txt", &st), 0);
+
+  logEnabled = 1;
+  Print("info depth %d score cp %d %s\n", 5, -12, "e2e4");
+  LogPrint("Error en Movimiento %s\n", "e2e5");
+  logEnabled = 0;
+  LogPrint("hidden %d\n", 2);
+  EXPECT_EQ(Read("c:/test/log.txt"), "info depth 5 score cp -12 e2e4\nError en Movimiento e2e5\n");
+}
+
+TEST_F(LogDir, MissingLogDirectoryIsSkippedSilently) {
+  rmdir("c:/test");
+  logEnabled = 1;
+  Print("info string %s\n", "still printed");
+  LogPrint("lost\n");
+  struct stat st;
+  EXPECT_NE(stat("c:/test", &st), 0);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,172 @@
+// Piece terms (mobility, placement, the king-zone record) and king safety.
+#include <gtest/gtest.h>
+
+#include "board/position.h"
+#include "eval/terms.h"
+#include "eval_helpers.h"
+
+namespace {
+
+using evaltest::Read;
+
+void EvaluateFen(Position& d, const char* fen) {
+  Read(d, fen);
+  d.Evaluate(-30000, 30000);
+}
+
+TEST(EvalPieces, WorkedExamples) {
+  enum TermGroup { kKnightGroup, kBishopGroup, kRookGroup };
+  struct Case {
+    const char* fen;
+    TermGroup group;
+    int op, eg;
+    const char* what;
+  } const cases[] = {
+      {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, -8, -22, "knight a1, mobility 2"},
+      {"4k3/8/8/8/p7/3p4/8/N3K3 w - -", kKnightGroup, -13, -38, "knight a1, both squares under pawn attack"},
+      // Rooks a1, h1 behind their pawns: mobility 6 (2, 0) and the connection 4, each.
+      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup, 2 * (4 + 2), 0, "connected rooks on the first rank"},
+      {"4k3/p6p/8/8/8/8/P3K2P/R2N3R w - -", kRookGroup, 0, 0, "rooks cut apart by a knight"},
+      // d1: connection 4, mobility 11 (20, 7), open file (27, 8), next to the king's file
+      // (8 + 4, -3). a1: connection 4, mobility 9 (10, 6), open file (27, 8).
+      {"2k5/8/8/8/8/8/8/R2R2K1 w - -", kRookGroup, 63 + 41, 12 + 14, "open files, one next to the king"},
+      // a7: connection, mobility 7 (5, 0), open file; b7: connection, mobility 11, open file;
+      // the seventh rank once (11, 19).
+      {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup, 36 + 51 + 11, 8 + 15 + 19, "two rooks on the seventh"},
+  };
+  Position d;
+  for (const Case& c : cases) {
+    EvaluateFen(d, c.fen);
+    const int op[] = {d.knightsMg, d.bishopsMg, d.rooksMg};
+    const int eg[] = {d.knightsEg, d.bishopsEg, d.rooksEg};
+    EXPECT_EQ(op[c.group], c.op) << c.what;
+    EXPECT_EQ(eg[c.group], c.eg) << c.what;
+  }
+}
+
+TEST(EvalPieces, ShutInRook) {
+  Position d;
+  // Rook h1 behind its pawn with the king on g1: mobility 0 (0, -1) and the penalty
+  // (-25, -126); the rooks a1 and a8 cancel.
+  EvaluateFen(d, "rnb3k1/6pp/8/8/8/8/6PP/RNB3KR w - -");
+  EXPECT_EQ(d.rooksMg, -25);
+  EXPECT_EQ(d.rooksEg, -1 - 126);
+  // With the king on e1 the rook h1 is free: mobility 2 (0, 0).
+  EvaluateFen(d, "rnb3k1/6pp/8/8/8/8/6PP/RNB1K2R w - -");
+  EXPECT_EQ(d.rooksMg, 0);
+  EXPECT_EQ(d.rooksEg, 0);
+}
+
+TEST(EvalPieces, BadBishopOnlyInALockedCentre) {
+  Position d;
+  // Only the light-squared bishop f1 for White, only the light-squared c8 for Black: White's
+  // bishop is bad in a locked centre, Black's is not.
+  Read(d, "rnbqk1nr/ppp2ppp/8/3pp3/3PP3/8/PPP2PPP/RN1QKBNR w KQkq -");
+  FillMaterialSummary(d);
+  EvaluatePawns(d);
+  for (int center = 0; center <= 5; ++center) {
+    d.centerType = center;
+    EvaluateBishops(d);
+    const int op = d.bishopsMg, eg = d.bishopsEg;
+    d.centerType = 2;
+    EvaluateBishops(d);
+    EXPECT_EQ(op - d.bishopsMg, center == 4 ? -13 : 0) << center;
+    EXPECT_EQ(eg - d.bishopsEg, center == 4 ? 1 : 0) << center;
+  }
+}
+
+TEST(EvalPieces, PawnCentreCode) {
+  struct Case {
+    const char* fen;
+    int pieceCode;
+  } const cases[] = {
+      {"rnbqkbnr/ppp3pp/8/8/8/8/PPP3PP/RNBQKBNR w - -", 0},              // few pawns, open
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPP1PPPP/RNBQKBNR w - -", 1},          // one White centre pawn
+      {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - -", 2},          // seven pawns
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", 2},          // nothing blocked
+      {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - -", 3},      // one blocked
+      {"rnbqkbnr/ppp2ppp/8/3pp3/3PP3/8/PPP2PPP/RNBQKBNR w - -", 4},      // locked centre
+      {"rnbqkbnr/pppppp2/8/6pp/6PP/8/PPPPPP2/RNBQKBNR w - -", 4},        // locked g and h files
+      {"rnbqkbnr/2pppppp/8/pp6/PP6/8/2PPPPPP/RNBQKBNR w - -", 4},        // locked a and b files
+      {"rnbqkbnr/1ppppppp/8/p7/P7/8/1PPPPPPP/RNBQKBNR w - -", 2},        // one wing pair only
+      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 5},                    // sparse material
+  };
+  Position d;
+  for (const Case& c : cases) {
+    EvaluateFen(d, c.fen);
+    EXPECT_EQ(d.centerType, c.pieceCode) << c.fen;
+  }
+}
+
+TEST(EvalPieces, KingZoneRecord) {
+  Position d;
+  // The knight f6 hits g8 and h7 of the king h8's zone: one attacker, weight 25.
+  EvaluateFen(d, "7k/8/5N2/8/8/8/P7/4K3 w - -");
+  EXPECT_EQ(d.kingAttackerCount[kBlack], 1);
+  EXPECT_EQ(d.kingAttackWeight[kBlack], 25);
+  EXPECT_EQ(d.kingAttackerCount[kWhite], 0);
+  // Kings two squares apart: one more attacker on each, of weight kAttackWeightPawn (0).
+  EvaluateFen(d, "8/7p/4k3/8/4K3/8/P7/8 w - -");
+  EXPECT_EQ(d.kingAttackerCount[kWhite], 1);
+  EXPECT_EQ(d.kingAttackerCount[kBlack], 1);
+  EXPECT_EQ(d.kingAttackWeight[kBlack], 0);
+}
+
+TEST(EvalKing, AttackTerm) {
+  Position d;
+  // Two knights on Black's king zone, no shelter terms with sparse material.
+  EvaluateFen(d, "7k/8/5N2/6N1/8/8/8/K7 w - -");
+  EXPECT_EQ(d.kingAttackerCount[kBlack], 2);
+  EXPECT_EQ(d.kingSafetyMg, 25);
+  EXPECT_EQ(d.kingSafetyEg, 0);
+
+  // The scale by the number of attackers, and nothing beyond seven.
+  Read(d, "7k/8/8/8/8/8/8/K7 w - -");
+  FillMaterialSummary(d);
+  EvaluatePawns(d);
+  const int expected[10] = {0, 0, 200, 265, 300, 318, 331, 400, 0, 0};  // 400 * kAttackerScale / 128
+  for (int n = 0; n < 10; ++n) {
+    d.kingAttackerCount[kWhite] = d.kingAttackerCount[kBlack] = 0;
+    d.kingAttackWeight[kWhite] = d.kingAttackWeight[kBlack] = 0;
+    d.kingAttackerCount[kBlack] = int16_t(n);
+    d.kingAttackWeight[kBlack] = 400;
+    EvaluateKingSafety(d);
+    EXPECT_EQ(d.kingSafetyMg, expected[n]) << n << " attackers";
+    d.kingAttackerCount[kBlack] = 0;
+    d.kingAttackWeight[kBlack] = 0;
+    d.kingAttackerCount[kWhite] = int16_t(n);
+    d.kingAttackWeight[kWhite] = 400;
+    EvaluateKingSafety(d);
+    EXPECT_EQ(d.kingSafetyMg, -expected[n]) << n << " attackers on White";
+  }
+}
+
+TEST(EvalKing, Shelter) {
+  // Black's king g8 behind f7 g7 h7 is always worth +6 to White (cover 8: (8 - 10) * 3).
+  struct Case {
+    const char* fen;
+    int shelter;  // White's own shelter term
+    const char* what;
+  } const cases[] = {
+      {"rnb3k1/5ppp/8/8/8/8/5PPP/RNB3K1 w - -", -6, "king g1, pawns f2 g2 h2"},
+      {"rnb3k1/5ppp/8/8/8/8/5PPP/RNB1K3 w - -", -24 - 22, "king e1, pawns f2 g2 h2, open e-file"},
+      {"rnb3k1/4pppp/8/8/8/8/5PPP/RNB1K3 w - -", -24, "king e1, e-file closed by e7"},
+      {"rnb3k1/5ppp/8/8/8/8/6PP/RNB4K w - -", -6, "king h1, pawns g2 h2"},
+      {"rnb3k1/5ppp/8/8/4K3/8/5PPP/RNB5 w - -", -30 - 22, "king e4"},
+      {"1nbn2k1/5ppp/8/8/4K3/8/5PPP/RNB5 w - -", -30, "king e4, no black rook or queen"},
+      {"rnb3k1/5ppp/8/8/8/8/PP6/KNBR4 w - -", -6, "king a1, pawns a2 b2"},
+  };
+  Position d;
+  for (const Case& c : cases) {
+    EvaluateFen(d, c.fen);
+    ASSERT_FALSE(d.sparseMaterial) << c.what;
+    EXPECT_LE(d.kingAttackerCount[kWhite], 1) << c.what;
+    EXPECT_LE(d.kingAttackerCount[kBlack], 1) << c.what;
+    EXPECT_EQ(d.kingSafetyMg, c.shelter + 6) << c.what;
+  }
+  // With sparse material there is no shelter term at all.
+  EvaluateFen(d, "4k3/8/8/8/4K3/8/8/7R w - -");
+  EXPECT_EQ(d.kingSafetyMg, 0);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// What a search tells its controller, through the binary: the report line's fields and
+// order, the closing report before every bestmove, go nodes, the wall clock on a CPU shared
+// with a busy loop, a held result that costs no CPU, and `quorvin bench`.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <regex>
+#include <sched.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine_process.h"
+#include "fixtures.h"
+#include "search/search_worker.h"
+#include "tools/bench.h"
+
+namespace {
+
+int Ms(int ms) { return EngineProcess::Scale(ms); }
+
+// One report: pv last, single spaces, no trailing space; no pv field for an empty one.
+const std::regex kReportPattern(
+    "info depth (\\d+) seldepth \\d+ score (cp -?\\d+|mate -?\\d+) nodes (\\d+) nps (\\d+) "
+    "hashfull (\\d+) time (\\d+)( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
+const std::regex kProgressPattern("info depth \\d+");
+
+struct PrintReport {
+  int depth = 0;
+  std::string score;
+  unsigned long long nodes = 0, nps = 0, time = 0;
+  int hashfull = -1;
+  std::string pv;
+};
+
+bool Read(const std::string& l, PrintReport* r) {
+  std::smatch m;
+  if (!std::regex_match(l, m, kReportPattern)) return false;
+  r->depth = std::stoi(m[1]);
+  r->score = m[2];
+  r->nodes = std::stoull(m[3]);
+  r->nps = std::stoull(m[4]);
+  r->hashfull = std::stoi(m[5]);
+  r->time = std::stoull(m[6]);
+  r->pv = m[7].matched ? std::string(m[7]).substr(4) : "";
+  return true;
+}
+
+class Reports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (threads != 1) e.Send("setoption name Threads value " + std::to_string(threads));
+  }
+  void TearDown() override {
+    EXPECT_EQ(e.Stderr().find("Sanitizer"), std::string::npos) << e.Stderr();
+  }
+  // Runs one search to its bestmove; checks every info line's form and that the line just
+  // before the bestmove is a report; returns that report and the bestmove line.
+  PrintReport Search(const std::string& position, const std::string& go, std::string* bestmove) {
+    std::vector<std::string> seen;
+    e.Send(position);
+    e.Send(go);
+    EXPECT_TRUE(e.WaitFor("bestmove", Ms(20000), &seen)) << go;
+    PrintReport final;
+    if (seen.size() < 2) {
+      ADD_FAILURE() << go << ": no report before the bestmove";
+      return final;
+    }
+    *bestmove = seen.back();
+    for (size_t i = 0; i + 1 < seen.size(); i++) {
+      const std::string& l = seen[i];
+      PrintReport r;
+      EXPECT_TRUE(l.rfind("info string ", 0) == 0 || std::regex_match(l, kProgressPattern) || Read(l, &r))
+          << go << ": " << l;
+      if (Read(l, &r)) {
+        EXPECT_EQ(r.nps, r.nodes * 1000 / (r.time > 0 ? r.time : 1)) << l;
+        EXPECT_LE(r.hashfull, 1000) << l;
+      }
+    }
+    EXPECT_TRUE(Read(seen[seen.size() - 2], &final)) << go << ": " << seen[seen.size() - 2];
+    return final;
+  }
+  int threads = 1;
+  EngineProcess e;
+};
+
+// The cases that hold with any number of search threads run with one and with four.
+class ReportsPerThreadCount : public Reports, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    threads = GetParam();
+    Reports::SetUp();
+  }
+};
+
+TEST_P(ReportsPerThreadCount, EverySearchEndsWithAReport) {
+  const std::string fen = "position fen ";
+  const struct {
+    std::string position;
+    const char* go;
+    int depth;          // of the closing report; 0 = not checked
+    const char* score;  // "" = not checked
+    bool pv;
+    const char* best;  // "" = not checked
+  } cases[] = {
+      {"position startpos", "go depth 1", 1, "", true, ""},
+      {"position startpos", "go depth 2", 2, "", true, ""},
+      {"position startpos", "go depth 3", 3, "", true, ""},
+      {"position startpos", "go depth 4", 4, "", true, ""},
+      {"position startpos", "go depth 7", 7, "", true, ""},
+      {"position startpos moves e2e4", "go movetime 300", 0, "", true, ""},
+      {"position startpos", "go wtime 3000 btime 3000", 0, "", true, ""},
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3", 3, "mate 1", true, "a1a8"},
+      {"position startpos", "go mate 2", 3, "", true, ""},
+      {fen + fix::kMateInTwo, "go mate 4", 7, "mate 2", true, "g3g6"},
+      {fen + fix::kCheckmated, "go depth 5", 0, "mate 0", false, "0000"},
+      {fen + fix::kStalemate, "go movetime 100", 0, "cp 0", false, "0000"},
+  };
+  for (const auto& c : cases) {
+    std::string best;
+    const PrintReport r = Search(c.position, c.go, &best);
+    if (c.depth) {
+      EXPECT_EQ(r.depth, c.depth) << c.go;
+    }
+    if (c.score[0]) {
+      EXPECT_EQ(r.score, c.score) << c.position << " " << c.go;
+    }
+    EXPECT_EQ(!r.pv.empty(), c.pv) << c.position << " " << c.go;
+    if (c.best[0]) {
+      EXPECT_EQ(best.substr(0, 9 + strlen(c.best)), std::string("bestmove ") + c.best);
+    }
+    if (c.pv) {  // the report is of the move played
+      EXPECT_EQ(best.substr(9, r.pv.find(' ')), r.pv.substr(0, r.pv.find(' '))) << best;
+    }
+  }
+}
+
+TEST_P(ReportsPerThreadCount, HashfullCountsTheTableInUse) {
+  std::string best;
+  const PrintReport shortRun = Search("ucinewgame\nposition startpos", "go depth 1", &best);
+  EXPECT_EQ(shortRun.hashfull, 0);
+  const PrintReport longRun = Search("position startpos", "go movetime 500", &best);
+  EXPECT_GT(longRun.hashfull, 0);
+}
+
+// The node limit is exact and, from a cleared table, gives the same search every time.
+TEST_F(Reports, GoNodesStopsAtTheLimitAndRepeats) {
+  for (const char* fen : {fix::kStart, fix::kKiwipete}) {
+    std::vector<std::string> outcomes;
+    for (int repeat = 0; repeat < 3; repeat++) {
+      std::string best;
+      const PrintReport r =
+          Search(std::string("ucinewgame\nposition fen ") + fen, "go nodes 20000", &best);
+      EXPECT_EQ(r.nodes, 20000u) << fen;
+      outcomes.push_back(best + " / " + std::to_string(r.depth) + " " + r.score + " " + r.pv);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]) << fen;
+    EXPECT_EQ(outcomes[0], outcomes[2]) << fen;
+  }
+  // A limit below the first iteration's size still answers with a legal move.
+  e.Send("position startpos\ngo nodes 1");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.WaitFor("bestmove", Ms(5000), &seen));
+  EXPECT_NE(seen.back(), "bestmove 0000");
+}
+
+// With several threads the limit counts the nodes of all of them: the search stops once their
+// sum reaches it (the others may pass it by the few nodes before they see the stop), and
+// reports that sum. One thread stops at the limit exactly (above).
+TEST_P(ReportsPerThreadCount, GoNodesCountsEveryThread) {
+  for (const unsigned limit : {30000u, 300000u}) {
+    std::string best;
+    const PrintReport r = Search("ucinewgame\nposition startpos", "go nodes " + std::to_string(limit), &best);
+    // A node handed over to the quiescence search is counted there, and a quiescence node
+    // that meets the stop counts nothing: each other thread may end one node short.
+    EXPECT_GE(r.nodes, limit - unsigned(threads - 1));
+    EXPECT_LE(r.nodes, limit + 64u * unsigned(threads - 1));
+    EXPECT_NE(best, "bestmove 0000");
+  }
+}
+
+// CPU time of a process in milliseconds, from /proc; -1 when it cannot be read.
+long long CpuMs(pid_t pid) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  char buf[1024];
+  const size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  buf[n] = 0;
+  const char* p = strrchr(buf, ')');  // the command name may hold spaces
+  if (!p) return -1;
+  unsigned long utime = 0, stime = 0;
+  // Fields after the name: state(3) ... utime(14) stime(15).
+  if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+    return -1;
+  return (long long)(utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+TEST_P(ReportsPerThreadCount, AHeldResultWaitsWithoutBurningACore) {
+  for (const char* go : {"go infinite depth 3", "go ponder depth 3 wtime 1000 btime 1000"}) {
+    e.Send("position startpos");
+    e.Send(go);
+    e.Send("isready");
+    ASSERT_TRUE(e.WaitFor("readyok", Ms(5000)));
+    // Depth 3 is over in a few milliseconds; from then on the search thread only waits.
+    usleep(200 * 1000);
+    const long long before = CpuMs(e.pid());
+    if (before < 0) GTEST_SKIP() << "no /proc to read the engine's CPU time from";
+    usleep(500 * 1000);
+    const long long after = CpuMs(e.pid());
+    EXPECT_LT(after - before, 100) << go << ": CPU ms used while holding the result";
+    e.Send("stop");
+    EXPECT_TRUE(e.WaitFor("bestmove", Ms(5000))) << go;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ReportsPerThreadCount, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "T" + std::to_string(i.param);
+                         });
+
+// A busy loop bound to one CPU, as long as the object lives.
+class BusyLoop {
+ public:
+  explicit BusyLoop(int cpu) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      cpu_set_t s;
+      CPU_ZERO(&s);
+      CPU_SET(cpu, &s);
+      sched_setaffinity(0, sizeof s, &s);
+      for (volatile unsigned long i = 0;; i = i + 1) {
+      }
+    }
+  }
+  ~BusyLoop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid_;
+};
+
+// Sets up the start position, then answers the wall-clock milliseconds from sending `go` to
+// its bestmove line; -1 when none came within 10 s.
+long long MsToBestmove(EngineProcess& e, const std::string& go) {
+  e.Send("position startpos");
+  e.Send("isready");
+  if (!e.WaitFor("readyok", 10000)) return -1;
+  const auto t0 = std::chrono::steady_clock::now();
+  e.Send(go);
+  if (!e.WaitFor("bestmove", 10000)) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               t0)
+      .count();
+}
+
+// The engine keeps its time in wall-clock milliseconds, as the controller does: on a CPU it
+// shares with a busy loop, it gets about half the CPU and must still answer in time.
+TEST(WallClock, AnswersInTimeOnACpuSharedWithABusyLoop) {
+  if (getenv("QUORVIN_RUNNER") && *getenv("QUORVIN_RUNNER"))
+    GTEST_SKIP() << "under an emulator the engine's timing is not the machine's";
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+    GTEST_SKIP() << "sched_getaffinity failed";
+  int cpu = -1;
+  for (int i = CPU_SETSIZE - 1; i >= 0 && cpu < 0; i--)
+    if (CPU_ISSET(i, &allowed)) cpu = i;
+  ASSERT_GE(cpu, 0);
+
+  BusyLoop busyLoop(cpu);
+  ASSERT_GT(busyLoop.pid_, 0);
+  EngineProcess e("", {}, cpu);
+  e.Send("uci");
+  ASSERT_TRUE(e.WaitFor("uciok", 10000));
+  const struct {
+    const char* go;
+    int budget;  // the engine's budget, ms
+  } cases[] = {
+      {"go movetime 300", 300},
+      {"go wtime 2000 btime 2000", 63},  // (0.95 * 2000 - 1) / 30
+      {"go movetime 300", 300},
+      {"go wtime 2000 btime 2000", 63},
+  };
+  for (const auto& c : cases) {
+    const long long ms = MsToBestmove(e, c.go);
+    ASSERT_GE(ms, 0) << c.go;
+    EXPECT_LE(ms, c.budget + 50) << c.go << " on CPU " << cpu;
+  }
+}
+
+// Move Overhead through the protocol: a movetime search plans movetime less the overhead.
+TEST(WallClock, MoveOverheadShortensAMovetimeSearch) {
+  if (getenv("QUORVIN_RUNNER") && *getenv("QUORVIN_RUNNER"))
+    GTEST_SKIP() << "under an emulator the engine's timing is not the machine's";
+  EngineProcess e;
+  const struct {
+    int overhead;
+    const char* go;
+    int minMs, maxMs;  // wall time from go to bestmove
+  } cases[] = {
+      {350, "go movetime 400", 0, 50 + 50},
+      {0, "go movetime 200", 200, 200 + 50},
+      {5000, "go movetime 300", 0, 1 + 50},
+  };
+  for (const auto& c : cases) {
+    e.Send("setoption name Move Overhead value " + std::to_string(c.overhead));
+    const long long ms = MsToBestmove(e, c.go);
+    ASSERT_GE(ms, 0) << c.go;
+    EXPECT_GE(ms, c.minMs) << c.go << " overhead " << c.overhead;
+    EXPECT_LE(ms, c.maxMs) << c.go << " overhead " << c.overhead;
+  }
+}
+
+TEST(EngineBench, PrintsTheSignatureOfTheCoreBench) {
+  const BenchResult r = Bench(2, 4, nullptr);
+  gSearch.hashTable.Resize(kDefaultHashMb);
+  EngineProcess e("", {"bench", "2", "4"});
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.ReadToEof(Ms(60000), &seen));
+  EXPECT_EQ(e.WaitExit(Ms(5000)), 0);
+  const std::string signature = "Nodes searched  : " + std::to_string(r.nodes);
+  EXPECT_EQ(CountPrefix(seen, signature), 1) << signature;
+  EXPECT_EQ(CountPrefix(seen, "Nodes/second    : "), 1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().rfind("Nodes/second    : ", 0), 0u) << seen.back();
+}
+
+TEST(EngineBench, BadArgumentsAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"bench", "0"}, {"bench", "x"}, {"bench", "3", "1"}, {"bench", "1", "4", "0"},
+      {"bench", "1", "4", "x"}, {"bench", "1", "4", "2", "9"}};
+  for (const auto& args : cases) {
+    EngineProcess e("", args);
+    std::vector<std::string> seen;
+    EXPECT_TRUE(e.ReadToEof(Ms(5000), &seen));
+    EXPECT_EQ(e.WaitExit(Ms(5000)), 2) << args[1];
+    EXPECT_NE(e.Stderr().find("quorvin bench: "), std::string::npos) << e.Stderr();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Tuning dumps: the piece-square tables and the parameter list written back as source text.
+#pragma once
+#include <cstdio>
+
+#include "board/types.h"
+
+// Writes the twelve piece-square base tables to "train/pst.h" (rook endgame values doubled).
+// Answers false, having written nothing, when the file cannot be opened.
+bool DumpPst();
+// Writes one "Param(name,value)," line per evaluation parameter to the file at path.
+// Answers false, having written nothing, when the file cannot be opened.
+bool DumpParam(const char* path);
+// Writes one opening/endgame table pair to f, each value v as offset + scale * v / 256.
+void DumpScaledPst(FILE* f, const char* nameOpp, const char* nameEG, const int8_t* opp,
+                     const int8_t* eg, int scaleOpp, int scaleEG, int offsetOpp, int offsetEG);
+// Installs piece type pieceType (1..6) into pstTable from a scaled and shifted table pair.
+void InstallScaledPst(int pieceType, const int8_t* opp, const int8_t* eg, int scaleOpp,
+                        int scaleEG, int offsetOpp, int offsetEG);
+// Mean of a 64-entry table, truncated toward zero.
+int TableMean(const int8_t* table);

@@ -1,0 +1,154 @@
+// The go and ponderhit commands and the time budget.
+#include "uci/go_command.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "board/move_text.h"
+#include "search/search_worker.h"
+#include "board/output.h"
+#include "search/clock.h"
+#include "uci/go_perft.h"
+#include "uci/uci.h"
+
+int ParseInt(const char* text) {
+  if (!text) return 0;
+  const char* s = text;
+  bool negative = false;
+  if (*s == '+' || *s == '-') negative = *s++ == '-';
+  int64_t v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) {
+    v = v * 10 + (*s - '0');
+    if (v > int64_t(INT_MAX) + 1) v = int64_t(INT_MAX) + 1;  // saturate: no overflow
+  }
+  if (negative) return int(-v);  // -(INT_MAX + 1) is INT_MIN
+  return v > INT_MAX ? INT_MAX : int(v);
+}
+
+namespace {
+
+bool IsGoKeyword(const char* t) {
+  static const char* const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo",
+                                       "movetime", "depth", "mate", "nodes", "infinite",
+                                       "ponder", "searchmoves"};
+  for (const char* c : keywords)
+    if (strcmp(t, c) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+void ReadGoCommand(UciProtocol& uci, GoCommand& o) {
+  o = GoCommand();
+  struct Keyword {
+    const char* keyword;
+    int GoCommand::*value;
+    bool GoCommand::*givenFlag;
+  };
+  static const Keyword keywords[] = {
+      {"wtime", &GoCommand::wtime, &GoCommand::hasWtime},
+      {"btime", &GoCommand::btime, &GoCommand::hasBtime},
+      {"winc", &GoCommand::winc, nullptr},
+      {"binc", &GoCommand::binc, nullptr},
+      {"movestogo", &GoCommand::movestogo, nullptr},
+      {"movetime", &GoCommand::movetime, &GoCommand::hasMovetime},
+      {"depth", &GoCommand::depth, &GoCommand::hasDepth},
+      {"mate", &GoCommand::mate, &GoCommand::hasMate},
+      {"nodes", &GoCommand::nodes, nullptr},
+  };
+  const char* t = uci.NextToken();
+  while (t != nullptr) {
+    if (strcmp(t, "infinite") == 0 || strcmp(t, "ponder") == 0) {
+      o.infinite = true;
+    } else if (strcmp(t, "searchmoves") == 0) {
+      // The list runs to the next keyword, which is then read as usual.
+      while ((t = uci.NextToken()) != nullptr && !IsGoKeyword(t)) {
+        const size_t n = strlen(t);
+        if (n == 0 || n >= kSearchMoveTextSize || o.searchMoveTextCount >= kMaxRootMoves) continue;
+        memcpy(o.searchMoveTexts[o.searchMoveTextCount++], t, n + 1);
+      }
+      continue;
+    } else {
+      for (const Keyword& c : keywords) {
+        if (strcmp(t, c.keyword) != 0) continue;
+        int v = ParseInt(uci.NextToken());
+        if (c.value) o.*c.value = v;
+        if (c.givenFlag) o.*c.givenFlag = true;
+        break;
+      }
+    }
+    t = uci.NextToken();
+  }
+}
+
+SearchLimits ComputeLimits(const GoCommand& o, int color, int overhead) {
+  SearchLimits l;
+  l.infinite = o.infinite ? 1 : 0;
+  l.nodeLimit = o.nodes > 0 ? uint64_t(o.nodes) : 0;
+  if (o.hasDepth && o.depth >= 0)
+    l.depthLimit = o.depth;
+  else if (o.hasMate && o.mate >= 0)
+    l.depthLimit = int(int64_t(o.mate) * 2 - 1 > INT_MAX ? INT_MAX : int64_t(o.mate) * 2 - 1);
+  else
+    l.depthLimit = 0;
+
+  const bool forWhite = color == kWhite;
+  const int64_t timeLeft = forWhite ? o.wtime : o.btime;
+  const int64_t inc = std::max(0, forWhite ? o.winc : o.binc);
+  const bool hasClock = (forWhite ? o.hasWtime : o.hasBtime) || o.hasMovetime;
+  const int64_t mtg = o.movestogo >= 1 && o.movestogo <= 30 ? o.movestogo : 30;
+
+  if (o.movetime > 0) {
+    l.timeLimit = int(std::max<int64_t>(1, int64_t(o.movetime) - overhead));
+    return l;
+  }
+  // f = max(0, 95% of the clock - 1 ms) and h = (inc * (mtg - 1) + f) / mtg, times 1.4 when
+  // pondering; the budget is the smaller, truncated. Worked exactly in hundredths of a
+  // millisecond with 64-bit integers, so every machine gets the same figure and nothing
+  // overflows (the inputs are ints; the largest product is below 2^47).
+  const int64_t f100 = std::max<int64_t>(0, 95 * timeLeft - 100);
+  const int64_t n100 = inc * (mtg - 1) * 100 + f100;
+  const int64_t h = o.infinite ? n100 * 14 / (1000 * mtg) : n100 / (100 * mtg);
+  int64_t budget = std::min(f100 / 100, h);
+  // With an increment the budget alone tends to 95% of a nearly empty clock: the overhead
+  // of the clock stays for the move's way to the controller.
+  if (forWhite ? o.hasWtime : o.hasBtime) budget = std::min(budget, timeLeft - overhead);
+  l.timeLimit = int(std::max<int64_t>(budget, 0));
+  // A clock that rounds down to nothing still limits the search: otherwise a nearly
+  // flagged side would search without end.
+  if (l.timeLimit < 1 && hasClock) l.timeLimit = 1;
+  return l;
+}
+
+void UciProtocol::Go() {
+  if (GoPerft(*this)) return;  // "go perft N" counts move paths instead of searching
+  // The controller's clock runs from now, whatever the search thread is doing.
+  const int64_t arrivalMs = ClockMs();
+  static GoCommand goCommand;  // only the main thread reads go lines
+  ReadGoCommand(*this, goCommand);
+  // A running search ends first and prints its bestmove; every go gets its own.
+  WaitForIdleSearch();  // from here on the game board is the main thread's alone
+  if (unplayableReason) {
+    Print("bestmove 0000\n");
+    return;
+  }
+  Position& d = gSearch.gamePosition;
+  SearchLimits l = ComputeLimits(goCommand, d.sideToMove, moveOverhead);
+  l.goTime = arrivalMs;
+  // The legal moves of the list; none legal leaves the whole root to the search.
+  l.nSearchMoves = 0;
+  if (goCommand.searchMoveTextCount > 0) {
+    d.GenerateLegal();
+    for (int i = 0; i < d.moveCount; i++) {
+      const char* text = MoveText(d.moves[i]);
+      for (int k = 0; k < goCommand.searchMoveTextCount; k++) {
+        if (strcmp(text, goCommand.searchMoveTexts[k]) != 0) continue;
+        if (l.nSearchMoves < kMaxRootMoves) l.searchMoves[l.nSearchMoves++] = d.moves[i].word;
+        break;
+      }
+    }
+  }
+  RequestSearch(l);
+}
