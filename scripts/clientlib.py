@@ -8,10 +8,13 @@ Paths, each with an environment override:
   QUORVIN_BIN        the engine (default build/quorvin of this repo)
   QUORVIN_SHARED     the shared tools folder (default ../shared beside the repo)
   PYTHONPATH         python-chess, if it is already importable it is used as it is;
-                     otherwise QUORVIN_SHARED/python is put on sys.path
+                     otherwise QUORVIN_SHARED/python, then the site-packages of a virtual
+                     environment .venv in the repo (python3 -m venv .venv &&
+                     .venv/bin/pip install chess==1.11.2) is put on sys.path
   FASTCHESS          fastchess (default QUORVIN_SHARED/bin/fastchess)
   STOCKFISH          Debian's stockfish (default: on PATH, else /usr/games/stockfish)
 """
+import glob
 import os
 import queue
 import shutil
@@ -45,15 +48,30 @@ def find_fastchess():
             or _executable(os.path.join(shared_dir(), "bin", "fastchess")) or shutil.which("fastchess"))
 
 
+def chess_folders():
+    """Where python-chess is looked for when it is not importable as it is: the shared tools,
+    then the repo's .venv (python-chess is pure Python: any python3 of the venv will do, this
+    interpreter's version first)."""
+    own = os.path.join(ROOT, ".venv", "lib", "python%d.%d" % sys.version_info[:2], "site-packages")
+    venv = [own] + sorted(set(glob.glob(os.path.join(ROOT, ".venv", "lib", "python3*", "site-packages"))) - {own})
+    return [os.path.join(shared_dir(), "python")] + venv
+
+
 def import_chess():
     """python-chess's `chess` module (with `chess.engine` and `chess.pgn` loaded), or None."""
     try:
         import chess  # noqa: F401
     except ImportError:
-        sys.path.insert(0, os.path.join(shared_dir(), "python"))
-        try:
-            import chess  # noqa: F401
-        except ImportError:
+        for folder in chess_folders():
+            if not os.path.isdir(os.path.join(folder, "chess")):
+                continue
+            sys.path.insert(0, folder)
+            try:
+                import chess  # noqa: F401
+                break
+            except ImportError:
+                sys.path.remove(folder)
+        else:
             return None
     import chess.engine  # noqa: F401
     import chess.pgn  # noqa: F401
@@ -63,8 +81,8 @@ def import_chess():
 def require_chess():
     chess = import_chess()
     if chess is None:
-        sys.exit("python-chess not found: put %s on PYTHONPATH or pip install chess==1.11.2"
-                 % os.path.join(shared_dir(), "python"))
+        sys.exit("python-chess not found in %s nor on PYTHONPATH: python3 -m venv .venv && "
+                 ".venv/bin/pip install chess==1.11.2" % " or ".join(chess_folders()[:2]))
     return chess
 
 

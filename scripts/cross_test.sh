@@ -5,6 +5,7 @@
 #
 # Usage: scripts/cross_test.sh [native|armhf|i686]...   (default: native armhf i686)
 #        scripts/cross_test.sh update                    rewrites the file from the native build
+#                                                        (and the figure README.md quotes)
 # The native build is taken from $NATIVE_BUILD (default: build), built if missing. The native
 # build checks every depth of the file; the cross builds those up to $CROSS_MAX_DEPTH (default 7),
 # which keeps the emulated runs short. $JOBS sets the build parallelism (default: nproc).
@@ -29,6 +30,7 @@ if [ "${targets[0]}" = update ]; then
   done < <(expected_lines)
   mv "$tmp" "$file"
   cat "$file"
+  scripts/readme_bench.sh update  # the figure README.md quotes
   exit 0
 fi
 

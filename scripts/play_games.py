@@ -34,6 +34,26 @@ RULE_ENDS = {
 }
 
 
+def ends_here(chess, board):
+    """The rule ends that hold in the position as it stands, each with the result it gives.
+    fastchess stops a game on what the board shows now, so this asks the same: not
+    python-chess's claim_draw, which also grants a fifty-move or threefold claim that a move
+    still to be played would bring, and names the fifty-move rule first."""
+    draw = "1/2-1/2"
+    ends = set()
+    if board.is_checkmate():
+        ends.add(("CHECKMATE", "0-1" if board.turn == chess.WHITE else "1-0"))
+    if board.is_stalemate():
+        ends.add(("STALEMATE", draw))
+    if board.is_insufficient_material():
+        ends.add(("INSUFFICIENT_MATERIAL", draw))
+    if board.is_fifty_moves():
+        ends.add(("FIFTY_MOVES", draw))
+    if board.is_repetition(3):
+        ends.add(("THREEFOLD_REPETITION", draw))
+    return ends
+
+
 def fastchess(args, engines, rounds, tc, tag, out_dir, seed):
     """Runs one match; answers (exit status, output lines, PGN path)."""
     pgn = os.path.join(out_dir, tag + ".pgn")
@@ -87,12 +107,11 @@ def check_pgn(chess, path, want_games):
                 if loser.startswith("Quorvin") or not reason.startswith(("White", "Black")):
                     faults.append("%s: ended by %s (%s)" % (label, term, reason))
                 continue
-            outcome = board.outcome(claim_draw=True)
+            ends = ends_here(chess, board)
             rule = next((v for k, v in RULE_ENDS.items() if k in reason), None)
-            if outcome is None or rule is None or outcome.termination.name != rule \
-                    or outcome.result() != h.get("Result"):
+            if rule is None or (rule, h.get("Result")) not in ends:
                 faults.append("%s: %s %r, but the final position gives %s" % (
-                    label, h.get("Result"), reason, outcome and (outcome.termination.name, outcome.result())))
+                    label, h.get("Result"), reason, sorted(ends) or "no end"))
     if games != want_games:
         faults.append("%s holds %d games, %d were played" % (path, games, want_games))
     return faults, seen, plies

@@ -7,8 +7,8 @@ castling aliases, the "position moves" form), refused positions (no king, two ki
 the back rank, the side not to move in check, too many pieces) and garbled FEN text; go with
 every token kind, bounded and unbounded; stop, ponderhit, isready, setoption name Hash,
 Threads and MultiPV, ucinewgame, uci, debug, garbage lines, quit and the end of input, with random delays between
-commands. After each go it checks that exactly one bestmove line comes (none after quit or the
-end of input), that every bestmove is legal in the position sent (its ponder move legal after
+commands. After each go it checks that exactly one bestmove line comes (quit and the end of input
+during a search included: it comes before the process ends), that every bestmove is legal in the position sent (its ponder move legal after
 it), or "0000" for a refused position or one without legal moves, that an infinite or ponder
 search holds its result, that isready is always answered, and that the process never dies and
 exits with status 0.
@@ -573,7 +573,7 @@ class Stress:
         self.sync()
 
     def scenario_end(self):
-        # quit during a search, or the end of input: status 0 and no bestmove line.
+        # quit during a search, or the end of input: the search answers, then status 0.
         pos = self.set_position()
         self.engine.send(self.go_command(pos, "held"))
         self.delay()
@@ -595,8 +595,10 @@ class Stress:
                 rest.append(line)
         if rc != 0:
             raise Failure("exit status %d after %s: %s" % (rc, how, self.engine.exit_report()))
-        if not pos.refused and not pos.unknown and any(l.startswith("bestmove") for l in rest):
-            raise Failure("bestmove after %s during an infinite search" % how)
+        answers = [l for l in rest if l.startswith("bestmove")]
+        if len(answers) != 1:
+            raise Failure("%d bestmove lines after %s during a held search (want 1)" % (len(answers), how))
+        self.check_bestmove(answers[0], pos)
         self.engine = None
 
     SCENARIOS = [

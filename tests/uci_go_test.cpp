@@ -1,10 +1,11 @@
 // The go command: its arguments, the time budget, and the search thread seen through the
-// binary (one bestmove per search, stop, ponder, quit during a search).
+// binary (one bestmove per search, stop, ponder, quit and the end of input during a search).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -369,31 +370,77 @@ TEST_P(GoProcess, WaitingCommandsReleaseAHeldSearch) {
   }
 }
 
-TEST_P(GoProcess, QuitDuringASearchEndsWithoutBestmove) {
-  e.Send("position startpos\ngo infinite");
-  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
-  e.Send("quit");
-  std::vector<std::string> rest;
-  EXPECT_TRUE(e.ReadToEof(Ms(kReply), &rest));
-  EXPECT_EQ(CountPrefix(rest, "bestmove"), 0);
-  EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
+// Black's twenty legal replies to 1. e4, the position of the quit cases below.
+const std::set<std::string> kRepliesToE4 = [] {
+  std::set<std::string> r = {"b8a6", "b8c6", "g8f6", "g8h6"};
+  for (char f = 'a'; f <= 'h'; ++f) {
+    r.insert(std::string{f, '7', f, '6'});
+    r.insert(std::string{f, '7', f, '5'});
+  }
+  return r;
+}();
+
+// The move of the one bestmove line among `lines` ("" when there is not exactly one).
+std::string OnlyBestmove(const std::vector<std::string>& lines) {
+  if (CountPrefix(lines, "bestmove ") != 1) return "";
+  for (const std::string& l : lines)
+    if (l.rfind("bestmove ", 0) == 0) return l.substr(9, l.find(' ', 9) - 9);
+  return "";
 }
 
-TEST_P(GoProcess, EndOfInputDuringASearchEndsWithoutBestmove) {
-  e.Send("position startpos\ngo infinite");
-  EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
+// quit, or the end of input, while a search runs or holds its result: the search stops, its
+// bestmove (from what it completed) comes out, and only then does the process end, with
+// status 0, as stockfish does. A held infinite or ponder search is let go, helpers wind down.
+TEST_P(GoProcess, QuitAndEndOfInputAnswerTheSearchFirst) {
+  const char* gos[] = {
+      "go infinite",                                    // searching
+      "go wtime 600000 btime 600000",                   // searching on a long clock
+      "go infinite depth 1",                            // done and held
+      "go ponder depth 1 wtime 60000 btime 60000",      // done and held
+  };
+  for (bool quit : {true, false}) {
+    for (const char* go : gos) {
+      SCOPED_TRACE(std::string(quit ? "quit" : "end of input") + " after " + go);
+      EngineProcess p;
+      if (GetParam() != 1) p.Send("setoption name Threads value " + std::to_string(GetParam()));
+      p.Send("position startpos moves e2e4");
+      p.Send(go);
+      EXPECT_EQ(CountPrefix(UpToReady(p), "bestmove"), 0);
+      if (quit) {
+        p.Send("quit");
+      } else {
+        p.CloseInput();
+      }
+      std::vector<std::string> rest;
+      EXPECT_TRUE(p.ReadToEof(Ms(kReply), &rest));
+      EXPECT_EQ(kRepliesToE4.count(OnlyBestmove(rest)), 1u) << ::testing::PrintToString(rest);
+      EXPECT_EQ(p.WaitExit(Ms(kReply)), 0);
+      EXPECT_EQ(p.Stderr().find("Sanitizer"), std::string::npos) << p.Stderr();
+    }
+  }
+}
+
+// The session piped in at once through a pipe that closes after quit, as in
+// `printf 'uci\nisready\nposition startpos moves e2e4\ngo depth 8\nquit\n' | quorvin`:
+// quit arrives while the search runs, and the bestmove still comes, last.
+TEST_P(GoProcess, PipedSessionGetsItsBestmove) {
+  ASSERT_TRUE(e.SendRaw("uci\nisready\nposition startpos moves e2e4\ngo depth 8\nquit\n"));
   e.CloseInput();
-  std::vector<std::string> rest;
-  EXPECT_TRUE(e.ReadToEof(Ms(kReply), &rest));
-  EXPECT_EQ(CountPrefix(rest, "bestmove"), 0);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(e.ReadToEof(Ms(20000), &lines));
+  EXPECT_EQ(CountPrefix(lines, "uciok"), 1);
+  EXPECT_EQ(CountPrefix(lines, "readyok"), 1);
+  EXPECT_EQ(kRepliesToE4.count(OnlyBestmove(lines)), 1u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.empty() ? "" : lines.back().substr(0, 9), "bestmove ");
   EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
 }
 
 TEST_P(GoProcess, QuitRightAfterGoEndsCleanly) {
-  // The search thread may be anywhere in its start when the process ends.
-  e.Send("position startpos\ngo wtime 60000 btime 60000\nquit");
+  // The search thread may be anywhere in its start when quit arrives; it still answers.
+  e.Send("position startpos moves e2e4\ngo wtime 60000 btime 60000\nquit");
   std::vector<std::string> rest;
   EXPECT_TRUE(e.ReadToEof(Ms(kReply), &rest));
+  EXPECT_EQ(kRepliesToE4.count(OnlyBestmove(rest)), 1u) << ::testing::PrintToString(rest);
   EXPECT_EQ(e.WaitExit(Ms(kReply)), 0);
 }
 

@@ -132,7 +132,7 @@ TEST_F(ThreadsProcess, ThreadCountChangesBetweenSearches) {
 }
 
 // A search with many helpers is stopped by the next command at any moment of its start, and
-// the process ends at quit with the helpers searching.
+// quit with the helpers searching stops them, prints the bestmove and ends the process.
 TEST_F(ThreadsProcess, StopsAndQuitWithHelpersRunning) {
   e.Send("setoption name Threads value 6");
   for (int i = 0; i < 10; i++) {
@@ -147,7 +147,7 @@ TEST_F(ThreadsProcess, StopsAndQuitWithHelpersRunning) {
   e.Send("quit");
   std::vector<std::string> rest;
   EXPECT_TRUE(e.ReadToEof(Ms(5000), &rest));
-  EXPECT_EQ(CountPrefix(rest, "bestmove"), 0);
+  EXPECT_EQ(CountPrefix(rest, "bestmove"), 1);
   EXPECT_EQ(e.WaitExit(Ms(5000)), 0);
 }
 

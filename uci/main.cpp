@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   UciProtocol* uci = new UciProtocol;
   uci->Loop();
   delete uci;
-  // The search thread may still be searching: end the process without running destructors.
+  // End of input: a search under way answers first; the process ends without destructors.
   ExitProcess();
 }

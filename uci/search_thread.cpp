@@ -81,12 +81,6 @@ void StartSearchThread() {
   pthread_create(&thread, nullptr, SearchThread, &gSearch);
 }
 
-void RequestStop() {
-  pthread_mutex_lock(&searchMutex);
-  SignalStop();
-  pthread_mutex_unlock(&searchMutex);
-}
-
 void WaitForIdleSearch() {
   pthread_mutex_lock(&searchMutex);
   StopAndWaitLocked();

@@ -31,8 +31,6 @@ void* SearchThread(void* worker);
 // Starts the search thread (never joined).
 void StartSearchThread();
 
-// The stop request of quit: ends any search at once and never waits.
-void RequestStop();
 // Stops a search that is requested or running (a held infinite or ponder search too) and
 // waits until its bestmove line is out. Answers at once when the thread is idle.
 void WaitForIdleSearch();

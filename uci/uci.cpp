@@ -136,9 +136,11 @@ void UciProtocol::IsReady() {
 }
 
 void ExitProcess() {
-  // Holding the output lock, no bestmove of the winding-down search can slip out.
+  // A search still under way (a held infinite or ponder one too) stops and prints its bestmove,
+  // and its helpers wind down, before the process ends: a controller that sent quit or closed
+  // the pipe still gets the answer to its go, as from stockfish. Then no thread writes any more.
+  WaitForIdleSearch();
   flockfile(stdout);
-  RequestStop();
   fflush(stdout);
   _exit(0);
 }

@@ -41,7 +41,7 @@ class UciProtocol {
   void IsReady();
 };
 
-// Ends the process at once with status 0 after flushing standard output, stopping any
-// search without its bestmove line. Nothing is destroyed, so a search that is still
-// running never sees its objects vanish.
+// Ends the process with status 0 (quit, end of input): stops any search, a held one too,
+// waits for its bestmove line and its helpers, flushes standard output and leaves through
+// _exit. Nothing is destroyed, so no thread ever sees its objects vanish.
 [[noreturn]] void ExitProcess();

@@ -28,7 +28,8 @@ def missing(reason):
 @pytest.fixture(scope="session")
 def quorvin_cmd():
     if chess is None:
-        missing("python-chess not found (PYTHONPATH=../shared/python or pip install chess==1.11.2)")
+        missing("python-chess not found (../shared/python, or python3 -m venv .venv && "
+                ".venv/bin/pip install chess==1.11.2)")
     path = clientlib.quorvin_bin()
     if not os.access(path, os.X_OK):
         missing("no engine binary at %s (build it, or set QUORVIN_BIN)" % path)

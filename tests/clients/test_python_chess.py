@@ -1,6 +1,7 @@
 """The engine as python-chess's `chess.engine` sees it: options, analysis with every kind of
 limit, streaming analysis, whole games on real clocks, pondering, root moves, long move lists
 and quit during a search. No test may make python-chess log a warning (see conftest.py)."""
+import asyncio
 import os
 import random
 import time
@@ -21,6 +22,13 @@ def openings(n, seed):
     with open(os.path.join(ROOT, "tests", "data", "openings-8ply.epd")) as f:
         epd = [l.strip() for l in f if l.strip()]
     return random.Random(seed).sample(epd, n)
+
+
+def game_over(board):
+    """Whether a rule ends the game here, a draw that the side to move may claim included (an
+    arbiter grants the claim). The game loops stop on it, and the checks after a loop ask the
+    same question, never a narrower one."""
+    return board.is_game_over(claim_draw=True)
 
 
 def assert_pv_legal(board, pv):
@@ -190,13 +198,14 @@ def test_root_moves(engine, fen, root):
 # --------------------------------------------------------------------------- long move lists
 
 def random_game(plies, seed):
-    """A legal game of the given length that no rule ends early (random moves, retried)."""
+    """A legal game of the given length that no rule ends, before or at its last ply (random
+    moves, retried)."""
     rng = random.Random(seed)
     while True:
         board = chess.Board()
-        while board.ply() < plies and not board.is_game_over(claim_draw=True):
+        while board.ply() < plies and not game_over(board):
             board.push(rng.choice(sorted(board.legal_moves, key=lambda m: m.uci())))
-        if board.ply() == plies:
+        if board.ply() == plies and not game_over(board):
             return board
 
 
@@ -243,7 +252,7 @@ def play_game(board, players, ours, clock, max_plies=300, ponder=False, game_id=
     ours[colour] tells whether that side is quorvin, whose every move must be legal and within
     its budget plus SLACK_S. Answers the number of quorvin moves checked."""
     checked = 0
-    while not board.is_game_over(claim_draw=True) and board.ply() < max_plies:
+    while not game_over(board) and board.ply() < max_plies:
         side = board.turn
         left = clock.left[side]
         limit = clock.limit(board)
@@ -274,7 +283,7 @@ def test_self_play_game_on_real_clocks(open_engine):
     board = chess.Board(openings(1, 1)[0])
     checked = play_game(board, {chess.WHITE: white, chess.BLACK: black},
                         {chess.WHITE: True, chess.BLACK: True}, Clock(2.0, 0.02))
-    assert checked >= 20 or board.is_game_over()
+    assert checked >= 20 or game_over(board), (checked, board.fen())
 
 
 def test_game_against_stockfish_1500(open_engine, stockfish_cmd):
@@ -302,7 +311,7 @@ def test_moves_to_go_control(engine):
     board = chess.Board(openings(1, 5)[0])
     checked = play_game(board, {chess.WHITE: engine, chess.BLACK: engine},
                         {chess.WHITE: True, chess.BLACK: True}, Clock(1.0, 0.0, moves=10), max_plies=64)
-    assert checked >= 40 or board.is_game_over()
+    assert checked >= 40 or game_over(board), (checked, board.fen())
 
 
 def test_ponder_with_hits_and_misses(engine):
@@ -318,7 +327,7 @@ def test_ponder_with_hits_and_misses(engine):
         board = chess.Board(fen)
         clock = Clock(3.0, 0.03)
         for n in range(40):
-            if board.is_game_over(claim_draw=True):
+            if game_over(board):
                 break
             side = board.turn
             left = clock.left[side]
@@ -333,7 +342,7 @@ def test_ponder_with_hits_and_misses(engine):
             clock.after_move(board, side, elapsed)
             assert clock.left[side] > 0
             board.push(result.move)
-            if board.is_game_over(claim_draw=True):
+            if game_over(board):
                 break
             if result.ponder is not None and n % 3 != 2:
                 assert board.is_legal(result.ponder)
@@ -349,17 +358,28 @@ def test_ponder_with_hits_and_misses(engine):
 
 @pytest.mark.parametrize("how", ["infinite analysis", "timed search"])
 def test_quit_during_a_search(quorvin_cmd, how):
-    engine = chess.engine.SimpleEngine.popen_uci(quorvin_cmd)
-    try:
-        board = chess.Board(MIDDLEGAME)
-        limit = None if how == "infinite analysis" else chess.engine.Limit(time=10)
-        analysis = engine.analysis(board, limit)
-        assert analysis.get() is not None  # the search is under way
-        t0 = time.monotonic()
-        engine.quit()
-        assert engine.returncode.result(timeout=5) == 0
-        assert time.monotonic() - t0 < 1.0
-        with pytest.raises(chess.engine.EngineTerminatedError):
-            analysis.wait()  # the abandoned search never answers
-    finally:
-        engine.close()
+    """quit while the engine searches: the search stops and answers with a legal bestmove, and
+    the process ends at once with status 0. Driven through python-chess's asyncio interface, so
+    that the analysis and the exit status are awaited to their end: nothing the test started is
+    left pending when the engine goes."""
+    board = chess.Board(MIDDLEGAME)
+    limit = None if how == "infinite analysis" else chess.engine.Limit(time=10)
+
+    async def session():
+        transport, engine = await chess.engine.popen_uci(quorvin_cmd)
+        try:
+            analysis = await engine.analysis(board, limit)
+            assert await asyncio.wait_for(analysis.get(), 10) is not None  # the search is under way
+            t0 = time.monotonic()
+            await asyncio.wait_for(engine.quit(), 5)
+            returncode = await asyncio.wait_for(asyncio.shield(engine.returncode), 5)
+            elapsed = time.monotonic() - t0
+            best = await asyncio.wait_for(analysis.wait(), 5)
+            return returncode, elapsed, best
+        finally:
+            transport.close()
+
+    returncode, elapsed, best = asyncio.run(session())
+    assert returncode == 0
+    assert elapsed < 1.0, "%.2f s from quit to the end of the process" % elapsed
+    assert best.move in board.legal_moves, best
