@@ -5,8 +5,9 @@
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
-#include "search/search_worker.h"
 #include "search/move_picker.h"
+#include "search/score.h"
+#include "search/search_worker.h"
 
 static_assert(int(kMaxPath) <= int(kPickerLevels), "one picker per path level");
 
@@ -26,9 +27,6 @@ void BuildPv(char* pv, Move m, const char* childPv) {
   pv[n] = 0;
 }
 
-// Scores at least this far from zero are mates (or bounds on mates) within the search path.
-const int kMateThreshold = kMate - 100;
-
 // The table keeps a mate score as the distance from the node that stores it, so that it
 // holds wherever on a path the same position is met again; L is the node's path length.
 u32 PackTTData(int d, u32 flags, int score, int L) {
@@ -40,7 +38,7 @@ u32 PackTTData(int d, u32 flags, int score, int L) {
 // The stored score turned back into a score from the root for a node of path length L.
 int ScoreFromTT(u32 data, int L) {
   int s = int(data & 0xFFFFu);
-  if (s > 30000) s -= 65536;
+  if (s > kMate) s -= 65536;  // the low 16 bits back to a signed score
   if (s >= kMateThreshold) return s - L;
   if (s <= -kMateThreshold) return s + L;
   return s;
@@ -105,7 +103,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   if (d <= 0 || L > 65) {
     nodes--;
     const int value = Quiesce(a, bb);
-    CHECK_INVARIANT(value > -30000 && value < 30000, kPvsSignature);
+    CHECK_INVARIANT(value > -kMate && value < kMate, kPvsSignature);
     return value;
   }
 
@@ -245,7 +243,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
       }
       {
         const int value = v;
-        CHECK_INVARIANT(value > -30000 && value < 30000, kPvsSignature);
+        CHECK_INVARIANT(value > -kMate && value < kMate, kPvsSignature);
         (void)value;
       }
       if (searched == 1) bestMove = m;
@@ -260,7 +258,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     if (v >= bb) {
       {
         const int beta = bb;  // the bound in use, as the check reports it
-        CHECK_INVARIANT(beta > -30000 && beta < 30000, kPvsSignature);
+        CHECK_INVARIANT(beta > -kMate && beta < kMate, kPvsSignature);
         (void)beta;
       }
       if (m.fields.captured == 0) killers.StoreKiller(ply, side, m.word);
