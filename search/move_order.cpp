@@ -4,8 +4,9 @@
 #include "search/move_picker.h"
 
 namespace {
-constexpr u32 kMoveMask = 0x7fffff;
-inline void SetWeight(Move& m, int weight) { m.word = (m.word & kMoveMask) | (u32(weight) & 511u) << 23; }
+inline void SetWeight(Move& m, int weight) {
+  m.word = (m.word & kMoveMask) | (u32(weight) & 511u) << kWeightShift;
+}
 }  // namespace
 
 void MovePicker::WeighMove(Move& m) const {

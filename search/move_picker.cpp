@@ -4,10 +4,12 @@
 
 namespace {
 
-constexpr u32 kMoveMask = 0x7fffff;  // bits 0-22: the move without its weight
+// The fields that find the generated copy of the hash move: from, to, promotion and the
+// en-passant flag (bits 0-15).
+constexpr u32 kHashTwinMask = 0xffff;
 constexpr u32 kHashMoveWeight = 496;
 
-inline int WeightOf(const Move& j) { return int(j.word >> 23); }
+inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
 }  // namespace
 
@@ -57,9 +59,9 @@ int MovePicker::GenerateQuiets() {
 
 int MovePicker::RemoveHashMove() {
   if (hashMove == 0) return -1;
-  const u32 key = hashMove & 0xffff;
+  const u32 key = hashMove & kHashTwinMask;
   for (int i = current; i < listEnd; ++i) {
-    if ((moves[i].word & 0xffff) != key) continue;
+    if ((moves[i].word & kHashTwinMask) != key) continue;
     for (int k = i + 1; k < listEnd; ++k) moves[k - 1] = moves[k];
     --listEnd;
     moves[listEnd] = 0;
@@ -106,7 +108,7 @@ Move MovePicker::Next() {
     case 0:
       stage = 1;
       if (IsValidHashMove(hashMove)) {
-        moves[current] = hashMove | kHashMoveWeight << 23;
+        moves[current] = hashMove | kHashMoveWeight << kWeightShift;
         return moves[current++];
       }
       [[fallthrough]];

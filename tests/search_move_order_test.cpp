@@ -16,8 +16,8 @@ void WeighBoth(const char* fen, const char* move, int& mainWorker, int& quiescen
   Move a = m, b = m;
   s.WeighMove(a);
   s.WeighQuiescenceMoves(&b, 1);
-  EXPECT_EQ(a.word & 0x7fffff, m.word & 0x7fffff);  // the move itself is kept
-  EXPECT_EQ(b.word & 0x7fffff, m.word & 0x7fffff);
+  EXPECT_EQ(a.word & kMoveMask, m.word & kMoveMask);  // the move itself is kept
+  EXPECT_EQ(b.word & kMoveMask, m.word & kMoveMask);
   mainWorker = mg::WeightOf(a);
   quiescence = mg::WeightOf(b);
 }

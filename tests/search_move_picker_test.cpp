@@ -69,7 +69,7 @@ TEST(Picker, HashMoveHandedOutOnceFirstWith496) {
     ASSERT_FALSE(with.empty());
     EXPECT_EQ(MoveText(with[0]), std::string(c.move));
     EXPECT_EQ(mg::WeightOf(with[0]), 496);
-    EXPECT_EQ(with[0].word & 0x7fffff, h.word & 0x7fffff);
+    EXPECT_EQ(with[0].word & kMoveMask, h.word & kMoveMask);
     const std::vector<std::string> t = MoveTexts(with);
     EXPECT_EQ(std::count(t.begin(), t.end(), c.move), 1) << c.fen;
     EXPECT_EQ(with.size(), without.size()) << c.fen;
