@@ -7,7 +7,6 @@ namespace {
 // The fields that find the generated copy of the hash move: from, to, promotion and the
 // en-passant flag (bits 0-15).
 constexpr u32 kHashTwinMask = 0xffff;
-constexpr u32 kHashMoveWeight = 496;
 
 inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
@@ -25,7 +24,7 @@ void MovePicker::Init(const Position& d, int m) {
     killer[0] = d.killer[0].word & kMoveMask;
     killer[1] = d.killer[1].word & kMoveMask;
     threatened = 0;
-    stage = 0;
+    stage = kHashMoveStage;
     listEnd = 0;
     return;
   }
@@ -105,30 +104,30 @@ Move MovePicker::SelectNext() {
 
 Move MovePicker::Next() {
   switch (stage) {
-    case 0:
-      stage = 1;
+    case kHashMoveStage:
+      stage = kGenerateCapturesStage;
       if (IsValidHashMove(hashMove)) {
-        moves[current] = hashMove | kHashMoveWeight << kWeightShift;
+        moves[current] = hashMove | u32(kHashMoveWeight) << kWeightShift;
         return moves[current++];
       }
       [[fallthrough]];
-    case 1:
+    case kGenerateCapturesStage:
       ComputeThreats();
       moves[current] = 0;
       listEnd = GenerateCaptures();
       moves[listEnd] = 0;
       RemoveHashMove();
       WeighMoves(moves + current, listEnd - current);
-      stage = 2;
+      stage = kCaptureStage;
       if (current < listEnd) {
         SwapBestToFront(moves, current, listEnd);
-        if (WeightOf(moves[current]) > 256) return moves[current++];
+        if (WeightOf(moves[current]) > kEvenCaptureWeight) return moves[current++];
       }
       break;
-    case 2:
+    case kCaptureStage:
       if (current < listEnd) {
         SwapBestToFront(moves, current, listEnd);
-        if (WeightOf(moves[current]) > 256) return moves[current++];
+        if (WeightOf(moves[current]) > kEvenCaptureWeight) return moves[current++];
       }
       break;
     default:
@@ -143,6 +142,6 @@ Move MovePicker::Next() {
   const int removedIndex = RemoveHashMove();
   if (removedIndex >= 0 && removedIndex < weightedEnd) --weightedEnd;
   WeighMoves(moves + weightedEnd, listEnd - weightedEnd);
-  stage = 3;
+  stage = kRestStage;
   return SelectNext();
 }

@@ -212,7 +212,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
                  m.fields.piece != kPawn) {
         e = -1;
         reduced = true;
-      } else if (futile && searched > 1 && quiet && m.fields.weight <= 239) {
+      } else if (futile && searched > 1 && quiet && m.fields.weight < kKillerWeight) {
         continue;
       }
     }

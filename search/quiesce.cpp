@@ -30,7 +30,9 @@ int SearchWorker::Quiesce(int alpha, int beta) {
       Pop();
       return r;
     }
-    if (m.fields.weight <= 255) continue;  // losing captures are not searched
+    // Losing captures are not searched, nor even ones by a piece of a higher type than its
+    // victim.
+    if (m.fields.weight < kEvenCaptureWeight) continue;
     const int movingSide = b.sideToMove;
     b.DoMove(m);
     pathMoves[ply] = m;

@@ -111,7 +111,7 @@ TEST(WeightOf, WeighingCoversTheWholeRunAndReplacesOldWeights) {
 TEST(WeighingDeathTest, RunAsLongAsTheListStopsTheCheckedBuild) {
   static MovePicker s;
   static Move run[kMaxMoves];
-  EXPECT_DEATH(s.WeighMoves(run, kMaxMoves), "listEnd < kMaxMoves");
-  EXPECT_DEATH(s.WeighQuiescenceMoves(run, kMaxMoves), "listEnd < kMaxMoves");
+  EXPECT_DEATH(s.WeighMoves(run, kMaxMoves), "count < kMaxMoves");
+  EXPECT_DEATH(s.WeighQuiescenceMoves(run, kMaxMoves), "count < kMaxMoves");
 }
 #endif

@@ -20,6 +20,9 @@ std::vector<std::string> MoveTexts(const std::vector<Move>& v) {
   return r;
 }
 
+constexpr MovePicker::Stage kCaptures = MovePicker::kCaptureStage;
+constexpr MovePicker::Stage kRest = MovePicker::kRestStage;
+
 }  // namespace
 
 TEST(Picker, NodeWithoutMovesKeepsAnsweringZero) {
@@ -38,7 +41,7 @@ TEST(Picker, EveryMoveOnceAndZeroAfterTheEnd) {
   int n = 0;
   while (s.Next() != 0) ++n;
   EXPECT_EQ(s.Next().word, 0u);
-  EXPECT_EQ(s.stage, 3);
+  EXPECT_EQ(s.stage, kRest);
   // All of them: what the two generators produce together.
   static MovePicker g;
   mg::Prepare(g, d);
@@ -166,14 +169,16 @@ TEST(Picker, CaptureStagesThenKillersAndQuietMoves) {
   s.Init(d, MovePicker::kMainMode);
   const struct {
     const char* move;
-    int weight, stage;
-  } expectations[] = {{"a7a8r", 324, 2}, {"a7a8b", 323, 2}, {"a7a8n", 322, 2}, {"b1c3", 321, 2}, {"a7a8q", 240, 3}};
+    int weight;
+    MovePicker::Stage stage;
+  } expectations[] = {{"a7a8r", 324, kCaptures}, {"a7a8b", 323, kCaptures}, {"a7a8n", 322, kCaptures},
+                      {"b1c3", 321, kCaptures},  {"a7a8q", 240, kRest}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
     EXPECT_EQ(mg::WeightOf(m), e.weight) << e.move;
     EXPECT_EQ(s.stage, e.stage) << e.move;
-    if (e.stage == 2) {
+    if (e.stage == kCaptures) {
       EXPECT_EQ(s.listEnd, 5) << "quiet moves generated before the captures ran out";
     }
   }
@@ -189,9 +194,11 @@ TEST(Picker, SixthCaptureEndsTheCaptureStages) {
   s.Init(d, MovePicker::kMainMode);
   const struct {
     const char* move;
-    int weight, stage;
-  } expectations[] = {{"a4b5", 321, 2}, {"c4b5", 321, 2}, {"c4d5", 321, 2}, {"e4d5", 321, 2},
-                   {"e4f5", 321, 2}, {"h1h6", 17, 3},  {"b1b5", 321, 3}};
+    int weight;
+    MovePicker::Stage stage;
+  } expectations[] = {{"a4b5", 321, kCaptures}, {"c4b5", 321, kCaptures}, {"c4d5", 321, kCaptures},
+                      {"e4d5", 321, kCaptures}, {"e4f5", 321, kCaptures}, {"h1h6", 17, kRest},
+                      {"b1b5", 321, kRest}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
