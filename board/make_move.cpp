@@ -10,7 +10,8 @@ namespace {
 // Castling bit of the rook that starts on a corner: a rook leaving it or a capture on it
 // takes that right away.
 constexpr int CornerCastlingBit(int sq) {
-  return sq == 0 ? 0x01 : sq == 7 ? 0x02 : sq == 56 ? 0x10 : sq == 63 ? 0x20 : 0;
+  return sq == 0 ? kRookA1Moved : sq == 7 ? kRookH1Moved : sq == 56 ? kRookA8Moved
+         : sq == 63 ? kRookH8Moved : 0;
 }
 
 // The piece updates. Make and unmake keep the key and the PST sum in the two accumulators
@@ -108,7 +109,7 @@ int Position::DoMove(const Move& j) {
     if (f - t == 16) epSquare = f - 8;
   } else if (piece == kKing) {
     kingSquare[c] = t;
-    castling |= c == kWhite ? 0x07 : 0x38;
+    castling |= c == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
     if (captured == 0) {
       if (f == 4 && t == 6) MovePiece(*this, r, kRook, c, 7, 5);
       else if (f == 60 && t == 62) MovePiece(*this, r, kRook, c, 63, 61);
@@ -183,19 +184,19 @@ namespace {
 // The castling bits reduced to the rights they leave: a side whose king or both rooks have
 // moved keeps no right, however many of its bits are set. The key is built on this form, so
 // the same position has the same key whether its bits come from moves or from a FEN text.
-constexpr int CanonicalCastling(int e) {
-  int c = 0x3f;
-  if (!(e & 6)) c &= ~6;
-  if (!(e & 5)) c &= ~5;
-  if (!(e & 0x28)) c &= ~0x28;
-  if (!(e & 0x18)) c &= ~0x18;
-  return c;
+constexpr int kCastlingRights[4] = {kWhiteKingSideBits, kWhiteQueenSideBits, kBlackKingSideBits,
+                                    kBlackQueenSideBits};
+constexpr int CanonicalCastling(int bits) {
+  int canonical = kAllCastlingBits;
+  for (const int right : kCastlingRights)
+    if (!(bits & right)) canonical &= ~right;
+  return canonical;
 }
 
 struct CanonicalCastlingTable {
-  u8 v[64];
+  u8 v[kAllCastlingBits + 1];
   constexpr CanonicalCastlingTable() : v() {
-    for (int e = 0; e < 64; ++e) v[e] = u8(CanonicalCastling(e));
+    for (int bits = 0; bits <= kAllCastlingBits; ++bits) v[bits] = u8(CanonicalCastling(bits));
   }
 };
 constexpr CanonicalCastlingTable kCanonicalCastling;
@@ -212,7 +213,7 @@ u64 Position::GetHash() {
   }
   if (castling < 0) castling = 0;
   return hash ^ kZobristKeys[kZobristEnPassant + epSquare] ^ (occupied[kWhite] | occupied[kBlack]) ^
-         kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & 63]];
+         kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & kAllCastlingBits]];
 }
 
 bool Position::IsAttacked(int sq, int color) const {

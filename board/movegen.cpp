@@ -21,11 +21,11 @@ inline int PieceTypeOn(const Position& d, int s) { return d.mailbox[s] & 7; }
 // Promotion pieces in the order every generator lists them.
 const int kPromotionPieces[4] = {kQueen, kRook, kBishop, kKnight};
 
-// Start square of the king of a colour, and the castling bits of each side.
+// Start square of the king of a colour, and the castling bits that take away each right.
 inline int KingStartSquare(int us) { return us == kWhite ? 4 : 60; }
-inline int KingCastlingBit(int us) { return us == kWhite ? 4 : 8; }
-inline int SideCastlingBit(int us, int side) {
-  return us == kWhite ? (side == kKingSide ? 2 : 1) : (side == kKingSide ? 32 : 16);
+inline int CastlingRightBits(int us, int side) {
+  return us == kWhite ? (side == kKingSide ? kWhiteKingSideBits : kWhiteQueenSideBits)
+                      : (side == kKingSide ? kBlackKingSideBits : kBlackQueenSideBits);
 }
 
 // Row of pseudoAttacks with the squares a pawn of colour c attacks from a square.
@@ -223,7 +223,8 @@ bool CastlingUnblocked(const Position& d, int side) {
   const int e = KingStartSquare(us);
   // The king must stand on its start square (a FEN text can grant rights that the placement
   // does not support).
-  if (!((d.bitboards[kKing][us] >> e) & 1) || (d.castling & (KingCastlingBit(us) | SideCastlingBit(us, side)))) return false;
+  if (!((d.bitboards[kKing][us] >> e) & 1) || (d.castling & CastlingRightBits(us, side)))
+    return false;
   const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
   const int corner = side == kKingSide ? e + 3 : e - 4;
   const u64 between = side == kKingSide ? kSquareBit[e + 1] | kSquareBit[e + 2]

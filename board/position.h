@@ -10,6 +10,27 @@ extern const char* const kStartFen;  // the start position
 // Largest half-move clock a FEN text sets; any value from 100 on means the same.
 enum { kMaxRule50 = 9999 };
 
+// Bits of Position::castling. A set bit means the right it stands for is gone: the king or the
+// rook that starts on that square has moved or been taken, or the FEN text did not grant the
+// right. A side may castle on a wing while neither its king's bit nor that corner's bit is set.
+enum : int32_t {
+  kRookA1Moved = 0x01,
+  kRookH1Moved = 0x02,
+  kWhiteKingMoved = 0x04,
+  kBlackKingMoved = 0x08,
+  kRookA8Moved = 0x10,
+  kRookH8Moved = 0x20,
+  // Each right with the bits that take it away.
+  kWhiteKingSideBits = kWhiteKingMoved | kRookH1Moved,
+  kWhiteQueenSideBits = kWhiteKingMoved | kRookA1Moved,
+  kBlackKingSideBits = kBlackKingMoved | kRookH8Moved,
+  kBlackQueenSideBits = kBlackKingMoved | kRookA8Moved,
+  // Every bit of a side (a king move sets them all), and of both: no right left.
+  kWhiteCastlingBits = kWhiteKingMoved | kRookA1Moved | kRookH1Moved,
+  kBlackCastlingBits = kBlackKingMoved | kRookA8Moved | kRookH8Moved,
+  kAllCastlingBits = kWhiteCastlingBits | kBlackCastlingBits
+};
+
 class Position : public EvalScratch {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
@@ -18,7 +39,7 @@ class Position : public EvalScratch {
   u64 bitboards[8][2];  // [piece type][colour]; rows 0 and 7 stay zero
   int32_t kingSquare[2];
   int32_t mailbox[64];  // cell code: type | colour << 3
-  int32_t castling;      // castling bits: a set bit means the right is gone
+  int32_t castling;      // castling bits (above): a set bit means the right is gone
   int32_t epSquare;    // square passed over by the last double step, 0 for none
   int32_t rule50;      // half-moves since the last capture or pawn move
   int32_t pstScore;     // PackedScore sum of pstTable over the occupied squares

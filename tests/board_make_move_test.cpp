@@ -127,8 +127,8 @@ TEST(DoMove, CastlingMovesTheRookAndDropsRights) {
   d.DoMove(MoveFromText(d, "e1g1"));
   EXPECT_EQ(d.mailbox[ParseSquare("f1")], kRook);
   EXPECT_EQ(d.mailbox[ParseSquare("h1")], 0);
-  EXPECT_EQ(d.castling & 7, 7);
-  EXPECT_EQ(d.castling & 0x38, 0);
+  EXPECT_EQ(d.castling & kWhiteCastlingBits, kWhiteCastlingBits);
+  EXPECT_EQ(d.castling & kBlackCastlingBits, 0);
   EXPECT_EQ(d.kingSquare[kWhite], 6);
 
   d.SetFen(kKiwipeteBlack);
@@ -136,7 +136,7 @@ TEST(DoMove, CastlingMovesTheRookAndDropsRights) {
   d.DoMove(MoveFromText(d, "e8c8"));
   EXPECT_EQ(d.mailbox[ParseSquare("d8")], kRook | kBlack << 3);
   EXPECT_EQ(d.mailbox[ParseSquare("a8")], 0);
-  EXPECT_EQ(d.castling, 0x38);
+  EXPECT_EQ(d.castling, kBlackCastlingBits);
   EXPECT_EQ(d.kingSquare[kBlack], 58);
 }
 
@@ -174,7 +174,7 @@ TEST(DoMove, CapturedCornerRookDoesNotComeBack) {
   for (const char* m : {"g2a8", "h7a7", "e1d1", "a7a8"}) d.DoMove(MoveFromText(d, m));
   EXPECT_EQ(d.mailbox[ParseSquare("a8")], kRook | kBlack << 3);
   EXPECT_EQ(d.mailbox[ParseSquare("e8")], kKing | kBlack << 3);
-  EXPECT_NE(d.castling & 0x10, 0);
+  EXPECT_NE(d.castling & kRookA8Moved, 0);
   EXPECT_EQ(std::string(d.GetFen()), "r3k3/8/8/8/8/8/8/3K4 w - - ");
 }
 

@@ -171,8 +171,9 @@ TEST(Picker, CaptureStagesThenKillersAndQuietMoves) {
     const char* move;
     int weight;
     MovePicker::Stage stage;
-  } expectations[] = {{"a7a8r", 324, kCaptures}, {"a7a8b", 323, kCaptures}, {"a7a8n", 322, kCaptures},
-                      {"b1c3", 321, kCaptures},  {"a7a8q", 240, kRest}};
+  } expectations[] = {{"a7a8r", 324, kCaptures}, {"a7a8b", 323, kCaptures},
+                      {"a7a8n", 322, kCaptures}, {"b1c3", 321, kCaptures},
+                      {"a7a8q", 240, kRest}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
