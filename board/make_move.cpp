@@ -239,13 +239,11 @@ bool Position::IsAttacked(int sq, int color) const {
 bool Position::InCheck() const { return IsAttacked(kingSquare[sideToMove], sideToMove); }
 
 bool Position::IsLegal(const Move& j) {
-  const int c = sideToMove;
-  const int32_t ep = epSquare, savedCastling = castling, r50 = rule50;
+  const int us = sideToMove;
+  const UndoState state = SavedState();
   DoMove(j);
-  const bool kingAttacked = IsAttacked(kingSquare[c], c);
+  const bool kingAttacked = IsAttacked(kingSquare[us], us);
   UndoMove(j);
-  epSquare = ep;
-  castling = savedCastling;
-  rule50 = r50;
+  RestoreState(state);
   return !kingAttacked;
 }

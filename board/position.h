@@ -31,6 +31,14 @@ enum : int32_t {
   kAllCastlingBits = kWhiteCastlingBits | kBlackCastlingBits
 };
 
+// What a move changes that UndoMove cannot work out from the move word: saved before DoMove
+// and put back after UndoMove.
+struct UndoState {
+  int32_t castling;
+  int32_t epSquare;
+  int32_t rule50;
+};
+
 class Position : public EvalScratch {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
@@ -65,7 +73,14 @@ class Position : public EvalScratch {
   int ColorOn(int sq) const { return mailbox[sq] ? mailbox[sq] >> 3 : kNoColor; }
   int NonPawnCount(int color) const;
 
-  // Make and unmake. The caller saves castling, epSquare and rule50 around a move.
+  // Make and unmake. The caller saves castling, epSquare and rule50 around a move (SavedState
+  // before DoMove, RestoreState after UndoMove).
+  UndoState SavedState() const { return UndoState{castling, epSquare, rule50}; }
+  void RestoreState(const UndoState& state) {
+    castling = state.castling;
+    epSquare = state.epSquare;
+    rule50 = state.rule50;
+  }
   int DoMove(const Move& j);
   int DoMove(int m) { return DoMove(Move(u32(m))); }
   void UndoMove(const Move& j);

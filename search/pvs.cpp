@@ -154,8 +154,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = b.castling * 64 + b.epSquare;
-  pathRule50[ply] = b.rule50;
+  pathState[ply] = b.SavedState();
   const int side = b.sideToMove;
   b.killer[0] = Move(u32(killers.killers[ply][side][0]));
   b.killer[1] = Move(u32(killers.killers[ply][side][1]));
@@ -249,9 +248,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
       if (searched == 1) bestMove = m;
     }
     b.UndoMove(pathMoves[ply]);
-    b.castling = pathState[ply] / 64;
-    b.epSquare = pathState[ply] % 64;
-    b.rule50 = pathRule50[ply];
+    b.RestoreState(pathState[ply]);
     if (illegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 

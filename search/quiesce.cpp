@@ -16,8 +16,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = b.castling * 64 + b.epSquare;
-  pathRule50[ply] = b.rule50;
+  pathState[ply] = b.SavedState();
 
   CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
   MovePicker& sort = searchPickers[ply];
@@ -40,9 +39,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     int s = 0;
     if (!illegal) s = -Quiesce(-beta, -best);
     b.UndoMove(pathMoves[ply]);
-    b.castling = pathState[ply] / 64;
-    b.epSquare = pathState[ply] % 64;
-    b.rule50 = pathRule50[ply];
+    b.RestoreState(pathState[ply]);
     if (illegal) continue;
     if (s > best) {
       if (s >= beta) {

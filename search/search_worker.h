@@ -64,8 +64,7 @@ class alignas(64) SearchWorker {
   int ply;            // positions on the search path
   u64 pathKeys[kMaxPath];
   Move pathMoves[kMaxPath];
-  int pathState[kMaxPath];  // castling * 64 + epSquare at each level
-  int32_t pathRule50[kMaxPath];  // the half-move clock at each level
+  UndoState pathState[kMaxPath];  // castling, en passant and clock before each level's move
   int rootSide;                 // side to move at the root of the search
   Position searchPosition;
   TranspositionTable& hashTable;  // one table for every search thread
