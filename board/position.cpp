@@ -55,8 +55,6 @@ void Position::SetFen(const char* text) {
   epSquare = 0;
   rule50 = 0;
   pstScore = 0;
-  hashMove = 0;
-  killer[0] = killer[1] = 0;
   materialMg = materialEg = 0;
 
   const char* p = text ? text : "";

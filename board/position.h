@@ -52,8 +52,6 @@ class Position : public EvalScratch {
   int32_t rule50;      // half-moves since the last capture or pawn move
   int32_t pstScore;     // PackedScore sum of pstTable over the occupied squares
   int32_t pieceCount[16];   // pieces per cell code
-  Move hashMove;
-  Move killer[2];
   Move moves[kMaxMoves];
   int32_t moveCount;
   char pieceLetters[8];

@@ -14,15 +14,16 @@ inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
 thread_local MovePicker searchPickers[kPickerLevels];
 
-void MovePicker::Init(const Position& d, int m) {
-  pos = &d;
-  mode = m;
+void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, Move firstKiller,
+                      Move secondKiller) {
+  pos = &position;
+  mode = pickerMode;
   current = 0;
   moves[0] = 0;
-  if (m == kMainMode) {
-    hashMove = d.hashMove.word & kMoveMask;
-    killer[0] = d.killer[0].word & kMoveMask;
-    killer[1] = d.killer[1].word & kMoveMask;
+  if (pickerMode == kMainMode) {
+    hashMove = tableMove.word & kMoveMask;
+    killer[0] = firstKiller.word & kMoveMask;
+    killer[1] = secondKiller.word & kMoveMask;
     threatened = 0;
     stage = kHashMoveStage;
     listEnd = 0;

@@ -39,7 +39,7 @@ class MovePicker : public AttackMap {
   u64 threatened;           // own pieces of the side to move under threat
   int mode;
   Stage stage;
-  u32 hashMove;
+  u32 hashMove;    // the hints of mode 0, without weights
   u32 killer[2];
   int listEnd;
   int current;
@@ -51,9 +51,11 @@ class MovePicker : public AttackMap {
   // another: 417 entries.
   Move moves[kMaxMoves];
 
-  // Takes the position and prepares the picker (mode 0 generates nothing yet; mode 1
-  // generates and weights every capture and promotion).
-  void Init(const Position& d, int mode);
+  // Takes the position and prepares the picker. Mode 0 generates nothing yet; it hands out
+  // tableMove first when that is pseudo-legal and weighs the two killers above the quiet
+  // moves (0 for none). Mode 1 generates and weighs every capture and promotion, no hints.
+  void Init(const Position& position, int mode, Move tableMove = Move(), Move firstKiller = Move(),
+            Move secondKiller = Move());
   // Mode 0: the next move (weight included), or 0 once the node has no more moves.
   Move Next();
   // The next move of the list as it stands, or 0 at its end; generates nothing.

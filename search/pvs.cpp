@@ -150,14 +150,11 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   }
 
   // 13. Push and hints.
-  b.hashMove = Move(ttMove);
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
   pathState[ply] = b.SavedState();
   const int side = b.sideToMove;
-  b.killer[0] = Move(u32(killers.killers[ply][side][0]));
-  b.killer[1] = Move(u32(killers.killers[ply][side][1]));
 
   // 14.
   if (stop.load(std::memory_order_relaxed)) {
@@ -168,7 +165,8 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
   // 15-18.
   CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
   MovePicker& sort = searchPickers[ply];
-  sort.Init(b, MovePicker::kMainMode);
+  sort.Init(b, MovePicker::kMainMode, Move(ttMove), Move(u32(killers.killers[ply][side][0])),
+            Move(u32(killers.killers[ply][side][1])));
   const bool lmrAllowed = b.NonPawnCount(side) > 1 && !inCheck && d > 1;
   bool futile = false;
   if (d <= 5 && !inCheck && nullWindow) futile = a > b.EvaluateMaterial() + kFutilityMargins[d];

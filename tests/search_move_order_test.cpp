@@ -80,9 +80,7 @@ TEST(WeightOf, HashKillerAndQuietMoves) {
   // Hash before killer before the capture test: a promotion that is a killer weighs 240.
   mg::Put(d, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   const Move q = mg::GeneratedMove(d, "a7a8q"), r = mg::GeneratedMove(d, "a7a8r");
-  d.killer[1] = q;
-  d.hashMove = r;
-  mg::Prepare(s, d);
+  mg::Prepare(s, d, r, Move(), q);
   Move a = q, b = r, c = mg::GeneratedMove(d, "a7a8b");
   s.WeighMove(a);
   s.WeighMove(b);

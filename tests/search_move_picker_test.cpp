@@ -67,8 +67,7 @@ TEST(Picker, HashMoveHandedOutOnceFirstWith496) {
     Move h = mg::GeneratedMove(d, c.move);
     ASSERT_NE(h.word, 0u);
     h.word |= 100u << 23;  // a weight stored with the move is ignored
-    d.hashMove = h;
-    const std::vector<Move> with = mg::PickerMoves(d);
+    const std::vector<Move> with = mg::PickerMoves(d, h);
     ASSERT_FALSE(with.empty());
     EXPECT_EQ(MoveText(with[0]), std::string(c.move));
     EXPECT_EQ(mg::WeightOf(with[0]), 496);
@@ -142,8 +141,7 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
   for (const Case& c : cases) {
     mg::Put(d, c.fen);
     const std::vector<Move> without = mg::PickerMoves(d);
-    d.hashMove = c.hash;
-    const std::vector<Move> with = mg::PickerMoves(d);
+    const std::vector<Move> with = mg::PickerMoves(d, c.hash);
     ASSERT_EQ(with.size(), without.size()) << c.fen;
     for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
   }
@@ -153,8 +151,8 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
 TEST(Picker, RefusedHashMoveStillRemovesItsTwin) {
   static Position d;
   mg::Put(d, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  d.hashMove = MoveWord("e2e4", kPawn, kPawn);  // wrong captured type: refused
-  const std::vector<std::string> t = MoveTexts(mg::PickerMoves(d));
+  const Move refused = MoveWord("e2e4", kPawn, kPawn);  // wrong captured type
+  const std::vector<std::string> t = MoveTexts(mg::PickerMoves(d, refused));
   EXPECT_EQ(t.size(), 19u);
   EXPECT_EQ(std::count(t.begin(), t.end(), "e2e4"), 0);
 }
@@ -164,9 +162,8 @@ TEST(Picker, RefusedHashMoveStillRemovesItsTwin) {
 TEST(Picker, CaptureStagesThenKillersAndQuietMoves) {
   static Position d;
   mg::Put(d, "4k3/P7/8/8/8/2p5/8/1N2K3 w - - 0 1");
-  d.killer[0] = mg::GeneratedMove(d, "a7a8q");
   static MovePicker s;
-  s.Init(d, MovePicker::kMainMode);
+  s.Init(d, MovePicker::kMainMode, Move(), mg::GeneratedMove(d, "a7a8q"));
   const struct {
     const char* move;
     int weight;
@@ -227,9 +224,8 @@ TEST(Picker, QuiescenceListIsCompleteAfterInit) {
   static Position d;
   mg::Put(d, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   const std::vector<std::string> captures = mg::Captures(d);
-  d.hashMove = mg::GeneratedMove(d, "e5f7");
   static MovePicker s;
-  s.Init(d, MovePicker::kQuiescenceMode);
+  s.Init(d, MovePicker::kQuiescenceMode, mg::GeneratedMove(d, "e5f7"));
   EXPECT_EQ(s.listEnd, int(captures.size()));
   EXPECT_EQ(s.moves[s.listEnd].word, 0u);
   std::vector<std::string> handedOut;
