@@ -37,24 +37,24 @@ void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, 
 }
 
 void MovePicker::ComputeThreats() {
-  const Position& d = *pos;
-  Compute(d);
-  const int us = d.sideToMove, them = 1 - us;
-  const u64 a = d.occupied[us] & attacks[them][0];
-  u64 threats = (d.occupied[us] & pawnAttacks[them]) | (a & ~attacks[us][0]);
-  if (a & (d.bitboards[kRook][us] | d.bitboards[kQueen][us]))
-    threats |= a & (groupAttacks[them][kKnight] | groupAttacks[them][kBishop]);
-  if (a & d.bitboards[kQueen][us]) threats |= a & groupAttacks[them][kRook];
+  const Position& position = *pos;
+  Compute(position);
+  const int us = position.sideToMove, them = 1 - us;
+  const u64 attacked = position.occupied[us] & attacks[them][0];
+  u64 threats = (position.occupied[us] & pawnAttacks[them]) | (attacked & ~attacks[us][0]);
+  if (attacked & (position.bitboards[kRook][us] | position.bitboards[kQueen][us]))
+    threats |= attacked & (groupAttacks[them][kKnight] | groupAttacks[them][kBishop]);
+  if (attacked & position.bitboards[kQueen][us]) threats |= attacked & groupAttacks[them][kRook];
   threatened = threats;
 }
 
 int MovePicker::GenerateCaptures() { return ::GenerateCaptures(*pos, *this, moves, current); }
 
 int MovePicker::GenerateQuiets() {
-  const int n = ::GenerateQuiets(*pos, *this, moves, listEnd);
-  const int pieceCount = n - listEnd;
-  listEnd = n;
-  return pieceCount;
+  const int newEnd = ::GenerateQuiets(*pos, *this, moves, listEnd);
+  const int quietCount = newEnd - listEnd;
+  listEnd = newEnd;
+  return quietCount;
 }
 
 int MovePicker::RemoveHashMove() {
@@ -78,18 +78,18 @@ namespace {
 // of equals) is swapped to the front; after that the list order stands.
 inline void SwapBestToFront(Move* moves, int current, int listEnd) {
   if (current > 4) return;
-  int best = current, weight = 0;
+  int best = current, bestWeight = 0;
   for (int i = current; i < listEnd; ++i) {
-    const int p = WeightOf(moves[i]);
-    if (p > weight) {
-      weight = p;
+    const int weight = WeightOf(moves[i]);
+    if (weight > bestWeight) {
+      bestWeight = weight;
       best = i;
     }
   }
   if (best != current) {
-    const Move t = moves[current];
+    const Move swapped = moves[current];
     moves[current] = moves[best];
-    moves[best] = t;
+    moves[best] = swapped;
   }
 }
 }  // namespace
