@@ -8,7 +8,6 @@ namespace {
 
 constexpr u64 kFileA = 0x0101010101010101ull;
 constexpr u64 kFileH = kFileA << 7;
-constexpr u32 kEnPassantFlag = 1u << 15;
 
 inline u32 MoveWord(int from, int to, int piece) {
   return u32(from) | u32(to) << 6 | u32(piece) << 20;

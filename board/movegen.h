@@ -76,7 +76,7 @@ void ComputePinsAndChecks(const Position& d, PinsAndChecks& c);
 // attack test after making such a move.
 u64 SafeOrigins(const Position& d, bool inCheck);
 inline bool NeedsNoLegalityTest(Move m, u64 safeOrigins) {
-  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing && !(m.word & (1u << 15));
+  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing && !(m.word & kEnPassantFlag);
 }
 
 // Every legal move of the position, without ordering, the gives-check flag or a weight:

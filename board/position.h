@@ -79,15 +79,15 @@ class Position : public EvalScratch {
     epSquare = state.epSquare;
     rule50 = state.rule50;
   }
-  int DoMove(const Move& j);
+  int DoMove(const Move& move);
   int DoMove(int m) { return DoMove(Move(u32(m))); }
-  void UndoMove(const Move& j);
+  void UndoMove(const Move& move);
   void UndoMove(int m);
   void SwitchSide();
   u64 GetHash();
   bool IsAttacked(int sq, int color) const;
   bool InCheck() const;
-  bool IsLegal(const Move& j);
+  bool IsLegal(const Move& move);
   // Puts or removes one piece (cell code) on a square with every running total and the key.
   void PutPiece(int pieceCode, int sq);
   void RemovePiece(int pieceCode, int sq);

@@ -43,6 +43,7 @@ static_assert(sizeof(Move) == 4, "a move is one 32-bit word");
 constexpr u32 kMoveSquaresMask = 0x7fff;  // bits 0-14: from, to and promotion
 constexpr u32 kMoveMask = 0x7fffff;       // bits 0-22: every field but the weight
 constexpr int kWeightShift = 23;          // the weight: bits 23-31
+constexpr u32 kEnPassantFlag = 1u << 15;  // the en-passant field
 
 // Whether two words name the same move of one position, whatever their flags and weights.
 inline bool SameMove(Move a, Move b) { return ((a.word ^ b.word) & kMoveSquaresMask) == 0; }
