@@ -296,7 +296,7 @@ TEST(DoMoveDeathTest, BrokenInvariantNamesTheCondition) {
   EXPECT_DEATH(d.DoMove(emptyMove), "piece != kNoPiece");
   Move kingTaken = MoveFromText(d, "e2e4");
   kingTaken.fields.captured = kKing;
-  EXPECT_DEATH(d.DoMove(kingTaken), "captured != rey");
+  EXPECT_DEATH(d.DoMove(kingTaken), "captured != kKing");
   d.epSquare = 64;
   EXPECT_DEATH(d.GetHash(), "epSquare < 64");
 }
