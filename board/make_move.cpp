@@ -10,7 +10,8 @@ namespace {
 // Castling bit of the rook that starts on a corner: a rook leaving it or a capture on it
 // takes that right away.
 constexpr int CornerCastlingBit(int sq) {
-  return sq == 0 ? 0x01 : sq == 7 ? 0x02 : sq == 56 ? 0x10 : sq == 63 ? 0x20 : 0;
+  return sq == 0 ? kRookA1Moved : sq == 7 ? kRookH1Moved : sq == 56 ? kRookA8Moved
+         : sq == 63 ? kRookH8Moved : 0;
 }
 
 // The piece updates. Make and unmake keep the key and the PST sum in the two accumulators
@@ -20,148 +21,149 @@ struct RunningTotals {
   u32 pst;
 };
 
-inline void Put(Position& d, RunningTotals& r, int pieceType, int color, int sq) {
+inline void Put(Position& pos, RunningTotals& totals, int pieceType, int color, int sq) {
   const int pieceCode = pieceType | color << 3;
-  const u64 b = kSquareBit[sq];
-  d.bitboards[pieceType][color] |= b;
-  d.occupied[color] |= b;
-  r.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
-  d.pieceCount[pieceCode]++;
-  d.mailbox[sq] = pieceCode;
-  r.pst += u32(pstTable[pieceCode][sq]);
+  const u64 bits = kSquareBit[sq];
+  pos.bitboards[pieceType][color] |= bits;
+  pos.occupied[color] |= bits;
+  totals.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
+  pos.pieceCount[pieceCode]++;
+  pos.mailbox[sq] = pieceCode;
+  totals.pst += u32(pstTable[pieceCode][sq]);
 }
 
-inline void Remove(Position& d, RunningTotals& r, int pieceType, int color, int sq) {
+inline void Remove(Position& pos, RunningTotals& totals, int pieceType, int color, int sq) {
   const int pieceCode = pieceType | color << 3;
-  const u64 b = kNotSquareBit[sq];
-  d.bitboards[pieceType][color] &= b;
-  d.occupied[color] &= b;
-  r.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
-  d.pieceCount[pieceCode]--;
-  d.mailbox[sq] = 0;
-  r.pst -= u32(pstTable[pieceCode][sq]);
+  const u64 bits = kNotSquareBit[sq];
+  pos.bitboards[pieceType][color] &= bits;
+  pos.occupied[color] &= bits;
+  totals.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
+  pos.pieceCount[pieceCode]--;
+  pos.mailbox[sq] = 0;
+  totals.pst -= u32(pstTable[pieceCode][sq]);
 }
 
-// A piece that keeps its type moves from an occupied square f to an empty square t: the
-// same totals as a removal from f and a placement on t (the count goes down and back up).
-inline void MovePiece(Position& d, RunningTotals& r, int pieceType, int color, int f, int t) {
+// A piece that keeps its type moves from an occupied square to an empty one: the same
+// totals as a removal from `from` and a placement on `to` (the count goes down and back up).
+inline void MovePiece(Position& pos, RunningTotals& totals, int pieceType, int color, int from,
+                      int to) {
   const int pieceCode = pieceType | color << 3;
-  const u64 b = kSquareBit[f] | kSquareBit[t];
-  d.bitboards[pieceType][color] ^= b;
-  d.occupied[color] ^= b;
-  r.hash ^= kZobristKeys[ZobristIndex(f, pieceType, color)] ^ kZobristKeys[ZobristIndex(t, pieceType, color)];
-  d.mailbox[f] = 0;
-  d.mailbox[t] = pieceCode;
-  r.pst += u32(pstTable[pieceCode][t]) - u32(pstTable[pieceCode][f]);
+  const u64 bits = kSquareBit[from] | kSquareBit[to];
+  pos.bitboards[pieceType][color] ^= bits;
+  pos.occupied[color] ^= bits;
+  totals.hash ^= kZobristKeys[ZobristIndex(from, pieceType, color)] ^ kZobristKeys[ZobristIndex(to, pieceType, color)];
+  pos.mailbox[from] = 0;
+  pos.mailbox[to] = pieceCode;
+  totals.pst += u32(pstTable[pieceCode][to]) - u32(pstTable[pieceCode][from]);
 }
 
 }  // namespace
 
 void Position::PutPiece(int pieceCode, int sq) {
-  RunningTotals r = {hash, u32(pstScore)};
-  Put(*this, r, pieceCode & 7, pieceCode >> 3, sq);
-  hash = r.hash;
-  pstScore = int32_t(r.pst);
+  RunningTotals totals = {hash, u32(pstScore)};
+  Put(*this, totals, pieceCode & 7, pieceCode >> 3, sq);
+  hash = totals.hash;
+  pstScore = int32_t(totals.pst);
 }
 
 void Position::RemovePiece(int pieceCode, int sq) {
-  RunningTotals r = {hash, u32(pstScore)};
-  Remove(*this, r, pieceCode & 7, pieceCode >> 3, sq);
-  hash = r.hash;
-  pstScore = int32_t(r.pst);
+  RunningTotals totals = {hash, u32(pstScore)};
+  Remove(*this, totals, pieceCode & 7, pieceCode >> 3, sq);
+  hash = totals.hash;
+  pstScore = int32_t(totals.pst);
 }
 
-int Position::DoMove(const Move& j) {
+int Position::DoMove(const Move& move) {
   CHECK_INVARIANT(sideToMove == kWhite || sideToMove == kBlack, "DoMove");
-  const int c = sideToMove, o = 1 - c;
-  const u32 w = j.word;
-  const int f = int(w & 63), t = int((w >> 6) & 63);
-  const int promotion = int((w >> 12) & 7);
-  const int captured = int((w >> 16) & 7);
-  const int piece = int((w >> 20) & 7);
+  const int us = sideToMove, them = 1 - us;
+  const u32 word = move.word;
+  const int from = int(word & 63), to = int((word >> 6) & 63);
+  const int promotion = int((word >> 12) & 7);
+  const int captured = int((word >> 16) & 7);
+  const int piece = int((word >> 20) & 7);
   CHECK_INVARIANT(piece != kNoPiece, "DoMove");
   CHECK_INVARIANT(captured != kKing, "DoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kWhite]) == kKing, "DoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "DoMove");
   CHECK_INVARIANT(epSquare < 64, "DoMove");
 
-  RunningTotals r = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack], u32(pstScore)};
+  RunningTotals totals = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack], u32(pstScore)};
   epSquare = 0;
   rule50 = (captured != 0 || piece == kPawn) ? 0 : rule50 + 1;
   if (captured != 0) {
-    if (w & (1u << 15)) {
-      Remove(*this, r, kPawn, o, c == kWhite ? t - 8 : t + 8);
+    if (word & kEnPassantFlag) {
+      Remove(*this, totals, kPawn, them, us == kWhite ? to - 8 : to + 8);
     } else {
-      Remove(*this, r, captured, o, t);
-      castling |= CornerCastlingBit(t);
+      Remove(*this, totals, captured, them, to);
+      castling |= CornerCastlingBit(to);
     }
   }
   if (promotion != 0) {
-    Remove(*this, r, piece, c, f);
-    Put(*this, r, promotion, c, t);
+    Remove(*this, totals, piece, us, from);
+    Put(*this, totals, promotion, us, to);
   } else {
-    MovePiece(*this, r, piece, c, f, t);
+    MovePiece(*this, totals, piece, us, from, to);
   }
 
   if (piece == kPawn) {
-    if (t - f == 16) epSquare = f + 8;
-    if (f - t == 16) epSquare = f - 8;
+    if (to - from == 16) epSquare = from + 8;
+    if (from - to == 16) epSquare = from - 8;
   } else if (piece == kKing) {
-    kingSquare[c] = t;
-    castling |= c == kWhite ? 0x07 : 0x38;
+    kingSquare[us] = to;
+    castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
     if (captured == 0) {
-      if (f == 4 && t == 6) MovePiece(*this, r, kRook, c, 7, 5);
-      else if (f == 60 && t == 62) MovePiece(*this, r, kRook, c, 63, 61);
-      else if (f == 4 && t == 2) MovePiece(*this, r, kRook, c, 0, 3);
-      else if (f == 60 && t == 58) MovePiece(*this, r, kRook, c, 56, 59);
+      if (from == 4 && to == 6) MovePiece(*this, totals, kRook, us, 7, 5);
+      else if (from == 60 && to == 62) MovePiece(*this, totals, kRook, us, 63, 61);
+      else if (from == 4 && to == 2) MovePiece(*this, totals, kRook, us, 0, 3);
+      else if (from == 60 && to == 58) MovePiece(*this, totals, kRook, us, 56, 59);
     }
   } else if (piece == kRook) {
-    castling |= CornerCastlingBit(f);
+    castling |= CornerCastlingBit(from);
   }
-  hash = r.hash;
-  pstScore = int32_t(r.pst);
-  sideToMove = o;
+  hash = totals.hash;
+  pstScore = int32_t(totals.pst);
+  sideToMove = them;
 
-  CHECK_INVARIANT(PieceTypeOn(t) != kNoPiece, "DoMove");
-  CHECK_INVARIANT(PieceTypeOn(f) == kNoPiece, "DoMove");
+  CHECK_INVARIANT(PieceTypeOn(to) != kNoPiece, "DoMove");
+  CHECK_INVARIANT(PieceTypeOn(from) == kNoPiece, "DoMove");
   CHECK_INVARIANT(epSquare < 64, "DoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kWhite]) == kKing, "DoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "DoMove");
   return 1;
 }
 
-void Position::UndoMove(const Move& j) {
+void Position::UndoMove(const Move& move) {
   CHECK_INVARIANT(epSquare < 64, "UndoMove");
-  CHECK_INVARIANT(j.fields.captured != kKing, "UndoMove");
-  const int o = sideToMove, c = 1 - o;
-  const u32 w = j.word;
-  const int f = int(w & 63), t = int((w >> 6) & 63);
-  const int promotion = int((w >> 12) & 7);
-  const int captured = int((w >> 16) & 7);
-  const int piece = int((w >> 20) & 7);
+  CHECK_INVARIANT(move.fields.captured != kKing, "UndoMove");
+  const int them = sideToMove, us = 1 - them;
+  const u32 word = move.word;
+  const int from = int(word & 63), to = int((word >> 6) & 63);
+  const int promotion = int((word >> 12) & 7);
+  const int captured = int((word >> 16) & 7);
+  const int piece = int((word >> 20) & 7);
 
-  RunningTotals r = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack], u32(pstScore)};
+  RunningTotals totals = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack], u32(pstScore)};
   if (promotion != 0) {
-    Remove(*this, r, promotion, c, t);
-    Put(*this, r, piece, c, f);
+    Remove(*this, totals, promotion, us, to);
+    Put(*this, totals, piece, us, from);
   } else {
-    MovePiece(*this, r, piece, c, t, f);
+    MovePiece(*this, totals, piece, us, to, from);
   }
   if (captured != 0) {
-    if (w & (1u << 15))
-      Put(*this, r, kPawn, o, c == kWhite ? t - 8 : t + 8);
+    if (word & kEnPassantFlag)
+      Put(*this, totals, kPawn, them, us == kWhite ? to - 8 : to + 8);
     else
-      Put(*this, r, captured, o, t);
+      Put(*this, totals, captured, them, to);
   } else if (piece == kKing) {
-    if (f == 4 && t == 6) MovePiece(*this, r, kRook, c, 5, 7);
-    else if (f == 60 && t == 62) MovePiece(*this, r, kRook, c, 61, 63);
-    else if (f == 4 && t == 2) MovePiece(*this, r, kRook, c, 3, 0);
-    else if (f == 60 && t == 58) MovePiece(*this, r, kRook, c, 59, 56);
+    if (from == 4 && to == 6) MovePiece(*this, totals, kRook, us, 5, 7);
+    else if (from == 60 && to == 62) MovePiece(*this, totals, kRook, us, 61, 63);
+    else if (from == 4 && to == 2) MovePiece(*this, totals, kRook, us, 3, 0);
+    else if (from == 60 && to == 58) MovePiece(*this, totals, kRook, us, 59, 56);
   }
-  sideToMove = c;
-  hash = r.hash;
-  pstScore = int32_t(r.pst);
-  if (piece == kKing) kingSquare[c] = f;
+  sideToMove = us;
+  hash = totals.hash;
+  pstScore = int32_t(totals.pst);
+  if (piece == kKing) kingSquare[us] = from;
 
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kWhite]) == kKing, "UndoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "UndoMove");
@@ -183,19 +185,19 @@ namespace {
 // The castling bits reduced to the rights they leave: a side whose king or both rooks have
 // moved keeps no right, however many of its bits are set. The key is built on this form, so
 // the same position has the same key whether its bits come from moves or from a FEN text.
-constexpr int CanonicalCastling(int e) {
-  int c = 0x3f;
-  if (!(e & 6)) c &= ~6;
-  if (!(e & 5)) c &= ~5;
-  if (!(e & 0x28)) c &= ~0x28;
-  if (!(e & 0x18)) c &= ~0x18;
-  return c;
+constexpr int kCastlingRights[4] = {kWhiteKingSideBits, kWhiteQueenSideBits, kBlackKingSideBits,
+                                    kBlackQueenSideBits};
+constexpr int CanonicalCastling(int bits) {
+  int canonical = kAllCastlingBits;
+  for (const int right : kCastlingRights)
+    if (!(bits & right)) canonical &= ~right;
+  return canonical;
 }
 
 struct CanonicalCastlingTable {
-  u8 v[64];
+  u8 v[kAllCastlingBits + 1];
   constexpr CanonicalCastlingTable() : v() {
-    for (int e = 0; e < 64; ++e) v[e] = u8(CanonicalCastling(e));
+    for (int bits = 0; bits <= kAllCastlingBits; ++bits) v[bits] = u8(CanonicalCastling(bits));
   }
 };
 constexpr CanonicalCastlingTable kCanonicalCastling;
@@ -212,17 +214,17 @@ u64 Position::GetHash() {
   }
   if (castling < 0) castling = 0;
   return hash ^ kZobristKeys[kZobristEnPassant + epSquare] ^ (occupied[kWhite] | occupied[kBlack]) ^
-         kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & 63]];
+         kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & kAllCastlingBits]];
 }
 
 bool Position::IsAttacked(int sq, int color) const {
-  const int e = 1 - color;
+  const int them = 1 - color;
   const u64 occ = occupied[kWhite] | occupied[kBlack];
-  const u64 rooks = bitboards[kRook][e] | bitboards[kQueen][e];
+  const u64 rooks = bitboards[kRook][them] | bitboards[kQueen][them];
   if (rooks & pseudoAttacks[kRook][sq]) {
     if (rooks & (RankAttacks(occ, sq) | FileAttacks(occ, sq))) return true;
   }
-  const u64 bishops = bitboards[kBishop][e] | bitboards[kQueen][e];
+  const u64 bishops = bitboards[kBishop][them] | bitboards[kQueen][them];
   if (bishops & pseudoAttacks[kBishop][sq]) {
     if (bishops & (DiagonalAttacks(occ, sq) | AntiDiagonalAttacks(occ, sq))) return true;
   }
@@ -231,20 +233,18 @@ bool Position::IsAttacked(int sq, int color) const {
   } else {
     if (bitboards[kPawn][kBlack] & pseudoAttacks[7][sq]) return true;
   }
-  if (bitboards[kKnight][e] & pseudoAttacks[kKnight][sq]) return true;
-  return (bitboards[kKing][e] & pseudoAttacks[kKing][sq]) != 0;
+  if (bitboards[kKnight][them] & pseudoAttacks[kKnight][sq]) return true;
+  return (bitboards[kKing][them] & pseudoAttacks[kKing][sq]) != 0;
 }
 
 bool Position::InCheck() const { return IsAttacked(kingSquare[sideToMove], sideToMove); }
 
-bool Position::IsLegal(const Move& j) {
-  const int c = sideToMove;
-  const int32_t ep = epSquare, savedCastling = castling, r50 = rule50;
-  DoMove(j);
-  const bool kingAttacked = IsAttacked(kingSquare[c], c);
-  UndoMove(j);
-  epSquare = ep;
-  castling = savedCastling;
-  rule50 = r50;
+bool Position::IsLegal(const Move& move) {
+  const int us = sideToMove;
+  const UndoState state = SavedState();
+  DoMove(move);
+  const bool kingAttacked = IsAttacked(kingSquare[us], us);
+  UndoMove(move);
+  RestoreState(state);
   return !kingAttacked;
 }

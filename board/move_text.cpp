@@ -38,9 +38,6 @@ void AddGameKey(u64 key) {
 }
 
 void Position::GenerateLegal() {
-  hashMove = 0;
-  killer[0] = 0;
-  killer[1] = 0;
   moveCount = GenerateLegalMoves(*this, moves);
 }
 

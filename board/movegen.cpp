@@ -8,7 +8,6 @@ namespace {
 
 constexpr u64 kFileA = 0x0101010101010101ull;
 constexpr u64 kFileH = kFileA << 7;
-constexpr u32 kEnPassantFlag = 1u << 15;
 
 inline u32 MoveWord(int from, int to, int piece) {
   return u32(from) | u32(to) << 6 | u32(piece) << 20;
@@ -16,16 +15,16 @@ inline u32 MoveWord(int from, int to, int piece) {
 inline u32 WithPromotion(u32 m, int promotion) { return m | u32(promotion) << 12; }
 inline u32 WithCapture(u32 m, int captured) { return m | u32(captured) << 16; }
 
-inline int PieceTypeOn(const Position& d, int s) { return d.mailbox[s] & 7; }
+inline int PieceTypeOn(const Position& pos, int s) { return pos.mailbox[s] & 7; }
 
 // Promotion pieces in the order every generator lists them.
 const int kPromotionPieces[4] = {kQueen, kRook, kBishop, kKnight};
 
-// Start square of the king of a colour, and the castling bits of each side.
+// Start square of the king of a colour, and the castling bits that take away each right.
 inline int KingStartSquare(int us) { return us == kWhite ? 4 : 60; }
-inline int KingCastlingBit(int us) { return us == kWhite ? 4 : 8; }
-inline int SideCastlingBit(int us, int side) {
-  return us == kWhite ? (side == kKingSide ? 2 : 1) : (side == kKingSide ? 32 : 16);
+inline int CastlingRightBits(int us, int side) {
+  return us == kWhite ? (side == kKingSide ? kWhiteKingSideBits : kWhiteQueenSideBits)
+                      : (side == kKingSide ? kBlackKingSideBits : kBlackQueenSideBits);
 }
 
 // Row of pseudoAttacks with the squares a pawn of colour c attacks from a square.
@@ -34,9 +33,9 @@ inline int PawnAttackRow(int c) { return c == kWhite ? 7 : 1; }
 // Destinations from which a piece of each type gives direct check, with the occupancy before
 // the move. A knight's and a pawn's are read backwards from their king's square.
 typedef u64 CheckSquares[8];
-inline void FillCheckSquares(const Position& d, const AttackMap& m, CheckSquares& j) {
+inline void FillCheckSquares(const Position& pos, const AttackMap& m, CheckSquares& j) {
   j[kNoPiece] = 0;
-  j[kPawn] = pseudoAttacks[d.sideToMove == kWhite ? 1 : 7][m.theirKing];
+  j[kPawn] = pseudoAttacks[pos.sideToMove == kWhite ? 1 : 7][m.theirKing];
   j[kKnight] = pseudoAttacks[kKnight][m.theirKing];
   j[kBishop] = m.bishopCheckSquares;
   j[kRook] = m.rookCheckSquares;
@@ -48,16 +47,16 @@ inline u32 GivesCheckBit(const CheckSquares& j, int pieceType, int to) { return 
 
 // The moves of every piece of one slot group to the squares of `targets`, in slot order and
 // ascending destination; captures carry the captured type.
-inline int GenerateGroup(const Position& d, const AttackMap& m, int pieceType, int base, u64 targets, bool captures,
+inline int GenerateGroup(const Position& pos, const AttackMap& m, int pieceType, int base, u64 targets, bool captures,
                        const CheckSquares& j, Move* list, int n) {
-  const int us = d.sideToMove;
+  const int us = pos.sideToMove;
   for (int i = 0; i < m.counts[pieceType][us]; ++i) {
     const int from = m.squares[us][base + i];
     u64 b = m.attacks[us][base + i] & targets;
     while (b) {
       const int to = PopLsb(b);
       u32 w = MoveWord(from, to, pieceType) | GivesCheckBit(j, pieceType, to);
-      if (captures) w = WithCapture(w, PieceTypeOn(d, to));
+      if (captures) w = WithCapture(w, PieceTypeOn(pos, to));
       list[n++] = w;
     }
   }
@@ -67,24 +66,24 @@ inline int GenerateGroup(const Position& d, const AttackMap& m, int pieceType, i
 // The en-passant capture of the position, when there is one: the square passed over lies on
 // the capturing side's sixth rank, is empty, and the pawn that passed it stands behind it.
 // Answers the captured pawn's square, or -1.
-inline int EnPassantVictim(const Position& d) {
-  const int us = d.sideToMove, them = 1 - us;
-  const int ep = d.epSquare;
+inline int EnPassantVictim(const Position& pos) {
+  const int us = pos.sideToMove, them = 1 - us;
+  const int ep = pos.epSquare;
   const bool rankOk = us == kWhite ? (ep >> 3) == 5 : (ep >> 3) == 2;
   const int victim = us == kWhite ? ep - 8 : ep + 8;
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
-  if (!rankOk || ((occ >> ep) & 1) || !((d.bitboards[kPawn][them] >> victim) & 1)) return -1;
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
+  if (!rankOk || ((occ >> ep) & 1) || !((pos.bitboards[kPawn][them] >> victim) & 1)) return -1;
   return victim;
 }
 
 // The own pawns that can take en passant, from the lower file first (at most two).
-inline int EnPassantOrigins(const Position& d, int origins[2]) {
-  const int us = d.sideToMove, ep = d.epSquare;
+inline int EnPassantOrigins(const Position& pos, int origins[2]) {
+  const int us = pos.sideToMove, ep = pos.epSquare;
   const int candidates[2] = {us == kWhite ? ep - 9 : ep + 7, us == kWhite ? ep - 7 : ep + 9};
   const bool fileOk[2] = {(ep & 7) != 0, (ep & 7) != 7};
   int n = 0;
   for (int k = 0; k < 2; ++k)
-    if (fileOk[k] && ((d.bitboards[kPawn][us] >> candidates[k]) & 1)) origins[n++] = candidates[k];
+    if (fileOk[k] && ((pos.bitboards[kPawn][us] >> candidates[k]) & 1)) origins[n++] = candidates[k];
   return n;
 }
 
@@ -103,33 +102,33 @@ inline u64 PieceAttacks(int pieceType, int sq, u64 occ) {
 
 // Whether colour `byColor` attacks square s with the occupancy `occ` and the pawns `pawns` (so
 // that a king step or an en-passant capture can be judged on the board it leaves).
-inline bool IsAttackedWith(const Position& d, int s, int byColor, u64 occ, u64 pawns) {
-  const u64 rooks = d.bitboards[kRook][byColor] | d.bitboards[kQueen][byColor];
-  const u64 bishops = d.bitboards[kBishop][byColor] | d.bitboards[kQueen][byColor];
+inline bool IsAttackedWith(const Position& pos, int s, int byColor, u64 occ, u64 pawns) {
+  const u64 rooks = pos.bitboards[kRook][byColor] | pos.bitboards[kQueen][byColor];
+  const u64 bishops = pos.bitboards[kBishop][byColor] | pos.bitboards[kQueen][byColor];
   if ((rooks & pseudoAttacks[kRook][s]) && (rooks & RookAttacks(occ, s))) return true;
   if ((bishops & pseudoAttacks[kBishop][s]) && (bishops & BishopAttacks(occ, s))) return true;
   if (pawns & pseudoAttacks[PawnAttackRow(1 - byColor)][s]) return true;
-  if (d.bitboards[kKnight][byColor] & pseudoAttacks[kKnight][s]) return true;
-  return (d.bitboards[kKing][byColor] & pseudoAttacks[kKing][s]) != 0;
+  if (pos.bitboards[kKnight][byColor] & pseudoAttacks[kKnight][s]) return true;
+  return (pos.bitboards[kKing][byColor] & pseudoAttacks[kKing][s]) != 0;
 }
 
 }  // namespace
 
-void AttackMap::Compute(const Position& d) {
-  const u64 whitePawns = d.bitboards[kPawn][kWhite], blackPawns = d.bitboards[kPawn][kBlack];
+void AttackMap::Compute(const Position& pos) {
+  const u64 whitePawns = pos.bitboards[kPawn][kWhite], blackPawns = pos.bitboards[kPawn][kBlack];
   pawnAttacks[kWhite] = ((whitePawns & ~kFileH) << 9) | ((whitePawns & ~kFileA) << 7);
   pawnAttacks[kBlack] = ((blackPawns & ~kFileA) >> 9) | ((blackPawns & ~kFileH) >> 7);
 
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   for (int c = kWhite; c <= kBlack; ++c) {
-    u64 b = d.bitboards[kKing][c];
+    u64 b = pos.bitboards[kKing][c];
     // A playable position has one king per side; without one the king slot is simply empty.
-    const int sq = b ? PopLsb(b) : d.kingSquare[c] & 63;
+    const int sq = b ? PopLsb(b) : pos.kingSquare[c] & 63;
     kings[c] = sq;
     squares[c][kKingSlot] = sq;
-    attacks[c][kKingSlot] = d.bitboards[kKing][c] ? pseudoAttacks[kKing][sq] : 0;
+    attacks[c][kKingSlot] = pos.bitboards[kKing][c] ? pseudoAttacks[kKing][sq] : 0;
   }
-  theirKing = kings[1 - d.sideToMove];
+  theirKing = kings[1 - pos.sideToMove];
   theirKingBit = kSquareBit[theirKing];
   rookCheckSquares = RookAttacks(occ, theirKing);
   bishopCheckSquares = BishopAttacks(occ, theirKing);
@@ -138,7 +137,7 @@ void AttackMap::Compute(const Position& d) {
   for (int c = kWhite; c <= kBlack; ++c) {
     u64 total = attacks[c][kKingSlot];
     for (int t = kKnight; t <= kQueen; ++t) {
-      u64 b = d.bitboards[t][c];
+      u64 b = pos.bitboards[t][c];
       u64 group = 0;
       int n = 0;
       // A group holds every piece of a playable position; on any other board the excess
@@ -159,20 +158,20 @@ void AttackMap::Compute(const Position& d) {
   }
 }
 
-int GenerateCaptures(const Position& d, const AttackMap& m, Move* list, int n) {
-  const int us = d.sideToMove, them = 1 - us;
-  const u64 theirs = d.occupied[them];
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n) {
+  const int us = pos.sideToMove, them = 1 - us;
+  const u64 theirs = pos.occupied[them];
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   CheckSquares j;
-  FillCheckSquares(d, m, j);
+  FillCheckSquares(pos, m, j);
 
-  n = GenerateGroup(d, m, kKnight, kKnightSlot, theirs, true, j, list, n);
+  n = GenerateGroup(pos, m, kKnight, kKnightSlot, theirs, true, j, list, n);
   {
     const int from = m.squares[us][kKingSlot];
     u64 b = m.attacks[us][kKingSlot] & theirs & ~m.attacks[them][0];
     while (b) {
       const int to = PopLsb(b);
-      list[n++] = WithCapture(MoveWord(from, to, kKing), PieceTypeOn(d, to));
+      list[n++] = WithCapture(MoveWord(from, to, kKing), PieceTypeOn(pos, to));
     }
   }
 
@@ -180,13 +179,13 @@ int GenerateCaptures(const Position& d, const AttackMap& m, Move* list, int n) {
   const u64 lastRank = us == kWhite ? 0xFF00000000000000ull : 0xFFull;
   const u64 seventhRank = us == kWhite ? 0x00FF000000000000ull : 0xFF00ull;
   {
-    u64 p = d.bitboards[kPawn][us];
+    u64 p = pos.bitboards[kPawn][us];
     while (p) {
       const int from = PopLsb(p);
       u64 b = pseudoAttacks[PawnAttackRow(us)][from] & theirs;
       while (b) {
         const int to = PopLsb(b);
-        const u32 w = WithCapture(MoveWord(from, to, kPawn), PieceTypeOn(d, to));
+        const u32 w = WithCapture(MoveWord(from, to, kPawn), PieceTypeOn(pos, to));
         if (kSquareBit[to] & lastRank) {
           for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
         } else {
@@ -195,15 +194,15 @@ int GenerateCaptures(const Position& d, const AttackMap& m, Move* list, int n) {
       }
     }
   }
-  if (EnPassantVictim(d) >= 0) {
-    const int ep = d.epSquare;
+  if (EnPassantVictim(pos) >= 0) {
+    const int ep = pos.epSquare;
     int origins[2];
-    const int k = EnPassantOrigins(d, origins);
+    const int k = EnPassantOrigins(pos, origins);
     for (int i = 0; i < k; ++i)
       list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag | GivesCheckBit(j, kPawn, ep);
   }
   {
-    u64 p = d.bitboards[kPawn][us] & seventhRank;
+    u64 p = pos.bitboards[kPawn][us] & seventhRank;
     while (p) {
       const int from = PopLsb(p);
       const int to = us == kWhite ? from + 8 : from - 8;
@@ -213,22 +212,23 @@ int GenerateCaptures(const Position& d, const AttackMap& m, Move* list, int n) {
     }
   }
 
-  n = GenerateGroup(d, m, kQueen, kQueenSlot, theirs, true, j, list, n);
-  n = GenerateGroup(d, m, kRook, kRookSlot, theirs, true, j, list, n);
-  return GenerateGroup(d, m, kBishop, kBishopSlot, theirs, true, j, list, n);
+  n = GenerateGroup(pos, m, kQueen, kQueenSlot, theirs, true, j, list, n);
+  n = GenerateGroup(pos, m, kRook, kRookSlot, theirs, true, j, list, n);
+  return GenerateGroup(pos, m, kBishop, kBishopSlot, theirs, true, j, list, n);
 }
 
-bool CastlingUnblocked(const Position& d, int side) {
-  const int us = d.sideToMove;
+bool CastlingUnblocked(const Position& pos, int side) {
+  const int us = pos.sideToMove;
   const int e = KingStartSquare(us);
   // The king must stand on its start square (a FEN text can grant rights that the placement
   // does not support).
-  if (!((d.bitboards[kKing][us] >> e) & 1) || (d.castling & (KingCastlingBit(us) | SideCastlingBit(us, side)))) return false;
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  if (!((pos.bitboards[kKing][us] >> e) & 1) || (pos.castling & CastlingRightBits(us, side)))
+    return false;
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   const int corner = side == kKingSide ? e + 3 : e - 4;
   const u64 between = side == kKingSide ? kSquareBit[e + 1] | kSquareBit[e + 2]
                                      : kSquareBit[e - 1] | kSquareBit[e - 2] | kSquareBit[e - 3];
-  return ((d.bitboards[kRook][us] >> corner) & 1) && !(occ & between);
+  return ((pos.bitboards[kRook][us] >> corner) & 1) && !(occ & between);
 }
 
 u64 KingWalk(int color, int side) {
@@ -236,36 +236,36 @@ u64 KingWalk(int color, int side) {
   return kSquareBit[e] | kSquareBit[e + step] | kSquareBit[e + 2 * step];
 }
 
-bool KingWalkAttacked(const Position& d, int side) {
-  const int us = d.sideToMove;
+bool KingWalkAttacked(const Position& pos, int side) {
+  const int us = pos.sideToMove;
   const int e = KingStartSquare(us), step = side == kKingSide ? 1 : -1;
   for (int k = 0; k < 3; ++k)
-    if (d.IsAttacked(e + k * step, us)) return true;
+    if (pos.IsAttacked(e + k * step, us)) return true;
   return false;
 }
 
-int GenerateQuiets(const Position& d, const AttackMap& m, Move* list, int n) {
-  const int us = d.sideToMove, them = 1 - us;
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
+  const int us = pos.sideToMove, them = 1 - us;
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   const u64 empty = ~occ;
   const u64 attacked = m.attacks[them][0] | m.pawnAttacks[them];
   CheckSquares j;
-  FillCheckSquares(d, m, j);
+  FillCheckSquares(pos, m, j);
 
   const int e = KingStartSquare(us);
-  if (CastlingUnblocked(d, kKingSide) && !(attacked & KingWalk(us, kKingSide))) list[n++] = MoveWord(e, e + 2, kKing);
-  if (CastlingUnblocked(d, kQueenSide) && !(attacked & KingWalk(us, kQueenSide))) list[n++] = MoveWord(e, e - 2, kKing);
+  if (CastlingUnblocked(pos, kKingSide) && !(attacked & KingWalk(us, kKingSide))) list[n++] = MoveWord(e, e + 2, kKing);
+  if (CastlingUnblocked(pos, kQueenSide) && !(attacked & KingWalk(us, kQueenSide))) list[n++] = MoveWord(e, e - 2, kKing);
 
-  n = GenerateGroup(d, m, kKnight, kKnightSlot, empty, false, j, list, n);
-  n = GenerateGroup(d, m, kBishop, kBishopSlot, empty, false, j, list, n);
-  n = GenerateGroup(d, m, kRook, kRookSlot, empty, false, j, list, n);
-  n = GenerateGroup(d, m, kQueen, kQueenSlot, empty, false, j, list, n);
+  n = GenerateGroup(pos, m, kKnight, kKnightSlot, empty, false, j, list, n);
+  n = GenerateGroup(pos, m, kBishop, kBishopSlot, empty, false, j, list, n);
+  n = GenerateGroup(pos, m, kRook, kRookSlot, empty, false, j, list, n);
+  n = GenerateGroup(pos, m, kQueen, kQueenSlot, empty, false, j, list, n);
 
   // Pawn pushes (pawns on their seventh rank promote in the capture stage).
   const u64 pushOrigins = us == kWhite ? 0x0000FFFFFFFFFF00ull : 0x00FFFFFFFFFF0000ull;
   const u64 secondRank = us == kWhite ? 0xFF00ull : 0x00FF000000000000ull;
   const int step = us == kWhite ? 8 : -8;
-  u64 p = d.bitboards[kPawn][us] & pushOrigins;
+  u64 p = pos.bitboards[kPawn][us] & pushOrigins;
   while (p) {
     const int from = PopLsb(p);
     const int first = from + step;
@@ -286,14 +286,14 @@ int GenerateQuiets(const Position& d, const AttackMap& m, Move* list, int n) {
   return n;
 }
 
-bool IsPseudoLegal(const Position& d, Move h) {
+bool IsPseudoLegal(const Position& pos, Move h) {
   const MoveFields& j = h.fields;
   if (h.word == 0 || j.enPassant || j.from == j.to || j.piece == kNoPiece || j.piece > kKing) return false;
-  const int us = d.sideToMove;
+  const int us = pos.sideToMove;
   const int from = j.from, to = j.to, piece = j.piece;
-  if (!((d.bitboards[piece][us] >> from) & 1)) return false;
-  if ((d.occupied[us] >> to) & 1) return false;
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  if (!((pos.bitboards[piece][us] >> from) & 1)) return false;
+  if ((pos.occupied[us] >> to) & 1) return false;
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   const bool toOccupied = (occ >> to) & 1;
   // The promotion field must fit the move: only a pawn reaching its last rank promotes.
   const bool last = us == kWhite ? to >= 56 : to < 8;
@@ -338,13 +338,13 @@ bool IsPseudoLegal(const Position& d, Move h) {
       if (from == e && (to == e + 2 || to == e - 2)) {
         // Castling: held to the rules of its generation.
         const int side = to == e + 2 ? kKingSide : kQueenSide;
-        return j.captured == 0 && CastlingUnblocked(d, side) && !KingWalkAttacked(d, side);
+        return j.captured == 0 && CastlingUnblocked(pos, side) && !KingWalkAttacked(pos, side);
       }
       if (!((pseudoAttacks[kKing][from] >> to) & 1)) return false;
       break;
     }
   }
-  const int victim = toOccupied ? PieceTypeOn(d, to) : 0;
+  const int victim = toOccupied ? PieceTypeOn(pos, to) : 0;
   return int(j.captured) == victim;
 }
 
@@ -353,11 +353,11 @@ namespace {
 // One line type through our king k: their sliders `sliders` that this line's ray reaches
 // check the king; those that reach it once our first pieces are lifted pin those pieces.
 template <u64 (*Ray)(u64, int)>
-inline void PinsOnLine(const Position& d, int k, u64 occ, u64 sliders, PinsAndChecks& c, int l) {
+inline void PinsOnLine(const Position& pos, int k, u64 occ, u64 sliders, PinsAndChecks& c, int l) {
   c.line[l] = 0;
   const u64 seen = Ray(occ, k);
   c.checkers |= seen & sliders;
-  const u64 ours = seen & d.occupied[d.sideToMove];
+  const u64 ours = seen & pos.occupied[pos.sideToMove];
   if (!ours) return;
   const u64 behind = Ray(occ ^ ours, k) & ~seen & sliders;
   if (!behind) return;
@@ -372,32 +372,32 @@ inline void PinsOnLine(const Position& d, int k, u64 occ, u64 sliders, PinsAndCh
 
 }  // namespace
 
-void ComputePinsAndChecks(const Position& d, PinsAndChecks& c) {
-  const int us = d.sideToMove, them = 1 - us;
-  const int k = d.kingSquare[us] & 63;
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
-  const u64 rooks = d.bitboards[kRook][them] | d.bitboards[kQueen][them];
-  const u64 bishops = d.bitboards[kBishop][them] | d.bitboards[kQueen][them];
-  c.checkers = (pseudoAttacks[kKnight][k] & d.bitboards[kKnight][them]) |
-             (pseudoAttacks[PawnAttackRow(us)][k] & d.bitboards[kPawn][them]);
+void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c) {
+  const int us = pos.sideToMove, them = 1 - us;
+  const int k = pos.kingSquare[us] & 63;
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
+  const u64 rooks = pos.bitboards[kRook][them] | pos.bitboards[kQueen][them];
+  const u64 bishops = pos.bitboards[kBishop][them] | pos.bitboards[kQueen][them];
+  c.checkers = (pseudoAttacks[kKnight][k] & pos.bitboards[kKnight][them]) |
+             (pseudoAttacks[PawnAttackRow(us)][k] & pos.bitboards[kPawn][them]);
   c.pinned = 0;
   c.line[0] = c.line[1] = c.line[2] = c.line[3] = 0;
   if (rooks & pseudoAttacks[kRook][k]) {
-    PinsOnLine<RankAttacks>(d, k, occ, rooks, c, 0);
-    PinsOnLine<FileAttacks>(d, k, occ, rooks, c, 1);
+    PinsOnLine<RankAttacks>(pos, k, occ, rooks, c, 0);
+    PinsOnLine<FileAttacks>(pos, k, occ, rooks, c, 1);
   }
   if (bishops & pseudoAttacks[kBishop][k]) {
-    PinsOnLine<DiagonalAttacks>(d, k, occ, bishops, c, 2);
-    PinsOnLine<AntiDiagonalAttacks>(d, k, occ, bishops, c, 3);
+    PinsOnLine<DiagonalAttacks>(pos, k, occ, bishops, c, 2);
+    PinsOnLine<AntiDiagonalAttacks>(pos, k, occ, bishops, c, 3);
   }
 }
 
-u64 SafeOrigins(const Position& d, bool inCheck) {
+u64 SafeOrigins(const Position& pos, bool inCheck) {
   if (inCheck) return 0;
-  const int us = d.sideToMove, them = 1 - us;
-  const int k = d.kingSquare[us] & 63;
-  const u64 rooks = d.bitboards[kRook][them] | d.bitboards[kQueen][them];
-  const u64 bishops = d.bitboards[kBishop][them] | d.bitboards[kQueen][them];
+  const int us = pos.sideToMove, them = 1 - us;
+  const int k = pos.kingSquare[us] & 63;
+  const u64 rooks = pos.bitboards[kRook][them] | pos.bitboards[kQueen][them];
+  const u64 bishops = pos.bitboards[kBishop][them] | pos.bitboards[kQueen][them];
   u64 lines = 0;
   const u64 rank = u64(0xFF) << (k & 56), file = kFileMask[k & 7];
   if (rooks & rank) lines |= rank;
@@ -439,50 +439,50 @@ inline u64 PinAllowedSquares(const PinsAndChecks& c, int k, int s) {
   return 0;
 }
 
-inline int AddMoves(Move* list, int n, int from, u64 targets, int pieceType, const Position& d) {
+inline int AddMoves(Move* list, int n, int from, u64 targets, int pieceType, const Position& pos) {
   while (targets) {
     const int to = PopLsb(targets);
-    list[n++] = WithCapture(MoveWord(from, to, pieceType), PieceTypeOn(d, to));
+    list[n++] = WithCapture(MoveWord(from, to, pieceType), PieceTypeOn(pos, to));
   }
   return n;
 }
 
 // The king's steps, judged on the board without the king (it cannot hide behind itself).
-inline int AddKingSteps(const Position& d, int k, Move* list, int n) {
-  const int us = d.sideToMove, them = 1 - us;
-  u64 b = pseudoAttacks[kKing][k] & ~d.occupied[us] & ~d.bitboards[kKing][them];
-  const u64 occWithoutKing = (d.occupied[kWhite] | d.occupied[kBlack]) ^ kSquareBit[k];
-  const u64 pawns = d.bitboards[kPawn][them];
+inline int AddKingSteps(const Position& pos, int k, Move* list, int n) {
+  const int us = pos.sideToMove, them = 1 - us;
+  u64 b = pseudoAttacks[kKing][k] & ~pos.occupied[us] & ~pos.bitboards[kKing][them];
+  const u64 occWithoutKing = (pos.occupied[kWhite] | pos.occupied[kBlack]) ^ kSquareBit[k];
+  const u64 pawns = pos.bitboards[kPawn][them];
   while (b) {
     const int to = PopLsb(b);
-    if (!IsAttackedWith(d, to, them, occWithoutKing, pawns)) list[n++] = WithCapture(MoveWord(k, to, kKing), PieceTypeOn(d, to));
+    if (!IsAttackedWith(pos, to, them, occWithoutKing, pawns)) list[n++] = WithCapture(MoveWord(k, to, kKing), PieceTypeOn(pos, to));
   }
   return n;
 }
 
 }  // namespace
 
-int GenerateLegalMoves(const Position& d, Move* list) {
-  const int us = d.sideToMove, them = 1 - us;
+int GenerateLegalMoves(const Position& pos, Move* list) {
+  const int us = pos.sideToMove, them = 1 - us;
   int n = 0;
   list[0] = 0;
-  if (!d.bitboards[kKing][us]) return 0;
-  const int k = d.kingSquare[us] & 63;
+  if (!pos.bitboards[kKing][us]) return 0;
+  const int k = pos.kingSquare[us] & 63;
   // Their king is never a target: taking it is possible only on a board where they are in
   // check with us to move, which no game reaches.
-  const u64 ours = d.occupied[us], theirs = d.occupied[them] & ~d.bitboards[kKing][them];
-  const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
+  const u64 ours = pos.occupied[us], theirs = pos.occupied[them] & ~pos.bitboards[kKing][them];
+  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   PinsAndChecks c;
-  ComputePinsAndChecks(d, c);
+  ComputePinsAndChecks(pos, c);
 
   // Two checkers: only the king moves.
   if (c.checkers & (c.checkers - 1)) {
-    n = AddKingSteps(d, k, list, n);
+    n = AddKingSteps(pos, k, list, n);
     list[n] = 0;
     return n;
   }
   // Destinations that answer a single check: taking the checker or stepping between.
-  u64 targetMask = ~ours & ~d.bitboards[kKing][them];
+  u64 targetMask = ~ours & ~pos.bitboards[kKing][them];
   if (c.checkers) {
     u64 t = c.checkers;
     const int attacker = PopLsb(t);
@@ -490,17 +490,17 @@ int GenerateLegalMoves(const Position& d, Move* list) {
   } else {
     const int e = KingStartSquare(us);
     for (int side = kKingSide; side <= kQueenSide; ++side)
-      if (CastlingUnblocked(d, side) && !KingWalkAttacked(d, side))
+      if (CastlingUnblocked(pos, side) && !KingWalkAttacked(pos, side))
         list[n++] = MoveWord(e, side == kKingSide ? e + 2 : e - 2, kKing);
   }
 
   for (int pieceType = kKnight; pieceType <= kQueen; ++pieceType) {
-    u64 pieces = d.bitboards[pieceType][us];
+    u64 pieces = pos.bitboards[pieceType][us];
     if (pieceType == kKnight) pieces &= ~c.pinned;  // a pinned knight never stays on its line
     while (pieces) {
       const int s = PopLsb(pieces);
       const u64 a = PieceAttacks(pieceType, s, occ);
-      n = AddMoves(list, n, s, a & ~ours & targetMask & PinAllowedSquares(c, k, s), pieceType, d);
+      n = AddMoves(list, n, s, a & ~ours & targetMask & PinAllowedSquares(c, k, s), pieceType, pos);
     }
   }
 
@@ -509,7 +509,7 @@ int GenerateLegalMoves(const Position& d, Move* list) {
   const u64 lastRank = us == kWhite ? 0xFF00000000000000ull : 0xFFull;
   const u64 secondRank = us == kWhite ? 0xFF00ull : 0x00FF000000000000ull;
   // (Pawns on the first or last rank belong to boards the search refuses; they are skipped.)
-  u64 pawns = d.bitboards[kPawn][us] & 0x00FFFFFFFFFFFF00ull;
+  u64 pawns = pos.bitboards[kPawn][us] & 0x00FFFFFFFFFFFF00ull;
   while (pawns) {
     const int s = PopLsb(pawns);
     const u64 allowed = targetMask & PinAllowedSquares(c, k, s);
@@ -522,7 +522,7 @@ int GenerateLegalMoves(const Position& d, Move* list) {
     targets &= allowed;
     while (targets) {
       const int to = PopLsb(targets);
-      const u32 w = WithCapture(MoveWord(s, to, kPawn), PieceTypeOn(d, to));
+      const u32 w = WithCapture(MoveWord(s, to, kPawn), PieceTypeOn(pos, to));
       if (kSquareBit[to] & lastRank) {
         for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion);
       } else {
@@ -533,18 +533,18 @@ int GenerateLegalMoves(const Position& d, Move* list) {
 
   // En passant: judged on the board it leaves, where both pawns have gone from their rank
   // and the capturing one stands on the passed square.
-  const int victim = EnPassantVictim(d);
+  const int victim = EnPassantVictim(pos);
   if (victim >= 0) {
-    const int ep = d.epSquare;
+    const int ep = pos.epSquare;
     int origins[2];
-    const int originCount = EnPassantOrigins(d, origins);
+    const int originCount = EnPassantOrigins(pos, origins);
     for (int i = 0; i < originCount; ++i) {
       const u64 after = (occ ^ kSquareBit[origins[i]] ^ kSquareBit[victim]) | kSquareBit[ep];
-      if (!IsAttackedWith(d, k, them, after, d.bitboards[kPawn][them] & ~kSquareBit[victim]))
+      if (!IsAttackedWith(pos, k, them, after, pos.bitboards[kPawn][them] & ~kSquareBit[victim]))
         list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag;
     }
   }
-  n = AddKingSteps(d, k, list, n);
+  n = AddKingSteps(pos, k, list, n);
   list[n] = 0;
   return n;
 }

@@ -33,7 +33,7 @@ struct AttackMap {
   int theirKing;         // king square of the side not to move
   u64 theirKingBit;
 
-  void Compute(const Position& d);
+  void Compute(const Position& pos);
 };
 
 // The picker's generators, in their fixed order. Each writes from list[n] and answers the
@@ -41,9 +41,9 @@ struct AttackMap {
 // Captures first: knights, king (not onto squares their pieces attack), pawn captures,
 // en passant, promotions without capture (queen, rook, bishop, knight), queens, rooks,
 // bishops.
-int GenerateCaptures(const Position& d, const AttackMap& m, Move* list, int n);
+int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n);
 // Quiet moves: castling (h-side first), knights, bishops, rooks, queens, pawn pushes, king.
-int GenerateQuiets(const Position& d, const AttackMap& m, Move* list, int n);
+int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n);
 
 // Castling sides.
 enum { kKingSide = 0, kQueenSide = 1 };
@@ -51,15 +51,15 @@ enum { kKingSide = 0, kQueenSide = 1 };
 // start square with the rights of that side, its rook on the corner, the squares between
 // them empty. Castling is possible when, besides, no square of the king's walk
 // (KingWalk: start, passed over, landing) is attacked by the opponent.
-bool CastlingUnblocked(const Position& d, int side);
+bool CastlingUnblocked(const Position& pos, int side);
 u64 KingWalk(int color, int side);
 // Whether the opponent attacks a square of the king's walk (asked square by square).
-bool KingWalkAttacked(const Position& d, int side);
+bool KingWalkAttacked(const Position& pos, int side);
 
 // Whether a stored move (a table move or a killer) is one the generators could produce for
 // this position: the right piece on its origin, a reachable and free destination, the
 // captured type, the promotion field, and the castling rules of GenerateQuiets.
-bool IsPseudoLegal(const Position& d, Move j);
+bool IsPseudoLegal(const Position& pos, Move j);
 
 // Checks and pins of the side to move.
 struct PinsAndChecks {
@@ -67,16 +67,16 @@ struct PinsAndChecks {
   u64 pinned;   // our pieces that alone stand between our king and their slider
   u64 line[4];   // the pinned pieces by the line they are held on: rank, file, diagonal, anti
 };
-void ComputePinsAndChecks(const Position& d, PinsAndChecks& c);
+void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c);
 
 // The origins of the side to move from which a pseudo-legal move can never leave its king
 // attacked, unless it is a king move or an en-passant capture: none in check; otherwise
 // every square off the lines through the king on which one of their sliders of the
 // matching kind stands (only a piece on such a line can be pinned). The search skips the
 // attack test after making such a move.
-u64 SafeOrigins(const Position& d, bool inCheck);
+u64 SafeOrigins(const Position& pos, bool inCheck);
 inline bool NeedsNoLegalityTest(Move m, u64 safeOrigins) {
-  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing && !(m.word & (1u << 15));
+  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing && !(m.word & kEnPassantFlag);
 }
 
 // Every legal move of the position, without ordering, the gives-check flag or a weight:
@@ -85,4 +85,4 @@ inline bool NeedsNoLegalityTest(Move m, u64 safeOrigins) {
 // one that the picker's generators produce, and their bound is argued at MovePicker::moves);
 // answers the count and writes a terminating 0 after the last move. A side to move without
 // a king has no moves, and no move takes their king.
-int GenerateLegalMoves(const Position& d, Move* list);
+int GenerateLegalMoves(const Position& pos, Move* list);

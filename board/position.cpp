@@ -55,8 +55,6 @@ void Position::SetFen(const char* text) {
   epSquare = 0;
   rule50 = 0;
   pstScore = 0;
-  hashMove = 0;
-  killer[0] = killer[1] = 0;
   materialMg = materialEg = 0;
 
   const char* p = text ? text : "";
@@ -85,15 +83,15 @@ void Position::SetFen(const char* text) {
   if (*p) ++p;   // the side letter
   if (*p) ++p;   // the blank after it
   if (*p) {
-    castling = 0x3f;
+    castling = kAllCastlingBits;
     if (*p == '-') {
       ++p;
     } else {
       for (; *p && *p != ' '; ++p) {
-        if (*p == 'K') castling &= ~6;
-        if (*p == 'Q') castling &= ~5;
-        if (*p == 'k') castling &= ~0x28;
-        if (*p == 'q') castling &= ~0x18;
+        if (*p == 'K') castling &= ~kWhiteKingSideBits;
+        if (*p == 'Q') castling &= ~kWhiteQueenSideBits;
+        if (*p == 'k') castling &= ~kBlackKingSideBits;
+        if (*p == 'q') castling &= ~kBlackQueenSideBits;
       }
     }
   }
@@ -120,12 +118,12 @@ void Position::SetFen(const char* text) {
 
   // Rights whose king or rook is not at home would let the generator castle with a piece
   // that is not there.
-  if (mailbox[4] != kKing) castling |= 0x04;
-  if (mailbox[0] != kRook) castling |= 0x01;
-  if (mailbox[7] != kRook) castling |= 0x02;
-  if (mailbox[60] != (kKing | kBlack << 3)) castling |= 0x08;
-  if (mailbox[56] != (kRook | kBlack << 3)) castling |= 0x10;
-  if (mailbox[63] != (kRook | kBlack << 3)) castling |= 0x20;
+  if (mailbox[4] != kKing) castling |= kWhiteKingMoved;
+  if (mailbox[0] != kRook) castling |= kRookA1Moved;
+  if (mailbox[7] != kRook) castling |= kRookH1Moved;
+  if (mailbox[60] != (kKing | kBlack << 3)) castling |= kBlackKingMoved;
+  if (mailbox[56] != (kRook | kBlack << 3)) castling |= kRookA8Moved;
+  if (mailbox[63] != (kRook | kBlack << 3)) castling |= kRookH8Moved;
 
   // Keep an en-passant square only where a double step can just have ended: the pawn stands in
   // front of it and both the square and the pawn's origin are empty.
@@ -166,10 +164,10 @@ char* Position::GetFen() {
   text[n++] = sideToMove == kBlack ? 'b' : 'w';
   text[n++] = ' ';
   const int start = n;
-  if (!(castling & 6) && mailbox[7] == kRook) text[n++] = 'K';
-  if (!(castling & 5) && mailbox[0] == kRook) text[n++] = 'Q';
-  if (!(castling & 0x28) && mailbox[63] == (kRook | kBlack << 3)) text[n++] = 'k';
-  if (!(castling & 0x18) && mailbox[56] == (kRook | kBlack << 3)) text[n++] = 'q';
+  if (!(castling & kWhiteKingSideBits) && mailbox[7] == kRook) text[n++] = 'K';
+  if (!(castling & kWhiteQueenSideBits) && mailbox[0] == kRook) text[n++] = 'Q';
+  if (!(castling & kBlackKingSideBits) && mailbox[63] == (kRook | kBlack << 3)) text[n++] = 'k';
+  if (!(castling & kBlackQueenSideBits) && mailbox[56] == (kRook | kBlack << 3)) text[n++] = 'q';
   if (n == start) text[n++] = '-';
   text[n++] = ' ';
   if (epSquare > 0 && epSquare < 64) {

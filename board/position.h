@@ -10,6 +10,35 @@ extern const char* const kStartFen;  // the start position
 // Largest half-move clock a FEN text sets; any value from 100 on means the same.
 enum { kMaxRule50 = 9999 };
 
+// Bits of Position::castling. A set bit means the right it stands for is gone: the king or the
+// rook that starts on that square has moved or been taken, or the FEN text did not grant the
+// right. A side may castle on a wing while neither its king's bit nor that corner's bit is set.
+enum : int32_t {
+  kRookA1Moved = 0x01,
+  kRookH1Moved = 0x02,
+  kWhiteKingMoved = 0x04,
+  kBlackKingMoved = 0x08,
+  kRookA8Moved = 0x10,
+  kRookH8Moved = 0x20,
+  // Each right with the bits that take it away.
+  kWhiteKingSideBits = kWhiteKingMoved | kRookH1Moved,
+  kWhiteQueenSideBits = kWhiteKingMoved | kRookA1Moved,
+  kBlackKingSideBits = kBlackKingMoved | kRookH8Moved,
+  kBlackQueenSideBits = kBlackKingMoved | kRookA8Moved,
+  // Every bit of a side (a king move sets them all), and of both: no right left.
+  kWhiteCastlingBits = kWhiteKingMoved | kRookA1Moved | kRookH1Moved,
+  kBlackCastlingBits = kBlackKingMoved | kRookA8Moved | kRookH8Moved,
+  kAllCastlingBits = kWhiteCastlingBits | kBlackCastlingBits
+};
+
+// What a move changes that UndoMove cannot work out from the move word: saved before DoMove
+// and put back after UndoMove.
+struct UndoState {
+  int32_t castling;
+  int32_t epSquare;
+  int32_t rule50;
+};
+
 class Position : public EvalScratch {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
@@ -18,13 +47,11 @@ class Position : public EvalScratch {
   u64 bitboards[8][2];  // [piece type][colour]; rows 0 and 7 stay zero
   int32_t kingSquare[2];
   int32_t mailbox[64];  // cell code: type | colour << 3
-  int32_t castling;      // castling bits: a set bit means the right is gone
+  int32_t castling;      // castling bits (above): a set bit means the right is gone
   int32_t epSquare;    // square passed over by the last double step, 0 for none
   int32_t rule50;      // half-moves since the last capture or pawn move
   int32_t pstScore;     // PackedScore sum of pstTable over the occupied squares
   int32_t pieceCount[16];   // pieces per cell code
-  Move hashMove;
-  Move killer[2];
   Move moves[kMaxMoves];
   int32_t moveCount;
   char pieceLetters[8];
@@ -44,16 +71,23 @@ class Position : public EvalScratch {
   int ColorOn(int sq) const { return mailbox[sq] ? mailbox[sq] >> 3 : kNoColor; }
   int NonPawnCount(int color) const;
 
-  // Make and unmake. The caller saves castling, epSquare and rule50 around a move.
-  int DoMove(const Move& j);
+  // Make and unmake. The caller saves castling, epSquare and rule50 around a move (SavedState
+  // before DoMove, RestoreState after UndoMove).
+  UndoState SavedState() const { return UndoState{castling, epSquare, rule50}; }
+  void RestoreState(const UndoState& state) {
+    castling = state.castling;
+    epSquare = state.epSquare;
+    rule50 = state.rule50;
+  }
+  int DoMove(const Move& move);
   int DoMove(int m) { return DoMove(Move(u32(m))); }
-  void UndoMove(const Move& j);
+  void UndoMove(const Move& move);
   void UndoMove(int m);
   void SwitchSide();
   u64 GetHash();
   bool IsAttacked(int sq, int color) const;
   bool InCheck() const;
-  bool IsLegal(const Move& j);
+  bool IsLegal(const Move& move);
   // Puts or removes one piece (cell code) on a square with every running total and the key.
   void PutPiece(int pieceCode, int sq);
   void RemovePiece(int pieceCode, int sq);

@@ -14,7 +14,7 @@ enum { kNoPiece = 0, kPawn = 1, kKnight = 2, kBishop = 3, kRook = 4, kQueen = 5,
 // The bound is argued where the list is filled (search/sort.h).
 enum { kMaxMoves = 417 };
 
-// A move in one 32-bit word. Two words are the same move when their low 23 bits are equal.
+// A move in one 32-bit word: the fields below, with the picker's ordering weight on top.
 struct MoveFields {
   u32 from : 6;
   u32 to : 6;
@@ -36,3 +36,14 @@ struct Move {
   operator u32() const { return word; }
 };
 static_assert(sizeof(Move) == 4, "a move is one 32-bit word");
+
+// Parts of the move word. The squares and the promotion name a move of a given position; the
+// other fields follow from the position, except the gives-check flag, which the legal move
+// list leaves out. The picker compares whole moves without their weights.
+constexpr u32 kMoveSquaresMask = 0x7fff;  // bits 0-14: from, to and promotion
+constexpr u32 kMoveMask = 0x7fffff;       // bits 0-22: every field but the weight
+constexpr int kWeightShift = 23;          // the weight: bits 23-31
+constexpr u32 kEnPassantFlag = 1u << 15;  // the en-passant field
+
+// Whether two words name the same move of one position, whatever their flags and weights.
+inline bool SameMove(Move a, Move b) { return ((a.word ^ b.word) & kMoveSquaresMask) == 0; }

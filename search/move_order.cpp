@@ -4,37 +4,46 @@
 #include "search/move_picker.h"
 
 namespace {
-constexpr u32 kMoveMask = 0x7fffff;
-inline void SetWeight(Move& m, int weight) { m.word = (m.word & kMoveMask) | (u32(weight) & 511u) << 23; }
+inline void SetWeight(Move& m, int weight) {
+  m.word = (m.word & kMoveMask) | (u32(weight) & 511u) << kWeightShift;
+}
 }  // namespace
 
 void MovePicker::WeighMove(Move& m) const {
   const u32 key = m.word & kMoveMask;
-  if (key == hashMove) return SetWeight(m, 496);
-  if (key == killer[0] || key == killer[1]) return SetWeight(m, 240);
-  const int p = m.fields.piece, v = m.fields.captured, r = m.fields.promotion;
-  if (r + v != 0) {
-    if (IsGoodExchange(m)) return SetWeight(m, 320 + r + v);
-    if (kPieceValue[p] > kPieceValue[v] + kPieceValue[r]) return SetWeight(m, 16 + r + v);
-    return SetWeight(m, 256 + r + v);
+  if (key == hashMove) return SetWeight(m, kHashMoveWeight);
+  if (key == killer[0] || key == killer[1]) return SetWeight(m, kKillerWeight);
+  const int piece = m.fields.piece, captured = m.fields.captured;
+  const int promotion = m.fields.promotion;
+  const int gain = promotion + captured;
+  if (gain != 0) {
+    if (IsGoodExchange(m)) return SetWeight(m, kGoodCaptureWeight + gain);
+    if (kPieceValue[piece] > kPieceValue[captured] + kPieceValue[promotion])
+      return SetWeight(m, kLosingCaptureWeight + gain);
+    return SetWeight(m, kEvenCaptureWeight + gain);
   }
-  if (((threatened >> m.fields.from) & 1) && IsSafeEscape(m)) return SetWeight(m, 80 + p);
-  SetWeight(m, 64);
+  if (((threatened >> m.fields.from) & 1) && IsSafeEscape(m))
+    return SetWeight(m, kEscapeWeight + piece);
+  SetWeight(m, kQuietWeight);
 }
 
-void MovePicker::WeighMoves(Move* j, int listEnd) {
-  CHECK_INVARIANT(listEnd < kMaxMoves, "WeighMoves");
-  for (int i = 0; i < listEnd; ++i) WeighMove(j[i]);
+void MovePicker::WeighMoves(Move* run, int count) {
+  CHECK_INVARIANT(count < kMaxMoves, "WeighMoves");
+  for (int i = 0; i < count; ++i) WeighMove(run[i]);
 }
 
-void MovePicker::WeighQuiescenceMoves(Move* j, int listEnd) {
-  CHECK_INVARIANT(listEnd < kMaxMoves, "WeighQuiescenceMoves");
-  for (int i = 0; i < listEnd; ++i) {
-    Move& m = j[i];
-    const int p = m.fields.piece, v = m.fields.captured, r = m.fields.promotion;
-    const int d = r + v - p;
-    if (IsGoodExchange(m)) SetWeight(m, 320 + d);
-    else if (kPieceValue[p] > kPieceValue[v] + kPieceValue[r]) SetWeight(m, 16 + d);
-    else SetWeight(m, 256 + d);
+void MovePicker::WeighQuiescenceMoves(Move* run, int count) {
+  CHECK_INVARIANT(count < kMaxMoves, "WeighQuiescenceMoves");
+  for (int i = 0; i < count; ++i) {
+    Move& m = run[i];
+    const int piece = m.fields.piece, captured = m.fields.captured;
+    const int promotion = m.fields.promotion;
+    const int gain = promotion + captured - piece;
+    if (IsGoodExchange(m))
+      SetWeight(m, kGoodCaptureWeight + gain);
+    else if (kPieceValue[piece] > kPieceValue[captured] + kPieceValue[promotion])
+      SetWeight(m, kLosingCaptureWeight + gain);
+    else
+      SetWeight(m, kEvenCaptureWeight + gain);
   }
 }

@@ -4,26 +4,28 @@
 
 namespace {
 
-constexpr u32 kMoveMask = 0x7fffff;  // bits 0-22: the move without its weight
-constexpr u32 kHashMoveWeight = 496;
+// The fields that find the generated copy of the hash move: from, to, promotion and the
+// en-passant flag (bits 0-15).
+constexpr u32 kHashTwinMask = 0xffff;
 
-inline int WeightOf(const Move& j) { return int(j.word >> 23); }
+inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
 }  // namespace
 
 thread_local MovePicker searchPickers[kPickerLevels];
 
-void MovePicker::Init(const Position& d, int m) {
-  pos = &d;
-  mode = m;
+void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, Move firstKiller,
+                      Move secondKiller) {
+  pos = &position;
+  mode = pickerMode;
   current = 0;
   moves[0] = 0;
-  if (m == kMainMode) {
-    hashMove = d.hashMove.word & kMoveMask;
-    killer[0] = d.killer[0].word & kMoveMask;
-    killer[1] = d.killer[1].word & kMoveMask;
+  if (pickerMode == kMainMode) {
+    hashMove = tableMove.word & kMoveMask;
+    killer[0] = firstKiller.word & kMoveMask;
+    killer[1] = secondKiller.word & kMoveMask;
     threatened = 0;
-    stage = 0;
+    stage = kHashMoveStage;
     listEnd = 0;
     return;
   }
@@ -35,31 +37,31 @@ void MovePicker::Init(const Position& d, int m) {
 }
 
 void MovePicker::ComputeThreats() {
-  const Position& d = *pos;
-  Compute(d);
-  const int us = d.sideToMove, them = 1 - us;
-  const u64 a = d.occupied[us] & attacks[them][0];
-  u64 threats = (d.occupied[us] & pawnAttacks[them]) | (a & ~attacks[us][0]);
-  if (a & (d.bitboards[kRook][us] | d.bitboards[kQueen][us]))
-    threats |= a & (groupAttacks[them][kKnight] | groupAttacks[them][kBishop]);
-  if (a & d.bitboards[kQueen][us]) threats |= a & groupAttacks[them][kRook];
+  const Position& position = *pos;
+  Compute(position);
+  const int us = position.sideToMove, them = 1 - us;
+  const u64 attacked = position.occupied[us] & attacks[them][0];
+  u64 threats = (position.occupied[us] & pawnAttacks[them]) | (attacked & ~attacks[us][0]);
+  if (attacked & (position.bitboards[kRook][us] | position.bitboards[kQueen][us]))
+    threats |= attacked & (groupAttacks[them][kKnight] | groupAttacks[them][kBishop]);
+  if (attacked & position.bitboards[kQueen][us]) threats |= attacked & groupAttacks[them][kRook];
   threatened = threats;
 }
 
 int MovePicker::GenerateCaptures() { return ::GenerateCaptures(*pos, *this, moves, current); }
 
 int MovePicker::GenerateQuiets() {
-  const int n = ::GenerateQuiets(*pos, *this, moves, listEnd);
-  const int pieceCount = n - listEnd;
-  listEnd = n;
-  return pieceCount;
+  const int newEnd = ::GenerateQuiets(*pos, *this, moves, listEnd);
+  const int quietCount = newEnd - listEnd;
+  listEnd = newEnd;
+  return quietCount;
 }
 
 int MovePicker::RemoveHashMove() {
   if (hashMove == 0) return -1;
-  const u32 key = hashMove & 0xffff;
+  const u32 key = hashMove & kHashTwinMask;
   for (int i = current; i < listEnd; ++i) {
-    if ((moves[i].word & 0xffff) != key) continue;
+    if ((moves[i].word & kHashTwinMask) != key) continue;
     for (int k = i + 1; k < listEnd; ++k) moves[k - 1] = moves[k];
     --listEnd;
     moves[listEnd] = 0;
@@ -76,18 +78,18 @@ namespace {
 // of equals) is swapped to the front; after that the list order stands.
 inline void SwapBestToFront(Move* moves, int current, int listEnd) {
   if (current > 4) return;
-  int best = current, weight = 0;
+  int best = current, bestWeight = 0;
   for (int i = current; i < listEnd; ++i) {
-    const int p = WeightOf(moves[i]);
-    if (p > weight) {
-      weight = p;
+    const int weight = WeightOf(moves[i]);
+    if (weight > bestWeight) {
+      bestWeight = weight;
       best = i;
     }
   }
   if (best != current) {
-    const Move t = moves[current];
+    const Move swapped = moves[current];
     moves[current] = moves[best];
-    moves[best] = t;
+    moves[best] = swapped;
   }
 }
 }  // namespace
@@ -103,30 +105,30 @@ Move MovePicker::SelectNext() {
 
 Move MovePicker::Next() {
   switch (stage) {
-    case 0:
-      stage = 1;
+    case kHashMoveStage:
+      stage = kGenerateCapturesStage;
       if (IsValidHashMove(hashMove)) {
-        moves[current] = hashMove | kHashMoveWeight << 23;
+        moves[current] = hashMove | u32(kHashMoveWeight) << kWeightShift;
         return moves[current++];
       }
       [[fallthrough]];
-    case 1:
+    case kGenerateCapturesStage:
       ComputeThreats();
       moves[current] = 0;
       listEnd = GenerateCaptures();
       moves[listEnd] = 0;
       RemoveHashMove();
       WeighMoves(moves + current, listEnd - current);
-      stage = 2;
+      stage = kCaptureStage;
       if (current < listEnd) {
         SwapBestToFront(moves, current, listEnd);
-        if (WeightOf(moves[current]) > 256) return moves[current++];
+        if (WeightOf(moves[current]) > kEvenCaptureWeight) return moves[current++];
       }
       break;
-    case 2:
+    case kCaptureStage:
       if (current < listEnd) {
         SwapBestToFront(moves, current, listEnd);
-        if (WeightOf(moves[current]) > 256) return moves[current++];
+        if (WeightOf(moves[current]) > kEvenCaptureWeight) return moves[current++];
       }
       break;
     default:
@@ -141,6 +143,6 @@ Move MovePicker::Next() {
   const int removedIndex = RemoveHashMove();
   if (removedIndex >= 0 && removedIndex < weightedEnd) --weightedEnd;
   WeighMoves(moves + weightedEnd, listEnd - weightedEnd);
-  stage = 3;
+  stage = kRestStage;
   return SelectNext();
 }

@@ -50,20 +50,6 @@ u64 CountPickerPaths(Position& d, int searchDepth) {
   return CountPathsWith(d, searchDepth, s);
 }
 
-// The picker takes its hash move and killers from the board: a count runs without them.
-struct NoHintsGuard {
-  Position& d;
-  const Move hash, k0, k1;
-  explicit NoHintsGuard(Position& b) : d(b), hash(b.hashMove), k0(b.killer[0]), k1(b.killer[1]) {
-    d.hashMove = d.killer[0] = d.killer[1] = 0;
-  }
-  ~NoHintsGuard() {
-    d.hashMove = hash;
-    d.killer[0] = k0;
-    d.killer[1] = k1;
-  }
-};
-
 // The legal root moves as the picker hands them out.
 int PickerRootMoves(Position& d, Move* list) {
   static thread_local MovePicker s;
@@ -85,14 +71,12 @@ u64 Perft(Position& d, int searchDepth) {
 
 u64 PerftFull(Position& d, int searchDepth) {
   if (searchDepth <= 0) return 1;
-  NoHintsGuard without(d);
   d.GetHash();
   return CountPickerPaths(d, searchDepth);
 }
 
 u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n)) {
   if (searchDepth <= 0) return 1;
-  NoHintsGuard without(d);
   d.GetHash();
   Move list[kMaxMoves];  // legal moves: the legal generator's bound (board/movegen.h)
   const int n = full ? PickerRootMoves(d, list) : GenerateLegalMoves(d, list);

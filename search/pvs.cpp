@@ -5,8 +5,9 @@
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
-#include "search/search_worker.h"
 #include "search/move_picker.h"
+#include "search/score.h"
+#include "search/search_worker.h"
 
 static_assert(int(kMaxPath) <= int(kPickerLevels), "one picker per path level");
 
@@ -16,282 +17,278 @@ const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, i
 // Futility margins by remaining depth (the pruning applies at depths 1 to 5).
 const int kFutilityMargins[8] = {0, 60, 80, 200, 300, 300, 300, 300};
 
+// The promotion, captured and gives-check fields: a move with none of them set is quiet.
+constexpr u32 kNoisyMoveBits = 0xF7000u;
+
 // pv = move text + " " + child, cut to the buffer.
-void BuildPv(char* pv, Move m, const char* childPv) {
-  const char* t = MoveText(m);
+void BuildPv(char* pv, Move move, const char* childPv) {
+  const char* text = MoveText(move);
   size_t n = 0;
-  while (*t && n < kMaxPvText - 1) pv[n++] = *t++;
+  while (*text && n < kMaxPvText - 1) pv[n++] = *text++;
   if (n < kMaxPvText - 1) pv[n++] = ' ';
   while (*childPv && n < kMaxPvText - 1) pv[n++] = *childPv++;
   pv[n] = 0;
 }
 
-// Scores at least this far from zero are mates (or bounds on mates) within the search path.
-const int kMateThreshold = kMate - 100;
-
 // The table keeps a mate score as the distance from the node that stores it, so that it
 // holds wherever on a path the same position is met again; L is the node's path length.
-u32 PackTTData(int d, u32 flags, int score, int L) {
+u32 PackTTData(int depth, u32 flags, int score, int L) {
   if (score >= kMateThreshold) score += L;
   else if (score <= -kMateThreshold) score -= L;
-  return u32(d) << 20 | flags | (u32(score) & 0xFFFFu);
+  return u32(depth) << 20 | flags | (u32(score) & 0xFFFFu);
 }
 
 // The stored score turned back into a score from the root for a node of path length L.
 int ScoreFromTT(u32 data, int L) {
-  int s = int(data & 0xFFFFu);
-  if (s > 30000) s -= 65536;
-  if (s >= kMateThreshold) return s - L;
-  if (s <= -kMateThreshold) return s + L;
-  return s;
+  int score = int(data & 0xFFFFu);
+  if (score > kMate) score -= 65536;  // the low 16 bits back to a signed score
+  if (score >= kMateThreshold) return score - L;
+  if (score <= -kMateThreshold) return score + L;
+  return score;
 }
 
 // Whether the side to move has a legal move (asked only of a position in check whose clock
 // has run out: rare enough for the whole legal list).
-bool HasLegalMove(const Position& b) {
+bool HasLegalMove(const Position& pos) {
   Move list[kMaxMoves];
-  return GenerateLegalMoves(b, list) > 0;
+  return GenerateLegalMoves(pos, list) > 0;
 }
 }  // namespace
 
-int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
-  Position& b = searchPosition;
+int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, int nullOK) {
+  Position& pos = searchPosition;
 
-  // 1-2. Clock and stop. A stopped search counts no more nodes: a node limit is exact.
-  if (stop.load(std::memory_order_relaxed)) return alpha;
+  // Count the node and poll the clock. A stopped search counts no more nodes: a node limit
+  // is exact.
+  if (stop.load(std::memory_order_relaxed)) return callerAlpha;
   nodes++;
   CheckTime();
-  if (stop.load(std::memory_order_relaxed)) return alpha;
+  if (stop.load(std::memory_order_relaxed)) return callerAlpha;
 
-  // 3. Mate-distance pruning. This node can be mated at once (scoring L + 1 - kMate after its
-  // push) and cannot mate sooner than on its next move.
+  // Mate-distance pruning: this node can be mated at once (scoring L + 1 - kMate after its
+  // push) and cannot mate sooner than on its next move. alpha and beta are the window left.
   const int L = ply;
-  int a = alpha, bb = beta;
-  const int lo = L + 1 - kMate;
-  if (alpha < lo) {
-    if (beta <= lo) return lo;
-    a = lo;
+  int alpha = callerAlpha, beta = callerBeta;
+  const int lowest = L + 1 - kMate;
+  if (callerAlpha < lowest) {
+    if (callerBeta <= lowest) return lowest;
+    alpha = lowest;
   }
-  const int hi = (kMate - 1) - L;
-  if (beta > hi) {
-    if (a >= hi) return hi;
-    bb = hi;
+  const int highest = (kMate - 1) - L;
+  if (callerBeta > highest) {
+    if (alpha >= highest) return highest;
+    beta = highest;
   }
 
-  // 4-5. Key and repetition against the path and the game. Only the positions since the
-  // last capture or pawn move can recur: those up to rule50 half-moves back (one more on
-  // the path, where a null move takes no entry).
-  const u64 key = b.GetHash();
+  // Repetition against the path and the game. Only the positions since the last capture or
+  // pawn move can recur: those up to rule50 half-moves back (one more on the path, where a
+  // null move takes no entry).
+  const u64 key = pos.GetHash();
   if (L > 0) {
-    const int reversiblePlies = b.rule50;
+    const int reversiblePlies = pos.rule50;
     for (int i = L - 1; i >= 0 && i >= L - 1 - reversiblePlies; i--)
       if (pathKeys[i] == key) return 0;
     // The game's positions before the root, every second one: those with this side to move.
     // Entry gameKeyCount is the root itself, already on the path.
     const int pliesBeforeRoot = reversiblePlies + 1 - L;
-    for (int j = b.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeyCount; j += 2)
+    for (int j = pos.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeyCount; j += 2)
       if (gameKeys[gameKeyCount - j] == key) return 0;
   }
 
-  // 6. Check extension.
-  const bool inCheck = b.IsAttacked(b.kingSquare[b.sideToMove], b.sideToMove);
-  if (inCheck) d++;
+  // A side in check searches one ply deeper.
+  const bool inCheck = pos.IsAttacked(pos.kingSquare[pos.sideToMove], pos.sideToMove);
+  if (inCheck) depthLeft++;
 
   // Fifty-move rule: a hundred half-moves without a capture or pawn move draw, unless the
   // last of them mated.
-  if (L > 0 && b.rule50 >= 100 && (!inCheck || HasLegalMove(b))) return 0;
+  if (L > 0 && pos.rule50 >= 100 && (!inCheck || HasLegalMove(pos))) return 0;
 
-  // 7. Leaf.
-  if (d <= 0 || L > 65) {
+  // At the horizon (or deep on the path) the quiescence search takes over, counting the node.
+  if (depthLeft <= 0 || L > 65) {
     nodes--;
-    const int value = Quiesce(a, bb);
-    CHECK_INVARIANT(value > -30000 && value < 30000, kPvsSignature);
-    return value;
+    const int score = Quiesce(alpha, beta);
+    CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
+    return score;
   }
 
-  // 8-10. Table.
-  const bool nullWindow = alpha + 1 == beta;
+  // The table: in a null window a stored result deep enough ends the node or narrows the
+  // window; its move is the hash move in any case.
+  const bool nullWindow = callerAlpha + 1 == callerBeta;
   u32 ttData = 0, ttMove = 0;
   hashTable.Probe(key, ttData, ttMove);
-  if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= d) {
-    const int s = ScoreFromTT(ttData, L);
+  if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= depthLeft) {
+    const int ttScore = ScoreFromTT(ttData, L);
     const u32 flags = ttData & kBoundExact;
     if (flags == kBoundExact) {
-      if (bb <= s) return bb;
-      return s > a ? s : a;
+      if (beta <= ttScore) return beta;
+      return ttScore > alpha ? ttScore : alpha;
     } else if (flags == kBoundUpper) {
-      if (a >= s) return a;
-      if (s < bb) bb = s;
+      if (alpha >= ttScore) return alpha;
+      if (ttScore < beta) beta = ttScore;
     } else {
-      if (bb <= s) return bb;
-      if (s > a) a = s;
+      if (beta <= ttScore) return beta;
+      if (ttScore > alpha) alpha = ttScore;
     }
   }
 
   char childPv[kMaxPvText];
 
-  // 11. Null move.
-  if (d > 1 && nullOK && !inCheck && nullWindow && b.NonPawnCount(b.sideToMove) > 0) {
-    b.SwitchSide();
+  // Null move: when passing still fails high in a shallower search, so does the node.
+  if (depthLeft > 1 && nullOK && !inCheck && nullWindow && pos.NonPawnCount(pos.sideToMove) > 0) {
+    pos.SwitchSide();
     childPv[0] = 0;
-    const int v = -PVS(d - 4 > 0 ? d - 4 : 0, -bb, 1 - bb, childPv, 0);
-    b.SwitchSide();
-    if (v >= bb) {
-      hashTable.Store(key, PackTTData(d, kBoundLower, bb, L), ttMove);
-      return bb;
+    const int score = -PVS(depthLeft - 4 > 0 ? depthLeft - 4 : 0, -beta, 1 - beta, childPv, 0);
+    pos.SwitchSide();
+    if (score >= beta) {
+      hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove);
+      return beta;
     }
   }
 
-  // 12. Internal iterative deepening.
-  if (d > 6 && ttMove == 0) {
+  // Internal iterative deepening: without a hash move, a search at half the depth finds one.
+  if (depthLeft > 6 && ttMove == 0) {
     childPv[0] = 0;
-    PVS(d >> 1, -bb, 1 - bb, childPv, 0);
+    PVS(depthLeft >> 1, -beta, 1 - beta, childPv, 0);
     ttData = 0;
     ttMove = 0;
     hashTable.Probe(key, ttData, ttMove);
   }
 
-  // 13. Push and hints.
-  b.hashMove = Move(ttMove);
+  // Push the node on the path.
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = b.castling * 64 + b.epSquare;
-  pathRule50[ply] = b.rule50;
-  const int side = b.sideToMove;
-  b.killer[0] = Move(u32(killers.killers[ply][side][0]));
-  b.killer[1] = Move(u32(killers.killers[ply][side][1]));
+  pathState[ply] = pos.SavedState();
+  const int side = pos.sideToMove;
 
-  // 14.
   if (stop.load(std::memory_order_relaxed)) {
     Pop();
-    return a;
+    return alpha;
   }
 
-  // 15-18.
+  // The picker with the hash move and this level's killers, and what the loop decides on.
   CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
   MovePicker& sort = searchPickers[ply];
-  sort.Init(b, MovePicker::kMainMode);
-  const bool lmrAllowed = b.NonPawnCount(side) > 1 && !inCheck && d > 1;
+  sort.Init(pos, MovePicker::kMainMode, Move(ttMove), Move(u32(killers.killers[ply][side][0])),
+            Move(u32(killers.killers[ply][side][1])));
+  const bool lmrAllowed = pos.NonPawnCount(side) > 1 && !inCheck && depthLeft > 1;
   bool futile = false;
-  if (d <= 5 && !inCheck && nullWindow) futile = a > b.EvaluateMaterial() + kFutilityMargins[d];
+  if (depthLeft <= 5 && !inCheck && nullWindow)
+    futile = alpha > pos.EvaluateMaterial() + kFutilityMargins[depthLeft];
   childPv[0] = 0;
-  int currentAlpha = a;
+  int bestScore = alpha;  // the best score so far, never below alpha
   Move bestMove;
   int searched = 0;
-  bool raised = false;
-  int v = a;
+  bool pvFound = false;  // a move has raised bestScore: the later ones get a null window first
+  int score = alpha;
   // Origins whose moves need no attack test after the make, found before the first make.
   u64 safeOrigins = 0;
   bool safeOriginsReady = inCheck;
 
-  // 19-21. Move loop.
   for (;;) {
-    const Move m = sort.Next();
-    if (m.word == 0) break;
+    const Move move = sort.Next();
+    if (move.word == 0) break;
     if (stop.load(std::memory_order_relaxed)) {
       bestMove = Move();
       break;
     }
-    if (m.fields.captured == kKing) {  // only an illegal root position lets a king be taken
-      const int r = kMate - ply;
-      if (bb <= r) hashTable.Store(key, PackTTData(d, kBoundLower, bb, L), m.word);
+    if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
+      const int mateScore = kMate - ply;
+      if (beta <= mateScore)
+        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
       Pop();
-      return r;
+      return mateScore;
     }
-    if (L == 0 && !RootMoveAllowed(m)) continue;  // not on the searchmoves list
+    if (L == 0 && !RootMoveAllowed(move)) continue;  // not on the searchmoves list
 
-    int e = 0;
+    // A pawn step to the seventh rank extends; late quiet piece moves are reduced; with a
+    // futile node, quiet moves weighing less than a killer are pruned after the first two.
+    int extension = 0;
     bool reduced = false;
-    const bool quiet = (m.word & 0xF7000u) == 0;  // no promotion, capture or direct check
+    const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!inCheck) {
-      const int rank = m.fields.to >> 3;
-      const int piece = b.mailbox[m.fields.from];
+      const int rank = move.fields.to >> 3;
+      const int piece = pos.mailbox[move.fields.from];
       if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
           (rank == 1 && piece == (kPawn | kBlack << 3))) {
-        e = 1;
-      } else if (lmrAllowed && searched > 5 && quiet && m.fields.piece != kKing &&
-                 m.fields.piece != kPawn) {
-        e = -1;
+        extension = 1;
+      } else if (lmrAllowed && searched > 5 && quiet && move.fields.piece != kKing &&
+                 move.fields.piece != kPawn) {
+        extension = -1;
         reduced = true;
-      } else if (futile && searched > 1 && quiet && m.fields.weight <= 239) {
+      } else if (futile && searched > 1 && quiet && move.fields.weight < kKillerWeight) {
         continue;
       }
     }
 
     if (!safeOriginsReady) {
-      safeOrigins = SafeOrigins(b, inCheck);
+      safeOrigins = SafeOrigins(pos, inCheck);
       safeOriginsReady = true;
     }
-    b.DoMove(m);
-    pathMoves[ply] = m;
-    const bool illegal = !NeedsNoLegalityTest(m, safeOrigins) && b.IsAttacked(b.kingSquare[side], side);
+    pos.DoMove(move);
+    pathMoves[ply] = move;
+    const bool illegal =
+        !NeedsNoLegalityTest(move, safeOrigins) && pos.IsAttacked(pos.kingSquare[side], side);
     if (!illegal) {
+      // Until a move raises alpha each gets the full window (a reduced one again at full
+      // depth when it raises alpha); after that a null window first, the full one when the
+      // move turns out better.
       searched++;
       childPv[0] = 0;
-      if (!raised) {
-        v = -PVS(d - 1 + e, -bb, -currentAlpha, childPv, 1);
-        if (v > currentAlpha && reduced && !stop.load(std::memory_order_relaxed)) {
+      if (!pvFound) {
+        score = -PVS(depthLeft - 1 + extension, -beta, -bestScore, childPv, 1);
+        if (score > bestScore && reduced && !stop.load(std::memory_order_relaxed)) {
           childPv[0] = 0;
-          v = -PVS(d - 1, -bb, -currentAlpha, childPv, 1);
+          score = -PVS(depthLeft - 1, -beta, -bestScore, childPv, 1);
         }
       } else {
-        v = -PVS(d - 1 + e, -currentAlpha - 1, -currentAlpha, childPv, 1);
-        if (v > currentAlpha && !stop.load(std::memory_order_relaxed)) {
-          if (e == -1) e = 0;
+        score = -PVS(depthLeft - 1 + extension, -bestScore - 1, -bestScore, childPv, 1);
+        if (score > bestScore && !stop.load(std::memory_order_relaxed)) {
+          if (extension == -1) extension = 0;
           childPv[0] = 0;
-          v = -PVS(d - 1 + e, -bb, -currentAlpha, childPv, 1);
+          score = -PVS(depthLeft - 1 + extension, -beta, -bestScore, childPv, 1);
         }
       }
-      {
-        const int value = v;
-        CHECK_INVARIANT(value > -30000 && value < 30000, kPvsSignature);
-        (void)value;
-      }
-      if (searched == 1) bestMove = m;
+      CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
+      if (searched == 1) bestMove = move;
     }
-    b.UndoMove(pathMoves[ply]);
-    b.castling = pathState[ply] / 64;
-    b.epSquare = pathState[ply] % 64;
-    b.rule50 = pathRule50[ply];
+    pos.UndoMove(pathMoves[ply]);
+    pos.RestoreState(pathState[ply]);
     if (illegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 
-    if (v >= bb) {
-      {
-        const int beta = bb;  // the bound in use, as the check reports it
-        CHECK_INVARIANT(beta > -30000 && beta < 30000, kPvsSignature);
-        (void)beta;
-      }
-      if (m.fields.captured == 0) killers.StoreKiller(ply, side, m.word);
-      hashTable.Store(key, PackTTData(d, kBoundLower, bb, L), m.word);
+    if (score >= beta) {
+      CHECK_INVARIANT(beta > -kMate && beta < kMate, kPvsSignature);
+      if (move.fields.captured == 0) killers.StoreKiller(ply, side, move.word);
+      hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
       Pop();
-      return v;
+      return score;
     }
-    if (v > currentAlpha) {
-      BuildPv(pv, m, childPv);
-      if (ply == 1 && !stop.load(std::memory_order_relaxed) && d >= depth) {
-        PrintInfo(v, pv);
-        std::strncpy(bestMoveText, MoveText(m), sizeof bestMoveText - 1);
+    if (score > bestScore) {
+      BuildPv(pv, move, childPv);
+      if (ply == 1 && !stop.load(std::memory_order_relaxed) && depthLeft >= depth) {
+        PrintInfo(score, pv);
+        std::strncpy(bestMoveText, MoveText(move), sizeof bestMoveText - 1);
         bestMoveText[sizeof bestMoveText - 1] = 0;
       }
-      bestMove = m;
-      currentAlpha = v;
-      raised = true;
+      bestMove = move;
+      bestScore = score;
+      pvFound = true;
     }
   }
 
-  // 22. Node end.
-  int r = currentAlpha;
+  // The node's result is the best score, or without a legal move mate or stalemate; it goes
+  // into the table unless the search stopped.
+  int result = bestScore;
   const bool stopped = stop.load(std::memory_order_relaxed) != 0;
-  if (searched == 0 && !stopped) r = inCheck ? ply - kMate : 0;
+  if (searched == 0 && !stopped) result = inCheck ? ply - kMate : 0;
   Pop();
   // A root restricted by searchmoves or by the lines MultiPV took before has no value of
   // the position to store.
-  if (stopped || (L == 0 && (nSearchMoves != 0 || excludedCount != 0))) return r;
+  if (stopped || (L == 0 && (nSearchMoves != 0 || excludedCount != 0))) return result;
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
-  const u32 flags = searched == 0 || r > a ? kBoundExact : kBoundUpper;
-  hashTable.Store(key, PackTTData(d, flags, r, L), bestMove.word);
-  return r;
+  const u32 flags = searched == 0 || result > alpha ? kBoundExact : kBoundUpper;
+  hashTable.Store(key, PackTTData(depthLeft, flags, result, L), bestMove.word);
+  return result;
 }

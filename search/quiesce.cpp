@@ -1,53 +1,53 @@
 // Quiescence search: captures and promotions with a stand-pat score, fail-soft, no table.
 #include "board/invariants.h"
-#include "search/search_worker.h"
 #include "search/move_picker.h"
+#include "search/score.h"
+#include "search/search_worker.h"
 
 int SearchWorker::Quiesce(int alpha, int beta) {
-  Position& b = searchPosition;
-  if (ply >= 64 || stop.load(std::memory_order_relaxed)) return b.Evaluate(alpha, beta);
+  Position& pos = searchPosition;
+  if (ply >= 64 || stop.load(std::memory_order_relaxed)) return pos.Evaluate(alpha, beta);
   nodes++;
   CheckTime();  // a time-out ends the node at its next draw
-  const u64 key = b.GetHash();
-  const int e = b.Evaluate(alpha, beta);
-  if (e >= beta) return e;
-  int best = e > alpha ? e : alpha;
+  const u64 key = pos.GetHash();
+  const int standPat = pos.Evaluate(alpha, beta);
+  if (standPat >= beta) return standPat;
+  int best = standPat > alpha ? standPat : alpha;
 
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = b.castling * 64 + b.epSquare;
-  pathRule50[ply] = b.rule50;
+  pathState[ply] = pos.SavedState();
 
   CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
   MovePicker& sort = searchPickers[ply];
-  sort.Init(b, MovePicker::kQuiescenceMode);
+  sort.Init(pos, MovePicker::kQuiescenceMode);
   for (;;) {
-    const Move m = sort.SelectNext();
-    if (m.word == 0 || stop.load(std::memory_order_relaxed)) break;
-    if (m.fields.captured == kKing) {  // only an illegal root position lets a king be taken
-      const int r = kMate - ply;
+    const Move move = sort.SelectNext();
+    if (move.word == 0 || stop.load(std::memory_order_relaxed)) break;
+    if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
+      const int mateScore = kMate - ply;
       Pop();
-      return r;
+      return mateScore;
     }
-    if (m.fields.weight <= 255) continue;  // losing captures are not searched
-    const int movingSide = b.sideToMove;
-    b.DoMove(m);
-    pathMoves[ply] = m;
-    const bool illegal = b.IsAttacked(b.kingSquare[movingSide], movingSide);
-    int s = 0;
-    if (!illegal) s = -Quiesce(-beta, -best);
-    b.UndoMove(pathMoves[ply]);
-    b.castling = pathState[ply] / 64;
-    b.epSquare = pathState[ply] % 64;
-    b.rule50 = pathRule50[ply];
+    // Losing captures are not searched, nor even ones by a piece of a higher type than its
+    // victim.
+    if (move.fields.weight < kEvenCaptureWeight) continue;
+    const int movingSide = pos.sideToMove;
+    pos.DoMove(move);
+    pathMoves[ply] = move;
+    const bool illegal = pos.IsAttacked(pos.kingSquare[movingSide], movingSide);
+    int score = 0;
+    if (!illegal) score = -Quiesce(-beta, -best);
+    pos.UndoMove(pathMoves[ply]);
+    pos.RestoreState(pathState[ply]);
     if (illegal) continue;
-    if (s > best) {
-      if (s >= beta) {
+    if (score > best) {
+      if (score >= beta) {
         Pop();
-        return s;
+        return score;
       }
-      best = s;
+      best = score;
     }
   }
   Pop();

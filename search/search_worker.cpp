@@ -50,7 +50,6 @@ SearchWorker::SearchWorker(SearchWorker* mainWorker)
       pathKeys(),
       pathMoves(),
       pathState(),
-      pathRule50(),
       rootSide(kWhite),
       hashTable(mainWorker ? mainWorker->hashTable : sharedTable),
       killers(),

@@ -8,13 +8,13 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "search/score.h"
 #include "search/transposition_table.h"
 
 enum {
   kMaxPath = 70,   // path arrays; the path never grows beyond 66 entries
   kMaxPvText = 1024,   // principal-variation text of one search frame
   kMaxStatDepth = 60,  // search statistics, by iteration depth
-  kMate = 30000,   // a side mated at path length L scores L - kMate
   kMaxRootMoves = 256,  // root moves of a searchmoves list; a position has at most 218 legal moves
   kMaxMultiPv = 256  // lines of a MultiPV search
 };
@@ -64,8 +64,7 @@ class alignas(64) SearchWorker {
   int ply;            // positions on the search path
   u64 pathKeys[kMaxPath];
   Move pathMoves[kMaxPath];
-  int pathState[kMaxPath];  // castling * 64 + epSquare at each level
-  int32_t pathRule50[kMaxPath];  // the half-move clock at each level
+  UndoState pathState[kMaxPath];  // castling, en passant and clock before each level's move
   int rootSide;                 // side to move at the root of the search
   Position searchPosition;
   TranspositionTable& hashTable;  // one table for every search thread

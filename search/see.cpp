@@ -11,11 +11,10 @@ constexpr int kNoAttacker = 30000;
 }
 
 int MovePicker::PieceTypeOn(int s) const {
-  const Position& d = *pos;
-  const u64 b = kSquareBit[s];
-  if (!((d.occupied[kWhite] | d.occupied[kBlack]) & b)) return kNoPiece;
-  for (int t = kPawn; t <= kKing; ++t)
-    if ((d.bitboards[t][kWhite] | d.bitboards[t][kBlack]) & b) return t;
+  const u64 bit = kSquareBit[s];
+  if (!((pos->occupied[kWhite] | pos->occupied[kBlack]) & bit)) return kNoPiece;
+  for (int type = kPawn; type <= kKing; ++type)
+    if ((pos->bitboards[type][kWhite] | pos->bitboards[type][kBlack]) & bit) return type;
   return kNoPiece;
 }
 
@@ -29,53 +28,54 @@ int MovePicker::LeastAttackerValue(int s) const {
   // Their pawns that attack s: for white to move black pawns above s, else white pawns below.
   const int rank = them == kBlack ? 7 : 1;
   if (pseudoAttacks[rank][s] & pos->bitboards[kPawn][them]) return kPieceValue[kPawn];
-  for (int t = kKnight; t <= kQueen; ++t)
-    if ((groupAttacks[them][t] >> s) & 1) return kPieceValue[t];
+  for (int type = kKnight; type <= kQueen; ++type)
+    if ((groupAttacks[them][type] >> s) & 1) return kPieceValue[type];
   return kNoAttacker;
 }
 
-int MovePicker::AttackerCount(int s, int c) const {
+int MovePicker::AttackerCount(int s, int color) const {
   const u64 bit = kSquareBit[s];
-  const u64* a = attacks[c];
-  const int* sq = squares[c];
+  const u64* a = attacks[color];  // by slot
+  const int* sq = squares[color];
   // Pawns: white ones attack s from below, black ones from above (row 1 and row 7 of pseudoAttacks
   // read backwards), never across the board edge.
-  int n = PopCount(pseudoAttacks[c == kWhite ? 1 : 7][s] & pos->bitboards[kPawn][c]);
+  int n = PopCount(pseudoAttacks[color == kWhite ? 1 : 7][s] & pos->bitboards[kPawn][color]);
   // Slot 0 holds every piece attack: without a direct attacker no back piece counts either.
   if (!(a[0] & bit)) return n;
-  const u64* group = groupAttacks[c];
-  const int nc = group[kKnight] & bit ? counts[kKnight][c] : 0;
-  const int na = counts[kBishop][c], nt = counts[kRook][c], nd = counts[kQueen][c];
+  const u64* group = groupAttacks[color];
+  const int knights = group[kKnight] & bit ? counts[kKnight][color] : 0;
+  const int bishops = counts[kBishop][color], rooks = counts[kRook][color];
+  const int queens = counts[kQueen][color];
   // A group none of whose pieces attacks s adds nothing of its own (the loops below skip it).
-  const int directBishops = group[kBishop] & bit ? na : 0;
-  const int directRooks = group[kRook] & bit ? nt : 0;
-  const int directQueens = group[kQueen] & bit ? nd : 0;
-  for (int i = 0; i < nc; ++i)
+  const int directBishops = group[kBishop] & bit ? bishops : 0;
+  const int directRooks = group[kRook] & bit ? rooks : 0;
+  const int directQueens = group[kQueen] & bit ? queens : 0;
+  for (int i = 0; i < knights; ++i)
     if (a[kKnightSlot + i] & bit) ++n;
   // A back piece counts when it attacks a front attacker and its empty-board pattern reaches s.
   for (int i = 0; i < directBishops; ++i) {
     if (!(a[kBishopSlot + i] & bit)) continue;
     ++n;
     const u64 front = kSquareBit[sq[kBishopSlot + i]];
-    for (int k = 0; k < nd; ++k)
+    for (int k = 0; k < queens; ++k)
       if ((a[kQueenSlot + k] & front) && (pseudoAttacks[kQueen][sq[kQueenSlot + k]] & bit)) ++n;
   }
   for (int i = 0; i < directRooks; ++i) {
     if (!(a[kRookSlot + i] & bit)) continue;
     ++n;
     const u64 front = kSquareBit[sq[kRookSlot + i]];
-    for (int k = 0; k < nd; ++k)
+    for (int k = 0; k < queens; ++k)
       if ((a[kQueenSlot + k] & front) && (pseudoAttacks[kQueen][sq[kQueenSlot + k]] & bit)) ++n;
-    for (int k = 0; k < nt; ++k)
+    for (int k = 0; k < rooks; ++k)
       if ((a[kRookSlot + k] & front) && (pseudoAttacks[kRook][sq[kRookSlot + k]] & bit)) ++n;
   }
   for (int i = 0; i < directQueens; ++i) {
     if (!(a[kQueenSlot + i] & bit)) continue;
     ++n;
     const u64 front = kSquareBit[sq[kQueenSlot + i]];
-    for (int k = 0; k < na; ++k)
+    for (int k = 0; k < bishops; ++k)
       if ((a[kBishopSlot + k] & front) && (pseudoAttacks[kBishop][sq[kBishopSlot + k]] & bit)) ++n;
-    for (int k = 0; k < nt; ++k)
+    for (int k = 0; k < rooks; ++k)
       if ((a[kRookSlot + k] & front) && (pseudoAttacks[kRook][sq[kRookSlot + k]] & bit)) ++n;
   }
   if (a[kKingSlot] & bit) ++n;
@@ -83,24 +83,25 @@ int MovePicker::AttackerCount(int s, int c) const {
 }
 
 bool MovePicker::IsGoodExchange(Move m) const {
-  const int p = m.fields.piece, v = m.fields.captured, t = m.fields.to;
-  if (v == kNoPiece && m.fields.promotion == 0) return false;
+  const int piece = m.fields.piece, captured = m.fields.captured, to = m.fields.to;
+  if (captured == kNoPiece && m.fields.promotion == 0) return false;
   const int us = pos->sideToMove, them = 1 - us;
-  if (p < v && !(p == kKnight && v == kBishop)) return true;
-  if (!IsSquareAttacked(t, us)) return true;
-  if (kPieceValue[p] != kPieceValue[v] && LeastAttackerValue(t) < kPieceValue[p]) return false;
-  return AttackerCount(t, us) - AttackerCount(t, them) > 0;
+  if (piece < captured && !(piece == kKnight && captured == kBishop)) return true;
+  if (!IsSquareAttacked(to, us)) return true;
+  if (kPieceValue[piece] != kPieceValue[captured] && LeastAttackerValue(to) < kPieceValue[piece])
+    return false;
+  return AttackerCount(to, us) - AttackerCount(to, them) > 0;
 }
 
 // A threatened pawn's single push onto an attacked square is never counted as safe: the
 // pawn would stand attacked again on its new square.
 bool MovePicker::IsSafeEscape(Move m) const {
-  const int from = m.fields.from, t = m.fields.to;
-  const int p = PieceTypeOn(from);
+  const int from = m.fields.from, to = m.fields.to;
+  const int piece = PieceTypeOn(from);
   const int us = pos->sideToMove, them = 1 - us;
-  if (!IsSquareAttacked(t, us)) return true;
-  if (LeastAttackerValue(t) < kPieceValue[p]) return false;
-  if (p != kPawn) return AttackerCount(t, us) - AttackerCount(t, them) > 0;
-  const int step = t - from;
+  if (!IsSquareAttacked(to, us)) return true;
+  if (LeastAttackerValue(to) < kPieceValue[piece]) return false;
+  if (piece != kPawn) return AttackerCount(to, us) - AttackerCount(to, them) > 0;
+  const int step = to - from;
   return step == 16 || step == -16;
 }

@@ -61,7 +61,7 @@ TEST(DoMove, MakeUnmakeRestoresEverything) {
     const u64 key = d.GetHash();
     const Position before = d;
     const Move j = MoveFromText(d, testCase.move);
-    const int saved = d.castling * 64 + d.epSquare;
+    const UndoState saved = d.SavedState();
 
     EXPECT_EQ(d.DoMove(j), 1);
     boardtest::ExpectConsistent(d);
@@ -77,16 +77,14 @@ TEST(DoMove, MakeUnmakeRestoresEverything) {
     EXPECT_EQ(reread.GetHash(), d.GetHash());
 
     d.UndoMove(j);
-    d.castling = saved / 64;
-    d.epSquare = saved % 64;
+    d.RestoreState(saved);
     boardtest::ExpectSameBoard(d, before);
     EXPECT_EQ(d.GetHash(), key);
 
     // The bare word behaves the same.
     d.DoMove(int(j.word));
     d.UndoMove(int(j.word));
-    d.castling = saved / 64;
-    d.epSquare = saved % 64;
+    d.RestoreState(saved);
     boardtest::ExpectSameBoard(d, before);
   }
 }
@@ -99,11 +97,11 @@ TEST(DoMove, LongSequenceKeepsTotalsAndUnwinds) {
   const u64 startKey = d.GetHash();
   const Position start = d;
   Move madeMoves[16];
-  int saved[16];
+  UndoState saved[16];
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(worker[i]);
     madeMoves[i] = MoveFromText(d, worker[i]);
-    saved[i] = d.castling * 64 + d.epSquare;
+    saved[i] = d.SavedState();
     d.DoMove(madeMoves[i]);
     boardtest::ExpectConsistent(d);
     Position reread;
@@ -112,8 +110,7 @@ TEST(DoMove, LongSequenceKeepsTotalsAndUnwinds) {
   }
   for (int i = 15; i >= 0; --i) {
     d.UndoMove(madeMoves[i]);
-    d.castling = saved[i] / 64;
-    d.epSquare = saved[i] % 64;
+    d.RestoreState(saved[i]);
     boardtest::ExpectConsistent(d);
   }
   boardtest::ExpectSameBoard(d, start);
@@ -127,8 +124,8 @@ TEST(DoMove, CastlingMovesTheRookAndDropsRights) {
   d.DoMove(MoveFromText(d, "e1g1"));
   EXPECT_EQ(d.mailbox[ParseSquare("f1")], kRook);
   EXPECT_EQ(d.mailbox[ParseSquare("h1")], 0);
-  EXPECT_EQ(d.castling & 7, 7);
-  EXPECT_EQ(d.castling & 0x38, 0);
+  EXPECT_EQ(d.castling & kWhiteCastlingBits, kWhiteCastlingBits);
+  EXPECT_EQ(d.castling & kBlackCastlingBits, 0);
   EXPECT_EQ(d.kingSquare[kWhite], 6);
 
   d.SetFen(kKiwipeteBlack);
@@ -136,7 +133,7 @@ TEST(DoMove, CastlingMovesTheRookAndDropsRights) {
   d.DoMove(MoveFromText(d, "e8c8"));
   EXPECT_EQ(d.mailbox[ParseSquare("d8")], kRook | kBlack << 3);
   EXPECT_EQ(d.mailbox[ParseSquare("a8")], 0);
-  EXPECT_EQ(d.castling, 0x38);
+  EXPECT_EQ(d.castling, kBlackCastlingBits);
   EXPECT_EQ(d.kingSquare[kBlack], 58);
 }
 
@@ -174,7 +171,7 @@ TEST(DoMove, CapturedCornerRookDoesNotComeBack) {
   for (const char* m : {"g2a8", "h7a7", "e1d1", "a7a8"}) d.DoMove(MoveFromText(d, m));
   EXPECT_EQ(d.mailbox[ParseSquare("a8")], kRook | kBlack << 3);
   EXPECT_EQ(d.mailbox[ParseSquare("e8")], kKing | kBlack << 3);
-  EXPECT_NE(d.castling & 0x10, 0);
+  EXPECT_NE(d.castling & kRookA8Moved, 0);
   EXPECT_EQ(std::string(d.GetFen()), "r3k3/8/8/8/8/8/8/3K4 w - - ");
 }
 

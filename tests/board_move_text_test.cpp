@@ -63,12 +63,9 @@ TEST(GenerateLegal, ThePickersLegalMovesWithoutWeights) {
   static Position d;
   for (const Case& c : cases) {
     mg::Put(d, c.fen);
-    const std::vector<Move> withoutHints = mg::PickerMoves(d);
-    if (!withoutHints.empty()) d.hashMove = withoutHints.back();  // hints are cleared first
     d.GenerateLegal();
     EXPECT_EQ(d.moveCount, c.legalMoves) << c.fen;
     EXPECT_EQ(d.moves[d.moveCount].word, 0u);
-    EXPECT_EQ(d.hashMove.word, 0u);
     constexpr u32 kNoCheckMask = 0x77ffff;  // the move's fields but the gives-check flag
     std::multiset<u32> picker, list;
     for (Move m : mg::PickerMoves(d))

@@ -199,7 +199,7 @@ TEST(MoveGeneration, WorstCasesFitTheLists) {
     const std::vector<Move> allMoves = mg::PickerMoves(d);
     EXPECT_LT(int(allMoves.size()), kMaxMoves) << c.fen;
     std::set<u32> distinct;
-    for (Move m : allMoves) distinct.insert(m.word & 0x7fffff);
+    for (Move m : allMoves) distinct.insert(m.word & kMoveMask);
     EXPECT_EQ(distinct.size(), allMoves.size()) << c.fen;
     d.GenerateLegal();
     EXPECT_EQ(d.moveCount, c.legalMoves) << c.fen;

@@ -19,8 +19,9 @@ inline void Put(Position& d, const char* fen) {
 }
 
 // A mode-0 picker with its attack information computed and an empty list.
-inline void Prepare(MovePicker& s, const Position& d) {
-  s.Init(d, MovePicker::kMainMode);
+inline void Prepare(MovePicker& s, const Position& d, Move tableMove = Move(),
+                    Move firstKiller = Move(), Move secondKiller = Move()) {
+  s.Init(d, MovePicker::kMainMode, tableMove, firstKiller, secondKiller);
   s.ComputeThreats();
   s.current = 0;
   s.listEnd = 0;
@@ -59,10 +60,10 @@ inline Move GeneratedMove(const Position& d, const char* text) {
   return 0;
 }
 
-// Every move a mode-0 picker hands out, in order.
-inline std::vector<Move> PickerMoves(const Position& d) {
+// Every move a mode-0 picker hands out, in order (with a hash move, when given).
+inline std::vector<Move> PickerMoves(const Position& d, Move tableMove = Move()) {
   static MovePicker s;
-  s.Init(d, MovePicker::kMainMode);
+  s.Init(d, MovePicker::kMainMode, tableMove);
   std::vector<Move> r;
   for (Move m = s.Next(); m != 0; m = s.Next()) r.push_back(m);
   return r;

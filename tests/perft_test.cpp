@@ -101,16 +101,18 @@ TEST(Perft, DivideSplitsTheCountByRootMove) {
   }
 }
 
-TEST(Perft, LeavesTheHintsAsTheyWere) {
+// Divide makes and unmakes every root move itself: castling and en passant come back too.
+TEST(Perft, DivideLeavesThePositionAsItWas) {
   static Position d;
-  d.sideToMove = kWhite;
-  d.SetFen(fix::kStart);
-  d.hashMove = 6u | 21u << 6 | u32(kKnight) << 20;
-  d.killer[1] = 12u | 28u << 6 | u32(kPawn) << 20;
-  EXPECT_EQ(PerftFull(d, 2), 400u);
-  EXPECT_EQ(Divide(d, 2, true, [](Move, u64) {}), 400u);
-  EXPECT_EQ(d.hashMove.word, 6u | 21u << 6 | u32(kKnight) << 20);
-  EXPECT_EQ(d.killer[1].word, 12u | 28u << 6 | u32(kPawn) << 20);
+  for (bool full : {false, true}) {
+    d.sideToMove = kWhite;
+    d.SetFen("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
+    const u64 key = d.GetHash();
+    const std::string before = d.GetFen();
+    EXPECT_EQ(Divide(d, 2, full, [](Move, u64) {}), Perft(d, 2));
+    EXPECT_EQ(std::string(d.GetFen()), before);
+    EXPECT_EQ(d.GetHash(), key);
+  }
 }
 
 #if QUORVIN_TOOLS

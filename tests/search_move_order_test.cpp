@@ -16,8 +16,8 @@ void WeighBoth(const char* fen, const char* move, int& mainWorker, int& quiescen
   Move a = m, b = m;
   s.WeighMove(a);
   s.WeighQuiescenceMoves(&b, 1);
-  EXPECT_EQ(a.word & 0x7fffff, m.word & 0x7fffff);  // the move itself is kept
-  EXPECT_EQ(b.word & 0x7fffff, m.word & 0x7fffff);
+  EXPECT_EQ(a.word & kMoveMask, m.word & kMoveMask);  // the move itself is kept
+  EXPECT_EQ(b.word & kMoveMask, m.word & kMoveMask);
   mainWorker = mg::WeightOf(a);
   quiescence = mg::WeightOf(b);
 }
@@ -80,9 +80,7 @@ TEST(WeightOf, HashKillerAndQuietMoves) {
   // Hash before killer before the capture test: a promotion that is a killer weighs 240.
   mg::Put(d, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   const Move q = mg::GeneratedMove(d, "a7a8q"), r = mg::GeneratedMove(d, "a7a8r");
-  d.killer[1] = q;
-  d.hashMove = r;
-  mg::Prepare(s, d);
+  mg::Prepare(s, d, r, Move(), q);
   Move a = q, b = r, c = mg::GeneratedMove(d, "a7a8b");
   s.WeighMove(a);
   s.WeighMove(b);
@@ -111,7 +109,7 @@ TEST(WeightOf, WeighingCoversTheWholeRunAndReplacesOldWeights) {
 TEST(WeighingDeathTest, RunAsLongAsTheListStopsTheCheckedBuild) {
   static MovePicker s;
   static Move run[kMaxMoves];
-  EXPECT_DEATH(s.WeighMoves(run, kMaxMoves), "listEnd < kMaxMoves");
-  EXPECT_DEATH(s.WeighQuiescenceMoves(run, kMaxMoves), "listEnd < kMaxMoves");
+  EXPECT_DEATH(s.WeighMoves(run, kMaxMoves), "count < kMaxMoves");
+  EXPECT_DEATH(s.WeighQuiescenceMoves(run, kMaxMoves), "count < kMaxMoves");
 }
 #endif

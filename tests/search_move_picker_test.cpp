@@ -20,6 +20,9 @@ std::vector<std::string> MoveTexts(const std::vector<Move>& v) {
   return r;
 }
 
+constexpr MovePicker::Stage kCaptures = MovePicker::kCaptureStage;
+constexpr MovePicker::Stage kRest = MovePicker::kRestStage;
+
 }  // namespace
 
 TEST(Picker, NodeWithoutMovesKeepsAnsweringZero) {
@@ -38,7 +41,7 @@ TEST(Picker, EveryMoveOnceAndZeroAfterTheEnd) {
   int n = 0;
   while (s.Next() != 0) ++n;
   EXPECT_EQ(s.Next().word, 0u);
-  EXPECT_EQ(s.stage, 3);
+  EXPECT_EQ(s.stage, kRest);
   // All of them: what the two generators produce together.
   static MovePicker g;
   mg::Prepare(g, d);
@@ -64,12 +67,11 @@ TEST(Picker, HashMoveHandedOutOnceFirstWith496) {
     Move h = mg::GeneratedMove(d, c.move);
     ASSERT_NE(h.word, 0u);
     h.word |= 100u << 23;  // a weight stored with the move is ignored
-    d.hashMove = h;
-    const std::vector<Move> with = mg::PickerMoves(d);
+    const std::vector<Move> with = mg::PickerMoves(d, h);
     ASSERT_FALSE(with.empty());
     EXPECT_EQ(MoveText(with[0]), std::string(c.move));
     EXPECT_EQ(mg::WeightOf(with[0]), 496);
-    EXPECT_EQ(with[0].word & 0x7fffff, h.word & 0x7fffff);
+    EXPECT_EQ(with[0].word & kMoveMask, h.word & kMoveMask);
     const std::vector<std::string> t = MoveTexts(with);
     EXPECT_EQ(std::count(t.begin(), t.end(), c.move), 1) << c.fen;
     EXPECT_EQ(with.size(), without.size()) << c.fen;
@@ -139,8 +141,7 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
   for (const Case& c : cases) {
     mg::Put(d, c.fen);
     const std::vector<Move> without = mg::PickerMoves(d);
-    d.hashMove = c.hash;
-    const std::vector<Move> with = mg::PickerMoves(d);
+    const std::vector<Move> with = mg::PickerMoves(d, c.hash);
     ASSERT_EQ(with.size(), without.size()) << c.fen;
     for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
   }
@@ -150,8 +151,8 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
 TEST(Picker, RefusedHashMoveStillRemovesItsTwin) {
   static Position d;
   mg::Put(d, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  d.hashMove = MoveWord("e2e4", kPawn, kPawn);  // wrong captured type: refused
-  const std::vector<std::string> t = MoveTexts(mg::PickerMoves(d));
+  const Move refused = MoveWord("e2e4", kPawn, kPawn);  // wrong captured type
+  const std::vector<std::string> t = MoveTexts(mg::PickerMoves(d, refused));
   EXPECT_EQ(t.size(), 19u);
   EXPECT_EQ(std::count(t.begin(), t.end(), "e2e4"), 0);
 }
@@ -161,19 +162,21 @@ TEST(Picker, RefusedHashMoveStillRemovesItsTwin) {
 TEST(Picker, CaptureStagesThenKillersAndQuietMoves) {
   static Position d;
   mg::Put(d, "4k3/P7/8/8/8/2p5/8/1N2K3 w - - 0 1");
-  d.killer[0] = mg::GeneratedMove(d, "a7a8q");
   static MovePicker s;
-  s.Init(d, MovePicker::kMainMode);
+  s.Init(d, MovePicker::kMainMode, Move(), mg::GeneratedMove(d, "a7a8q"));
   const struct {
     const char* move;
-    int weight, stage;
-  } expectations[] = {{"a7a8r", 324, 2}, {"a7a8b", 323, 2}, {"a7a8n", 322, 2}, {"b1c3", 321, 2}, {"a7a8q", 240, 3}};
+    int weight;
+    MovePicker::Stage stage;
+  } expectations[] = {{"a7a8r", 324, kCaptures}, {"a7a8b", 323, kCaptures},
+                      {"a7a8n", 322, kCaptures}, {"b1c3", 321, kCaptures},
+                      {"a7a8q", 240, kRest}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
     EXPECT_EQ(mg::WeightOf(m), e.weight) << e.move;
     EXPECT_EQ(s.stage, e.stage) << e.move;
-    if (e.stage == 2) {
+    if (e.stage == kCaptures) {
       EXPECT_EQ(s.listEnd, 5) << "quiet moves generated before the captures ran out";
     }
   }
@@ -189,9 +192,11 @@ TEST(Picker, SixthCaptureEndsTheCaptureStages) {
   s.Init(d, MovePicker::kMainMode);
   const struct {
     const char* move;
-    int weight, stage;
-  } expectations[] = {{"a4b5", 321, 2}, {"c4b5", 321, 2}, {"c4d5", 321, 2}, {"e4d5", 321, 2},
-                   {"e4f5", 321, 2}, {"h1h6", 17, 3},  {"b1b5", 321, 3}};
+    int weight;
+    MovePicker::Stage stage;
+  } expectations[] = {{"a4b5", 321, kCaptures}, {"c4b5", 321, kCaptures}, {"c4d5", 321, kCaptures},
+                      {"e4d5", 321, kCaptures}, {"e4f5", 321, kCaptures}, {"h1h6", 17, kRest},
+                      {"b1b5", 321, kRest}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
@@ -219,9 +224,8 @@ TEST(Picker, QuiescenceListIsCompleteAfterInit) {
   static Position d;
   mg::Put(d, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   const std::vector<std::string> captures = mg::Captures(d);
-  d.hashMove = mg::GeneratedMove(d, "e5f7");
   static MovePicker s;
-  s.Init(d, MovePicker::kQuiescenceMode);
+  s.Init(d, MovePicker::kQuiescenceMode, mg::GeneratedMove(d, "e5f7"));
   EXPECT_EQ(s.listEnd, int(captures.size()));
   EXPECT_EQ(s.moves[s.listEnd].word, 0u);
   std::vector<std::string> handedOut;

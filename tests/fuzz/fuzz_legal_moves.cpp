@@ -54,7 +54,6 @@ void Compare(Position& d) {
   FUZZ_EXPECT(n >= 0 && n < kMaxMoves && legalMoves[n] == 0, d);
 
   static MovePicker s;
-  d.hashMove = d.killer[0] = d.killer[1] = 0;
   s.Init(d, MovePicker::kMainMode);
   const u64 safeOrigins = SafeOrigins(d, d.InCheck());
   int k = 0;
