@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "board/types.h"
-#include "eval/eval_scratch.h"
 
 extern const char* const kStartFen;  // the start position
 
 // Largest half-move clock a FEN text sets; any value from 100 on means the same.
 enum { kMaxRule50 = 9999 };
 
-class Position : public EvalScratch {
+class Position {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
   int32_t sideToMove;
@@ -67,7 +66,8 @@ class Position : public EvalScratch {
   void Display(FILE* f);
   void DisplayToLog();
 
-  // Evaluation for the side to move.
-  int Evaluate(int alpha, int beta);
-  int EvaluateMaterial();
+  // Evaluation for the side to move (defined in eval/evaluate.cpp, which keeps the terms in a
+  // scratch area of its own; eval/evaluate.h has the entries that hand the terms out).
+  int Evaluate(int alpha, int beta) const;
+  int EvaluateMaterial() const;
 };
