@@ -2,16 +2,25 @@
 # `make test` builds and runs every test of the test binary, then the client tests
 # (tests/clients, pytest), which skip when pytest or python-chess is missing (-rs: pytest's
 # summary gives the reason of each skip).
+# `make WERROR=1 ...` configures the build with QUORVIN_WERROR (warnings are errors), as CI does.
+# `make format` formats every tracked .cpp and .h file in place with .clang-format;
+# `make format-check` changes nothing and fails when any of them is not formatted.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PYTEST ?= $(shell command -v pytest-3 || command -v pytest || echo pytest-3)
+CLANG_FORMAT ?= clang-format
+# WERROR=1 (or 0) sets QUORVIN_WERROR; left unset, the build directory keeps its setting.
+WERROR_FLAG = $(if $(WERROR),-DQUORVIN_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF))
+# The tracked sources; outside a git checkout, every .cpp and .h of the source folders.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || \
+  find board eval search tests tools uci -name '*.cpp' -o -name '*.h')
 
-.PHONY: all build run test clean
+.PHONY: all build run test clean format format-check
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(WERROR_FLAG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -25,6 +34,14 @@ test: build
 	  echo "tests/clients skipped: $(PYTEST) not found (Debian package python3-pytest)"; \
 	  [ "$$QUORVIN_REQUIRE_CLIENTS" != 1 ]; \
 	fi
+
+format:
+	@echo "$(CLANG_FORMAT) -i: $(words $(FORMAT_FILES)) files"
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	@echo "$(CLANG_FORMAT) --dry-run --Werror: $(words $(FORMAT_FILES)) files"
+	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD)

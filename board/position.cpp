@@ -35,7 +35,7 @@ const u64 kEdgeRanks = 0xFF000000000000FFull;
 }  // namespace
 
 Position::Position()
-    : EvalScratch(), hash(0), sideToMove(kWhite), occupied(), bitboards(), kingSquare{4, 60}, mailbox(),
+    : hash(0), sideToMove(kWhite), occupied(), bitboards(), kingSquare{4, 60}, mailbox(),
       castling(0), epSquare(0), rule50(0), pstScore(0), pieceCount(), moveCount(0) {
   std::memcpy(pieceLetters, " PCATDR", 8);
   // The tables first, so that the piece-square sum of the set-up below is already right.
@@ -55,7 +55,6 @@ void Position::SetFen(const char* text) {
   epSquare = 0;
   rule50 = 0;
   pstScore = 0;
-  materialMg = materialEg = 0;
 
   const char* p = text ? text : "";
   // Wide enough that no text length can overflow it: every character moves it by at most 16.

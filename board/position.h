@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "board/types.h"
-#include "eval/eval_scratch.h"
 
 extern const char* const kStartFen;  // the start position
 
@@ -39,7 +38,7 @@ struct UndoState {
   int32_t rule50;
 };
 
-class Position : public EvalScratch {
+class Position {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
   int32_t sideToMove;
@@ -101,7 +100,8 @@ class Position : public EvalScratch {
   void Display(FILE* f);
   void DisplayToLog();
 
-  // Evaluation for the side to move.
-  int Evaluate(int alpha, int beta);
-  int EvaluateMaterial();
+  // Evaluation for the side to move (defined in eval/evaluate.cpp, which keeps the terms in a
+  // scratch area of its own; eval/evaluate.h has the entries that hand the terms out).
+  int Evaluate(int alpha, int beta) const;
+  int EvaluateMaterial() const;
 };

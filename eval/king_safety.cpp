@@ -1,8 +1,8 @@
 // King safety: each king's pawn shelter and open file, and the penalty of the attack record
 // that the piece groups filled, growing with the number of attackers.
 #include "board/bitboard.h"
-#include "eval/terms.h"
 #include "eval/param.h"
+#include "eval/terms.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int kAttackerScale[8] = {0, 0, 64, 85, 96, 102, 106, 128};
 // Black), so Black's squares are White's mirrored by rank. At most six squares; weights add
 // up to 12.
 struct ShelterPattern {
-  int n;
+  int count;
   int file[6], rank[6], weight[6];
 };
 constexpr ShelterPattern kShelterPatterns[3] = {
@@ -23,49 +23,55 @@ constexpr ShelterPattern kShelterPatterns[3] = {
     {4, {-1, 0, -1, 0}, {1, 1, 2, 2}, {4, 4, 2, 2}},
 };
 
-// The shelter penalty of the king of colour c, from that king's side (0 or negative).
-int KingShelter(const Position& d, int c) {
-  const int k = d.summaryKingSquare[c];
-  const int kf = k & 7;
-  const int enemy = c ^ 1;
-  int v = 0;
-  const u64 pawns = d.bitboards[kPawn][kWhite] | d.bitboards[kPawn][kBlack];
-  if ((d.bitboards[kRook][enemy] | d.bitboards[kQueen][enemy]) && !(pawns & kFileMask[kf]))
-    v -= ParamValue(kKingOpenFileMg);
-  const int kr = c == kWhite ? k >> 3 : 7 - (k >> 3);
+// The shelter penalty of the king of colour `color`, from that king's side (0 or negative).
+int KingShelter(const Position& pos, const EvalScratch& scratch, int color) {
+  const int king = scratch.summaryKingSquare[color];
+  const int kingFile = king & 7;
+  const int enemy = color ^ 1;
+  int openFile = 0;
+  const u64 pawns = pos.bitboards[kPawn][kWhite] | pos.bitboards[kPawn][kBlack];
+  if ((pos.bitboards[kRook][enemy] | pos.bitboards[kQueen][enemy]) &&
+      !(pawns & kFileMask[kingFile]))
+    openFile -= ParamValue(kKingOpenFileMg);
+  const int kingRank = color == kWhite ? king >> 3 : 7 - (king >> 3);
   int cover = 0;
-  if (kr <= 2) {
-    const ShelterPattern& t = kShelterPatterns[kf == 0 ? 0 : kf == 7 ? 2 : 1];
-    const int forward = c == kWhite ? 8 : -8;
-    for (int i = 0; i < t.n; ++i)
-      if (d.bitboards[kPawn][c] & kSquareBit[k + t.rank[i] * forward + t.file[i]]) cover += t.weight[i];
+  if (kingRank <= 2) {
+    const ShelterPattern& pattern = kShelterPatterns[kingFile == 0 ? 0 : kingFile == 7 ? 2 : 1];
+    const int forward = color == kWhite ? 8 : -8;
+    for (int i = 0; i < pattern.count; ++i) {
+      const int sq = king + pattern.rank[i] * forward + pattern.file[i];
+      if (pos.bitboards[kPawn][color] & kSquareBit[sq]) cover += pattern.weight[i];
+    }
   }
-  return (cover - 10 < 0 ? cover - 10 : 0) * ParamValue(kPawnShelterMg) + v;
+  return (cover - 10 < 0 ? cover - 10 : 0) * ParamValue(kPawnShelterMg) + openFile;
 }
 
-void AddAttacker(Position& d, int c) {
-  ++d.kingAttackerCount[c];
-  d.kingAttackWeight[c] = int16_t(d.kingAttackWeight[c] + ParamValue(kAttackWeightPawn));
+void AddAttacker(EvalScratch& scratch, int color) {
+  ++scratch.kingAttackerCount[color];
+  scratch.kingAttackWeight[color] =
+      int16_t(scratch.kingAttackWeight[color] + ParamValue(kAttackWeightPawn));
 }
 
-// The attack penalty on the king of colour c (0 or positive), from that king's side.
-int AttackPenalty(const Position& d, int c) {
-  const int n = d.kingAttackerCount[c];
-  return n <= 7 ? d.kingAttackWeight[c] * kAttackerScale[n] / 128 : 0;
+// The attack penalty on the king of colour `color` (0 or positive), from that king's side.
+int AttackPenalty(const EvalScratch& scratch, int color) {
+  const int attackers = scratch.kingAttackerCount[color];
+  return attackers <= 7 ? scratch.kingAttackWeight[color] * kAttackerScale[attackers] / 128 : 0;
 }
 
 }  // namespace
 
-void EvaluateKingSafety(Position& d) {
-  d.kingSafetyEg = 0;
-  int v = 0;
-  if (!d.sparseMaterial) v = KingShelter(d, kWhite) - KingShelter(d, kBlack);
-  const u64 whiteZone = pseudoAttacks[kKing][d.summaryKingSquare[kWhite]], blackZone = pseudoAttacks[kKing][d.summaryKingSquare[kBlack]];
-  if (d.pawnAttacks[kWhite] & blackZone) AddAttacker(d, kBlack);
-  if (d.pawnAttacks[kBlack] & whiteZone) AddAttacker(d, kWhite);
+void EvaluateKingSafety(const Position& pos, EvalScratch& scratch) {
+  scratch.kingSafetyEg = 0;
+  int shelter = 0;
+  if (!scratch.sparseMaterial)
+    shelter = KingShelter(pos, scratch, kWhite) - KingShelter(pos, scratch, kBlack);
+  const u64 whiteZone = pseudoAttacks[kKing][scratch.summaryKingSquare[kWhite]];
+  const u64 blackZone = pseudoAttacks[kKing][scratch.summaryKingSquare[kBlack]];
+  if (scratch.pawnAttacks[kWhite] & blackZone) AddAttacker(scratch, kBlack);
+  if (scratch.pawnAttacks[kBlack] & whiteZone) AddAttacker(scratch, kWhite);
   if (whiteZone & blackZone) {
-    AddAttacker(d, kWhite);
-    AddAttacker(d, kBlack);
+    AddAttacker(scratch, kWhite);
+    AddAttacker(scratch, kBlack);
   }
-  d.kingSafetyMg = v - AttackPenalty(d, kWhite) + AttackPenalty(d, kBlack);
+  scratch.kingSafetyMg = shelter - AttackPenalty(scratch, kWhite) + AttackPenalty(scratch, kBlack);
 }

@@ -3,39 +3,47 @@
 #include "board/bitboard.h"
 #include "eval/terms.h"
 
-int EvaluateKpk(const Position& d) {
-  const int owner = d.bitboards[kPawn][kWhite] ? kWhite : kBlack;
+int EvaluateKpk(const Position& pos) {
+  const int owner = pos.bitboards[kPawn][kWhite] ? kWhite : kBlack;
   const int defender = owner ^ 1;
-  u64 p = d.bitboards[kPawn][owner];
-  const int s = PopLsb(p);
-  const int dir = owner == kWhite ? 8 : -8;
-  const int r = owner == kWhite ? s >> 3 : 7 - (s >> 3);
-  const int f = s & 7;
-  const int a = d.kingSquare[owner], k = d.kingSquare[defender];
-  const int dr = owner == kWhite ? k >> 3 : 7 - (k >> 3), df = k & 7;
-  const bool defenderToMove = d.sideToMove == defender;
+  u64 pawns = pos.bitboards[kPawn][owner];
+  const int pawn = PopLsb(pawns);
+  const int forward = owner == kWhite ? 8 : -8;
+  const int rank = owner == kWhite ? pawn >> 3 : 7 - (pawn >> 3);  // from the owner's side
+  const int file = pawn & 7;
+  const int ownKing = pos.kingSquare[owner], defendingKing = pos.kingSquare[defender];
+  const int defenderRank = owner == kWhite ? defendingKing >> 3 : 7 - (defendingKing >> 3);
+  const int defenderFile = defendingKing & 7;
+  const bool defenderToMove = pos.sideToMove == defender;
 
   // The defender takes the pawn.
-  if (defenderToMove && (pseudoAttacks[kKing][k] & kSquareBit[s]) && !(pseudoAttacks[kKing][a] & kSquareBit[s])) return 0;
+  if (defenderToMove && (pseudoAttacks[kKing][defendingKing] & kSquareBit[pawn]) &&
+      !(pseudoAttacks[kKing][ownKing] & kSquareBit[pawn]))
+    return 0;
 
-  int v = 100;
-  const int rp = defenderToMove ? r - 1 : r;
-  const int leftFile = f - (7 - rp) > 0 ? f - (7 - rp) : 0;
-  const int rightFile = f + (7 - rp) < 7 ? f + (7 - rp) : 7;
-  if (dr < rp || df < leftFile || df > rightFile) v += 600;
+  int value = 100;
+  // The rule of the square: the pawn's rank counts one less when the defender moves first.
+  const int squareRank = defenderToMove ? rank - 1 : rank;
+  const int leftFile = file - (7 - squareRank) > 0 ? file - (7 - squareRank) : 0;
+  const int rightFile = file + (7 - squareRank) < 7 ? file + (7 - squareRank) : 7;
+  if (defenderRank < squareRank || defenderFile < leftFile || defenderFile > rightFile)
+    value += 600;
 
   // The defender blocks the pawn before its seventh rank.
-  if (k == s + dir && r <= 5) return 0;
+  if (defendingKing == pawn + forward && rank <= 5) return 0;
 
   // Key squares of the attacking king.
-  if (f == 0 || f == 7) {
-    const int key = owner == kWhite ? (f == 0 ? 49 : 54) : (f == 0 ? 9 : 14);  // b7 g7 / b2 g2
-    if (a == key) v += 600;
+  if (file == 0 || file == 7) {
+    // b7 or g7 for White, b2 or g2 for Black.
+    const int key = owner == kWhite ? (file == 0 ? 49 : 54) : (file == 0 ? 9 : 14);
+    if (ownKing == key) value += 600;
   } else {
-    if (a == s + 2 * dir - 1 || a == s + 2 * dir || a == s + 2 * dir + 1) v += 600;
-    if (r >= 4 && (a == s + dir - 1 || a == s + dir || a == s + dir + 1)) v += 600;
-    if (r == 6 && (a == s - 1 || a == s + 1)) v += 600;
+    const int twoAhead = pawn + 2 * forward, oneAhead = pawn + forward;
+    if (ownKing == twoAhead - 1 || ownKing == twoAhead || ownKing == twoAhead + 1) value += 600;
+    if (rank >= 4 && (ownKing == oneAhead - 1 || ownKing == oneAhead || ownKing == oneAhead + 1))
+      value += 600;
+    if (rank == 6 && (ownKing == pawn - 1 || ownKing == pawn + 1)) value += 600;
   }
-  if (v >= 600) v += 20 * r;
-  return d.sideToMove == owner ? v : -v;
+  if (value >= 600) value += 20 * rank;
+  return pos.sideToMove == owner ? value : -value;
 }

@@ -1,6 +1,6 @@
-// PackedScore: an opening and an endgame score in one 32-bit word worth
-// opening * 65536 + endgame, added and subtracted as one integer. The arithmetic is 32-bit two's
-// complement: a negative endgame half borrows one from the opening half.
+// PackedScore: a middlegame and an endgame score in one 32-bit word worth
+// middlegame * 65536 + endgame, added and subtracted as one integer. The arithmetic is 32-bit two's
+// complement: a negative endgame half borrows one from the middlegame half.
 #pragma once
 #include "board/types.h"
 
@@ -9,7 +9,7 @@ typedef int32_t PackedScore;
 // The 32-bit two's-complement value of a word, without relying on an out-of-range conversion.
 inline int32_t AsInt32(u32 u) { return u < 0x80000000u ? int32_t(u) : -int32_t(~u) - 1; }
 
-inline PackedScore Pack(int op, int eg) { return AsInt32(u32(op) * 65536u + u32(eg)); }
+inline PackedScore Pack(int mg, int eg) { return AsInt32(u32(mg) * 65536u + u32(eg)); }
 
 // Sum and difference of packed words, wrapping as 32-bit words do.
 inline PackedScore PackedAdd(PackedScore a, PackedScore b) { return AsInt32(u32(a) + u32(b)); }
@@ -17,13 +17,13 @@ inline PackedScore PackedSub(PackedScore a, PackedScore b) { return AsInt32(u32(
 
 // Both halves come back exactly while each lies in -4096..4095.
 inline int EgHalf(PackedScore v) {
-  int u = int(u32(v) & 0xFFFFu);
-  return u >= 4097 ? u - 65536 : u;
+  const int low = int(u32(v) & 0xFFFFu);
+  return low >= 4097 ? low - 65536 : low;
 }
 
 inline int MgHalf(PackedScore v) {
-  int64_t h = int64_t(v) - int64_t(u32(v) & 0xFFFFu);
-  if (u32(v) & 0x1000u) h += 65536;
-  if (h <= 0x10000000) return int(h / 65536);
-  return int(h >> 16) - 4096;
+  int64_t high = int64_t(v) - int64_t(u32(v) & 0xFFFFu);
+  if (u32(v) & 0x1000u) high += 65536;
+  if (high <= 0x10000000) return int(high / 65536);
+  return int(high >> 16) - 4096;
 }

@@ -1,6 +1,7 @@
 #include "eval/param.h"
 
 // In table order; the tuning dump writes them back out in this order.
+// clang-format off
 const Param kParams[kParamCount] = {
     {"kPawnMg", 83},
     {"kPawnEg", 101},
@@ -83,15 +84,16 @@ const Param kParams[kParamCount] = {
     {"kAttackWeightPawn", 0},
     {"kAttackWeightKing", 0},
     // kKnightMobility0Mg..pn_MOBKNIGHT8
-    {"kKnightMobility0Mg", -13}, {"pn_MOBKNIGHT1", -9}, {"pn_MOBKNIGHT2", -8}, {"pn_MOBKNIGHT3", -8},
-    {"pn_MOBKNIGHT4", -1}, {"pn_MOBKNIGHT5", 1}, {"pn_MOBKNIGHT6", 5}, {"pn_MOBKNIGHT7", 7},
-    {"pn_MOBKNIGHT8", 6},
+    {"kKnightMobility0Mg", -13}, {"pn_MOBKNIGHT1", -9}, {"pn_MOBKNIGHT2", -8},
+    {"pn_MOBKNIGHT3", -8}, {"pn_MOBKNIGHT4", -1}, {"pn_MOBKNIGHT5", 1}, {"pn_MOBKNIGHT6", 5},
+    {"pn_MOBKNIGHT7", 7}, {"pn_MOBKNIGHT8", 6},
     // kKnightMobility0Eg..pn_MOBKNIGHTEG8
     {"kKnightMobility0Eg", -38}, {"pn_MOBKNIGHTEG1", -29}, {"pn_MOBKNIGHTEG2", -22},
     {"pn_MOBKNIGHTEG3", -10}, {"pn_MOBKNIGHTEG4", -5}, {"pn_MOBKNIGHTEG5", -1},
     {"pn_MOBKNIGHTEG6", 0}, {"pn_MOBKNIGHTEG7", 1}, {"pn_MOBKNIGHTEG8", -2},
     // kBishopMobility0Mg..pn_MOBBISHOP13
-    {"kBishopMobility0Mg", -11}, {"pn_MOBBISHOP1", -10}, {"pn_MOBBISHOP2", -9}, {"pn_MOBBISHOP3", -7},
+    {"kBishopMobility0Mg", -11}, {"pn_MOBBISHOP1", -10}, {"pn_MOBBISHOP2", -9},
+    {"pn_MOBBISHOP3", -7},
     {"pn_MOBBISHOP4", -6}, {"pn_MOBBISHOP5", -4}, {"pn_MOBBISHOP6", 0}, {"pn_MOBBISHOP7", 0},
     {"pn_MOBBISHOP8", 2}, {"pn_MOBBISHOP9", 4}, {"pn_MOBBISHOP10", 6}, {"pn_MOBBISHOP11", 11},
     {"pn_MOBBISHOP12", 8}, {"pn_MOBBISHOP13", 5},
@@ -128,3 +130,4 @@ const Param kParams[kParamCount] = {
     {"pn_MOBQUEENEG20", -3}, {"pn_MOBQUEENEG21", -2}, {"pn_MOBQUEENEG22", -5},
     {"pn_MOBQUEENEG23", -3}, {"pn_MOBQUEENEG24", -12}, {"pn_MOBQUEENEG25", -7},
     {"pn_MOBQUEENEG26", 3}, {"pn_MOBQUEENEG27", -7},};
+// clang-format on

@@ -1,5 +1,5 @@
 // The evaluation's weights: 233 named signed 16-bit parameters, fixed when the program is built.
-// Most come in pairs, an opening value and an endgame value, blended by game phase.
+// Most come in pairs, a middlegame value and an endgame value, blended by game phase.
 #pragma once
 #include "board/types.h"
 
@@ -16,6 +16,7 @@ inline int ParamValue(int i) { return kParams[i].value; }
 // Index of each parameter. A family is read as its first member plus an offset (for a rank
 // family, member n belongs to rank n counted from the owner's side). The families named
 // "_Passed..." and "_BadBishop" drop their leading underscore here, where it is reserved.
+// clang-format off
 enum ParamIndex {
   kPawnMg = 0, kPawnEg = 1,
   kKnightMg = 2, kKnightEg = 3,
@@ -46,11 +47,11 @@ enum ParamIndex {
   kBlockedPasserMg = 51, kBlockedPasserEg = 52,
   kPasserEnemyKingDistanceEg = 53,
   kPasserOwnKingDistanceEg = 54,
-  kFreePasserRank2Eg = 55,          // ..pn_pFPRFCP7, ranks 2..7
-  kConnectedPasserRank1Mg = 61,     // ..PassedConnected8
-  kConnectedPasserRank1Eg = 69,   // ..PassedConnectedEG8
-  kPasserRank1Mg = 77,              // ..Passed8
-  kPasserRank1Eg = 85,            // ..PassedEG8
+  kFreePasserRank2Eg = 55,       // ..pn_pFPRFCP7, ranks 2..7
+  kConnectedPasserRank1Mg = 61,  // ..PassedConnected8
+  kConnectedPasserRank1Eg = 69,  // ..PassedConnectedEG8
+  kPasserRank1Mg = 77,           // ..Passed8
+  kPasserRank1Eg = 85,           // ..PassedEG8
   kBadBishopMg = 93, kBadBishopEg = 94,
   kAttackWeightKnight = 95,
   kAttackWeightBishop = 96,
@@ -58,12 +59,13 @@ enum ParamIndex {
   kAttackWeightQueen = 98,
   kAttackWeightPawn = 99,
   kAttackWeightKing = 100,
-  kKnightMobility0Mg = 101,       // ..pn_MOBKNIGHT8
-  kKnightMobility0Eg = 110,     // ..pn_MOBKNIGHTEG8
-  kBishopMobility0Mg = 119,       // ..pn_MOBBISHOP13
-  kBishopMobility0Eg = 133,     // ..pn_MOBBISHOPEG13
-  kRookMobility0Mg = 147,         // ..pn_MOBROOK14
-  kRookMobility0Eg = 162,       // ..pn_MOBROOKEG14
-  kQueenMobility0Mg = 177,        // ..pn_MOBQUEEN27
-  kQueenMobility0Eg = 205,      // ..pn_MOBQUEENEG27
+  kKnightMobility0Mg = 101,  // ..pn_MOBKNIGHT8
+  kKnightMobility0Eg = 110,  // ..pn_MOBKNIGHTEG8
+  kBishopMobility0Mg = 119,  // ..pn_MOBBISHOP13
+  kBishopMobility0Eg = 133,  // ..pn_MOBBISHOPEG13
+  kRookMobility0Mg = 147,    // ..pn_MOBROOK14
+  kRookMobility0Eg = 162,    // ..pn_MOBROOKEG14
+  kQueenMobility0Mg = 177,   // ..pn_MOBQUEEN27
+  kQueenMobility0Eg = 205,   // ..pn_MOBQUEENEG27
 };
+// clang-format on

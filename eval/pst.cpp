@@ -3,6 +3,7 @@
 #include "eval/param.h"
 
 // Rows run from rank 1 up to rank 8, each from file a to file h.
+// clang-format off
 
 const int8_t kPstPawnMg[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // rank 1
@@ -124,15 +125,16 @@ const int8_t kPstKingEg[64] = {
     14, 32, 17, 28, 28, 17, 32, 14,  // rank 7
     13, 17, 3, 17, 17, 3, 17, 13,  // rank 8
 };
+// clang-format on
 
 PackedScore pstTable[16][64];
 PackedScore packedMaterial[6];
 
 namespace {
 
-void InstallPieceTables(int pieceType, const int8_t* op, const int8_t* eg) {
+void InstallPieceTables(int pieceType, const int8_t* mg, const int8_t* eg) {
   for (int s = 0; s < 64; ++s) {
-    PackedScore v = Pack(op[s], eg[s]);
+    PackedScore v = Pack(mg[s], eg[s]);
     pstTable[pieceType][s] = v;
     pstTable[pieceType + 8][s ^ 56] = PackedSub(0, v);
   }

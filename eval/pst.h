@@ -1,4 +1,4 @@
-// Piece-square tables: the twelve base tables (opening and endgame per piece type, by square
+// Piece-square tables: the twelve base tables (middlegame and endgame per piece type, by square
 // from White's side, a1 = 0) and the installed table of PackedScore words by cell code.
 #pragma once
 #include "board/types.h"

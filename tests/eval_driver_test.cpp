@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/packed_score.h"
 #include "eval_helpers.h"
 #include "fixtures.h"
@@ -15,25 +16,26 @@ using evaltest::Read;
 
 constexpr int kWindow = 30000;
 
-int EvaluateFen(Position& d, const char* fen) {
+int EvaluateFen(Position& d, EvalScratch& terms, const char* fen) {
   Read(d, fen);
-  return d.Evaluate(-kWindow, kWindow);
+  return EvaluateInto(d, -kWindow, kWindow, terms);
 }
 
 // The blend of the running sums at the moment the evaluation stopped, for the side to move.
-int CurrentBlend(const Position& d) {
-  const int v = ((15 - d.phase) * d.evalMg + d.phase * d.evalEg) / 15;
+int CurrentBlend(const Position& d, const EvalScratch& terms) {
+  const int v = ((15 - terms.phase) * terms.evalMg + terms.phase * terms.evalEg) / 15;
   return d.sideToMove == kBlack ? -v : v;
 }
 
 TEST(EvalDriver, DevelopmentInTheStartPosition) {
   Position d;
-  EXPECT_EQ(EvaluateFen(d, fix::kStart), 11);
-  EXPECT_EQ(d.development, 11);
-  EXPECT_EQ(d.phase, 0);
-  EXPECT_EQ(d.materialPhase, 0);
-  EXPECT_EQ(EvaluateFen(d, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), 11);
-  EXPECT_EQ(d.development, -11);  // from White's side
+  EvalScratch terms{};
+  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), 11);
+  EXPECT_EQ(terms.development, 11);
+  EXPECT_EQ(terms.phase, 0);
+  EXPECT_EQ(terms.materialPhase, 0);
+  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), 11);
+  EXPECT_EQ(terms.development, -11);  // from White's side
 }
 
 TEST(EvalDriver, SparseMaterialDraws) {
@@ -46,14 +48,15 @@ TEST(EvalDriver, SparseMaterialDraws) {
       "r3k3/8/8/8/8/8/8/4K2R w - -",  // rook against rook
   };
   Position d;
+  EvalScratch terms{};
   for (const char* fen : drawn) {
-    EXPECT_EQ(EvaluateFen(d, fen), 0) << fen;
-    EXPECT_EQ(d.rule, kRuleDraw) << fen;
+    EXPECT_EQ(EvaluateFen(d, terms, fen), 0) << fen;
+    EXPECT_EQ(terms.rule, kRuleDraw) << fen;
   }
   // Two knights against a bare king are evaluated like any other position.
-  EXPECT_NE(EvaluateFen(d, "4k3/8/8/8/8/8/8/1N2K1N1 w - -"), 0);
-  EXPECT_EQ(d.rule, kRuleNone);
-  EXPECT_EQ(d.materialPhase, 30);
+  EXPECT_NE(EvaluateFen(d, terms, "4k3/8/8/8/8/8/8/1N2K1N1 w - -"), 0);
+  EXPECT_EQ(terms.rule, kRuleNone);
+  EXPECT_EQ(terms.materialPhase, 30);
 }
 
 TEST(EvalDriver, MinorAgainstPawnsReplacesTheEndgameSum) {
@@ -67,52 +70,56 @@ TEST(EvalDriver, MinorAgainstPawnsReplacesTheEndgameSum) {
       {"2b1k3/8/8/8/8/8/PP6/4K3 b - -", -90},  {"1n2k3/8/8/8/8/8/PPP5/4K3 w - -", 30},
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    const int v = EvaluateFen(d, c.fen);
-    EXPECT_EQ(d.rule, kRuleMinorVsPawns) << c.fen;
-    EXPECT_EQ(d.materialEg, c.eg) << c.fen;
+    const int v = EvaluateFen(d, terms, c.fen);
+    EXPECT_EQ(terms.rule, kRuleMinorVsPawns) << c.fen;
+    EXPECT_EQ(terms.materialEg, c.eg) << c.fen;
     // Phase 15: the blend is the endgame sum, to which every other term still adds.
-    EXPECT_EQ(d.phase, 15);
-    const int eg = c.eg + EgHalf(d.pstScore) + d.pawnsEg + d.knightsEg + d.bishopsEg;
-    EXPECT_EQ(d.evalEg, eg) << c.fen;
+    EXPECT_EQ(terms.phase, 15);
+    const int eg = c.eg + EgHalf(d.pstScore) + terms.pawnsEg + terms.knightsEg + terms.bishopsEg;
+    EXPECT_EQ(terms.evalEg, eg) << c.fen;
     EXPECT_EQ(v, d.sideToMove == kWhite ? eg : -eg) << c.fen;
   }
   // The minor's side has a pawn, or the other side has four: no replacement.
   for (const char* fen : {"4k3/p7/8/8/8/8/7P/2B1K3 w - -", "4k3/pppp4/8/8/8/8/8/2B1K3 w - -"}) {
-    EvaluateFen(d, fen);
-    EXPECT_EQ(d.rule, kRuleNone) << fen;
+    EvaluateFen(d, terms, fen);
+    EXPECT_EQ(terms.rule, kRuleNone) << fen;
   }
 }
 
 TEST(EvalDriver, KingAndPawnAgainstKingIsTheRuleValue) {
   Position d;
-  EXPECT_EQ(EvaluateFen(d, "4k3/8/8/8/8/8/4P3/4K3 w - -"), 100);  // no piece-square values
-  EXPECT_EQ(d.rule, kRuleKpk);
+  EvalScratch terms{};
+  EXPECT_EQ(EvaluateFen(d, terms, "4k3/8/8/8/8/8/4P3/4K3 w - -"), 100);  // no piece-square values
+  EXPECT_EQ(terms.rule, kRuleKpk);
   EXPECT_NE(d.pstScore, 0);
 }
 
 TEST(EvalDriver, MaterialBeyondThePackedRange) {
   Position d;
-  // A full army against a bare king: opening 664 + 802 + 802 + 1010 + 1092 + 34 (pair),
+  EvalScratch terms{};
+  // A full army against a bare king: middlegame 664 + 802 + 802 + 1010 + 1092 + 34 (pair),
   // endgame 808 + 616 + 622 + 1060 + 990 + 46; both beyond what one packed half holds.
-  const int v = EvaluateFen(d, "4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -");
-  EXPECT_EQ(d.materialMg, 4404);
-  EXPECT_EQ(d.materialEg, 4142);
+  const int v = EvaluateFen(d, terms, "4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -");
+  EXPECT_EQ(terms.materialMg, 4404);
+  EXPECT_EQ(terms.materialEg, 4142);
   EXPECT_GT(v, 4000);
   EXPECT_LT(v, 29000);
   // Nine queens with the rest of a full set.
-  EXPECT_GT(EvaluateFen(d, "4k3/8/8/8/8/QQQQQQQQ/8/RNBQKBNR w - -"), 10000);
-  EXPECT_LT(EvaluateFen(d, "4k3/8/8/8/8/QQQQQQQQ/8/RNBQKBNR b - -"), -10000);
+  EXPECT_GT(EvaluateFen(d, terms, "4k3/8/8/8/8/QQQQQQQQ/8/RNBQKBNR w - -"), 10000);
+  EXPECT_LT(EvaluateFen(d, terms, "4k3/8/8/8/8/QQQQQQQQ/8/RNBQKBNR b - -"), -10000);
 }
 
 TEST(EvalDriver, PhaseOfManyQueens) {
   Position d;
-  EvaluateFen(d, "7k/8/8/8/8/8/8/QQQQKQQ1 b - -");
-  EXPECT_EQ(d.materialPhase, 0);
-  EXPECT_EQ(d.phase, 0);
-  EvaluateFen(d, "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -");
-  EXPECT_EQ(d.materialPhase, 32);
-  EXPECT_EQ(d.phase, 15);
+  EvalScratch terms{};
+  EvaluateFen(d, terms, "7k/8/8/8/8/8/8/QQQQKQQ1 b - -");
+  EXPECT_EQ(terms.materialPhase, 0);
+  EXPECT_EQ(terms.phase, 0);
+  EvaluateFen(d, terms, "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -");
+  EXPECT_EQ(terms.materialPhase, 32);
+  EXPECT_EQ(terms.phase, 15);
 }
 
 TEST(EvalDriver, OppositeBishopsHalveTheScore) {
@@ -127,9 +134,10 @@ TEST(EvalDriver, OppositeBishopsHalveTheScore) {
       {"4k3/5p2/8/3b4/8/8/4PP2/NNBNK3 w - -", 16},  // phase 13
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    const int v = EvaluateFen(d, c.fen);
-    const int blended = ((15 - d.phase) * d.evalMg + d.phase * d.evalEg) / 15;
+    const int v = EvaluateFen(d, terms, c.fen);
+    const int blended = ((15 - terms.phase) * terms.evalMg + terms.phase * terms.evalEg) / 15;
     const int final = blended * 16 / c.scale;
     EXPECT_EQ(v, d.sideToMove == kWhite ? final : -final) << c.fen;
     if (c.scale != 16) {
@@ -140,6 +148,7 @@ TEST(EvalDriver, OppositeBishopsHalveTheScore) {
 
 TEST(EvalDriver, MaterialOnlyEntry) {
   Position d;
+  EvalScratch terms{};
   // Queen d1 and king e1 against a king on e8: material 1092/990, piece-square: queen (-1, -9),
   // the two kings cancel; phase 13: (2 * 1091 + 13 * 981) / 15 = 995.
   Read(d, "4k3/8/8/8/8/8/8/3QK3 w - -");
@@ -151,9 +160,10 @@ TEST(EvalDriver, MaterialOnlyEntry) {
   EXPECT_GT(d.EvaluateMaterial(), 200);
   for (const char* fen : {fix::kKiwipete, fix::kPos4, fix::kPos6}) {
     Read(d, fen);
-    d.Evaluate(-kWindow, kWindow);
-    const int op = d.materialMg + MgHalf(d.pstScore), eg = d.materialEg + EgHalf(d.pstScore);
-    const int v = ((15 - d.phase) * op + d.phase * eg) / 15;
+    EvaluateInto(d, -kWindow, kWindow, terms);
+    const int mg = terms.materialMg + MgHalf(d.pstScore);
+    const int eg = terms.materialEg + EgHalf(d.pstScore);
+    const int v = ((15 - terms.phase) * mg + terms.phase * eg) / 15;
     EXPECT_EQ(d.EvaluateMaterial(), d.sideToMove == kWhite ? v : -v) << fen;
   }
 }
@@ -164,22 +174,25 @@ TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
   const char* fens[] = {fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
                         "r1bq1rk1/pp2nppp/2n1p3/3pP3/2pP4/P1P2N2/2P1BPPP/R1BQK2R w KQ -"};
   Position d;
+  EvalScratch terms{};
   int exits = 0;
   for (const char* fen : fens) {
     for (int side = 0; side < 2; ++side) {
       Read(d, fen);
       d.sideToMove = side;
-      d.Evaluate(-kWindow, kWindow);
-      const int groupOp[5] = {d.pawnsMg, d.knightsMg, d.bishopsMg, d.queensMg, d.rooksMg};
-      const int groupEG[5] = {d.pawnsEg, d.knightsEg, d.bishopsEg, d.queensEg, d.rooksEg};
-      int op = d.materialMg + MgHalf(d.pstScore) + d.development;
-      int eg = d.materialEg + EgHalf(d.pstScore);
-      const int stage = d.phase;
+      EvaluateInto(d, -kWindow, kWindow, terms);
+      const int groupMg[5] = {terms.pawnsMg, terms.knightsMg, terms.bishopsMg, terms.queensMg,
+                              terms.rooksMg};
+      const int groupEg[5] = {terms.pawnsEg, terms.knightsEg, terms.bishopsEg, terms.queensEg,
+                              terms.rooksEg};
+      int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development;
+      int eg = terms.materialEg + EgHalf(d.pstScore);
+      const int stage = terms.phase;
       int checkpoint[6];
       for (int k = 0; k < 6; ++k) {
-        const int v = ((15 - stage) * op + stage * eg) / 15;
+        const int v = ((15 - stage) * mg + stage * eg) / 15;
         checkpoint[k] = side == kBlack ? -v : v;
-        if (k < 5) op += groupOp[k], eg += groupEG[k];
+        if (k < 5) mg += groupMg[k], eg += groupEg[k];
       }
       for (int k = 0; k < 6; ++k) {
         for (int above = 0; above < 2; ++above) {
@@ -194,9 +207,9 @@ TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
           }
           if (!before) continue;
           ++exits;
-          const int v = d.Evaluate(alpha, beta);
+          const int v = EvaluateInto(d, alpha, beta, terms);
           EXPECT_EQ(v, checkpoint[k]) << fen << " checkpoint " << k;
-          EXPECT_EQ(v, CurrentBlend(d)) << fen;
+          EXPECT_EQ(v, CurrentBlend(d, terms)) << fen;
           EXPECT_TRUE(above ? v > beta : v < alpha) << "not clipped to the window";
         }
       }
@@ -212,6 +225,7 @@ TEST(EvalDriver, AnyBoardIsSafe) {
   const char* letters = "PNBRQKpnbrqk12345678/";
   uint64_t x = 99;
   Position d;
+  EvalScratch terms{};
   for (int i = 0; i < 4000; ++i) {
     std::string fen;
     const int n = 1 + int((x >> 40) % 90);
@@ -221,15 +235,15 @@ TEST(EvalDriver, AnyBoardIsSafe) {
     }
     fen += i % 2 ? " b" : " w";
     Read(d, fen);
-    const int v = d.Evaluate(-kWindow, kWindow);
+    const int v = EvaluateInto(d, -kWindow, kWindow, terms);
     EXPECT_LT(v < 0 ? -v : v, 30000) << fen;
-    d.Evaluate(0, 1);
+    EvaluateInto(d, 0, 1, terms);
     d.EvaluateMaterial();
   }
   Read(d, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqk w");
-  d.Evaluate(-kWindow, kWindow);
+  EvaluateInto(d, -kWindow, kWindow, terms);
   Read(d, "PPPPPPPP/PPPPPPPP/8/8/8/8/pppppppp/pppppppp b");
-  d.Evaluate(-kWindow, kWindow);
+  EvaluateInto(d, -kWindow, kWindow, terms);
 }
 
 }  // namespace

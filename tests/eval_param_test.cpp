@@ -14,28 +14,28 @@ namespace {
 TEST(PackedScore, UnpacksBothHalves) {
   struct Case {
     int32_t keyword;
-    int op, eg;
+    int mg, eg;
   } const cases[] = {
       {5439589, 83, 101},           // 0x00530065
-      {-5 * 65536 - 12, -5, -12},   // a negative endgame half borrows from the opening half
-      {4096, 1, 4096},              // a low word of 4096: bit 12 reads the opening one too high
+      {-5 * 65536 - 12, -5, -12},   // a negative endgame half borrows from the middlegame half
+      {4096, 1, 4096},              // a low word of 4096: bit 12 reads the middlegame one too high
       {4097, 1, 4097 - 65536},      // 4097 or more is a negative endgame half
-      {4097 * 65536, 1, 0},         // an opening half of 4097 wraps to 1
+      {4097 * 65536, 1, 0},         // a middlegame half of 4097 wraps to 1
       {4095 * 65536 + 4095, 4095, 4095},
       {-4096 * 65536 - 4096, -4096, -4096},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MgHalf(c.keyword), c.op) << c.keyword;
+    EXPECT_EQ(MgHalf(c.keyword), c.mg) << c.keyword;
     EXPECT_EQ(EgHalf(c.keyword), c.eg) << c.keyword;
   }
 }
 
 TEST(PackedScore, PackAndArithmeticRoundTrip) {
-  for (int op = -4096; op <= 4095; op += 37) {
+  for (int mg = -4096; mg <= 4095; mg += 37) {
     for (int eg = -4096; eg <= 4095; eg += 41) {
-      const PackedScore p = Pack(op, eg);
-      ASSERT_EQ(p, int32_t(int64_t(op) * 65536 + eg));
-      ASSERT_EQ(MgHalf(p), op);
+      const PackedScore p = Pack(mg, eg);
+      ASSERT_EQ(p, int32_t(int64_t(mg) * 65536 + eg));
+      ASSERT_EQ(MgHalf(p), mg);
       ASSERT_EQ(EgHalf(p), eg);
     }
   }

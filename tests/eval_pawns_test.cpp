@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/terms.h"
 #include "eval_helpers.h"
 
@@ -11,46 +12,50 @@ namespace {
 using evaltest::Read;
 
 // The pawn group alone, after the material summary it reads.
-void PawnsOnly(Position& d, const char* fen) {
+void PawnsOnly(Position& d, EvalScratch& terms, const char* fen) {
   Read(d, fen);
-  FillMaterialSummary(d);
-  EvaluatePawns(d);
+  FillMaterialSummary(d, terms);
+  EvaluatePawns(d, terms);
 }
 
 TEST(EvalPawns, NoPawns) {
   Position d;
-  PawnsOnly(d, "r3k3/8/8/8/8/8/8/R3K2R w - -");
-  EXPECT_EQ(d.pawnsMg, 0);
-  EXPECT_EQ(d.pawnsEg, 0);
-  EXPECT_EQ(d.occupancy, d.occupied[kWhite] | d.occupied[kBlack]);
+  EvalScratch terms{};
+  PawnsOnly(d, terms, "r3k3/8/8/8/8/8/8/R3K2R w - -");
+  EXPECT_EQ(terms.pawnsMg, 0);
+  EXPECT_EQ(terms.pawnsEg, 0);
+  EXPECT_EQ(terms.occupancy, d.occupied[kWhite] | d.occupied[kBlack]);
   for (int c = 0; c < 2; ++c) {
-    EXPECT_EQ(d.pawnAttacks[c], 0u);
-    EXPECT_EQ(d.neverPawnAttacked[c], 0u);
-    EXPECT_EQ(d.passedPawns[c], 0u);
-    EXPECT_EQ(d.pawnRearSpan[c], 0u);
+    EXPECT_EQ(terms.pawnAttacks[c], 0u);
+    EXPECT_EQ(terms.neverPawnAttacked[c], 0u);
+    EXPECT_EQ(terms.passedPawns[c], 0u);
+    EXPECT_EQ(terms.pawnRearSpan[c], 0u);
   }
 }
 
 TEST(EvalPawns, PawnBitboards) {
   Position d;
+  EvalScratch terms{};
   // White a2, d4, d5; Black c6, h7.
-  PawnsOnly(d, "4k3/7p/2p5/3P4/3P4/8/P7/4K3 w - -");
+  PawnsOnly(d, terms, "4k3/7p/2p5/3P4/3P4/8/P7/4K3 w - -");
   const u64 a2 = 1ull << 8, h7 = 1ull << 55;
-  EXPECT_EQ(d.pawnAttacks[kWhite], (1ull << 17) | (1ull << 34) | (1ull << 36) | (1ull << 42) | (1ull << 44));
-  EXPECT_EQ(d.pawnAttacks[kBlack], (1ull << 33) | (1ull << 35) | (1ull << 46));
-  EXPECT_EQ(d.pawnRearSpan[kWhite], 0x0000000008080808ull | 0x1ull);  // d1..d4 below d5, a1
-  EXPECT_EQ(d.pawnRearSpan[kBlack], (1ull << 50) | (1ull << 58) | (1ull << 63));
-  EXPECT_EQ(d.passedPawns[kWhite], a2);  // d4 and d5 face c6's attack on d5
-  EXPECT_EQ(d.passedPawns[kBlack], h7);
-  EXPECT_FALSE(d.neverPawnAttacked[kWhite] & (1ull << 50));  // c7: d5 attacks c6, d6 would take c7
-  EXPECT_TRUE(d.neverPawnAttacked[kWhite] & (1ull << 26));   // c4 stays out of reach
-  EXPECT_TRUE(d.neverPawnAttacked[kBlack] & (1ull << 40));    // a6
+  EXPECT_EQ(terms.pawnAttacks[kWhite],
+            (1ull << 17) | (1ull << 34) | (1ull << 36) | (1ull << 42) | (1ull << 44));
+  EXPECT_EQ(terms.pawnAttacks[kBlack], (1ull << 33) | (1ull << 35) | (1ull << 46));
+  EXPECT_EQ(terms.pawnRearSpan[kWhite], 0x0000000008080808ull | 0x1ull);  // d1..d4 below d5, a1
+  EXPECT_EQ(terms.pawnRearSpan[kBlack], (1ull << 50) | (1ull << 58) | (1ull << 63));
+  EXPECT_EQ(terms.passedPawns[kWhite], a2);  // d4 and d5 face c6's attack on d5
+  EXPECT_EQ(terms.passedPawns[kBlack], h7);
+  // c7: d5 attacks c6, d6 would take c7.
+  EXPECT_FALSE(terms.neverPawnAttacked[kWhite] & (1ull << 50));
+  EXPECT_TRUE(terms.neverPawnAttacked[kWhite] & (1ull << 26));   // c4 stays out of reach
+  EXPECT_TRUE(terms.neverPawnAttacked[kBlack] & (1ull << 40));    // a6
 }
 
 TEST(EvalPawns, WorkedExamples) {
   struct Case {
     const char* fen;
-    int op, eg;
+    int mg, eg;
     const char* what;
   } const cases[] = {
       // Three pieces a side keep the sparse-material terms off.
@@ -67,11 +72,12 @@ TEST(EvalPawns, WorkedExamples) {
       {"rnb3k1/4p2p/5P2/3P4/8/8/8/RNB3K1 w - -", 43, -17, "no backward pawn on rank 5"},
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    PawnsOnly(d, c.fen);
-    EXPECT_FALSE(d.sparseMaterial) << c.what;
-    EXPECT_EQ(d.pawnsMg, c.op) << c.what;
-    EXPECT_EQ(d.pawnsEg, c.eg) << c.what;
+    PawnsOnly(d, terms, c.fen);
+    EXPECT_FALSE(terms.sparseMaterial) << c.what;
+    EXPECT_EQ(terms.pawnsMg, c.mg) << c.what;
+    EXPECT_EQ(terms.pawnsEg, c.eg) << c.what;
   }
 }
 
@@ -96,10 +102,11 @@ TEST(EvalPawns, SparsePassedPawnAndTheSquare) {
       {"K3k3/8/8/7P/8/8/8/8 w - -", 50 - 56, "h5 with king a8"},
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    PawnsOnly(d, c.fen);
-    EXPECT_TRUE(d.sparseMaterial) << c.what;
-    EXPECT_EQ(d.pawnsEg, c.eg) << c.what;
+    PawnsOnly(d, terms, c.fen);
+    EXPECT_TRUE(terms.sparseMaterial) << c.what;
+    EXPECT_EQ(terms.pawnsEg, c.eg) << c.what;
   }
 }
 
@@ -121,10 +128,11 @@ TEST(EvalPawns, KingAndPawnRules) {
       {"8/8/8/5k2/4P3/3K4/8/8 b - -", -100, "pawn defended: not taken"},
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
     Read(d, c.fen);
     EXPECT_EQ(EvaluateKpk(d), c.v) << c.what;
-    EXPECT_EQ(d.Evaluate(-30000, 30000), c.v) << c.what;
+    EXPECT_EQ(EvaluateInto(d, -30000, 30000, terms), c.v) << c.what;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/terms.h"
 #include "eval_helpers.h"
 
@@ -9,9 +10,9 @@ namespace {
 
 using evaltest::Read;
 
-void EvaluateFen(Position& d, const char* fen) {
+void EvaluateFen(Position& d, EvalScratch& terms, const char* fen) {
   Read(d, fen);
-  d.Evaluate(-30000, 30000);
+  EvaluateInto(d, -30000, 30000, terms);
 }
 
 TEST(EvalPieces, WorkedExamples) {
@@ -19,7 +20,7 @@ TEST(EvalPieces, WorkedExamples) {
   struct Case {
     const char* fen;
     TermGroup group;
-    int op, eg;
+    int mg, eg;
     const char* what;
   } const cases[] = {
       {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, -8, -22, "knight a1, mobility 2"},
@@ -35,43 +36,46 @@ TEST(EvalPieces, WorkedExamples) {
       {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup, 36 + 51 + 11, 8 + 15 + 19, "two rooks on the seventh"},
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    EvaluateFen(d, c.fen);
-    const int op[] = {d.knightsMg, d.bishopsMg, d.rooksMg};
-    const int eg[] = {d.knightsEg, d.bishopsEg, d.rooksEg};
-    EXPECT_EQ(op[c.group], c.op) << c.what;
+    EvaluateFen(d, terms, c.fen);
+    const int mg[] = {terms.knightsMg, terms.bishopsMg, terms.rooksMg};
+    const int eg[] = {terms.knightsEg, terms.bishopsEg, terms.rooksEg};
+    EXPECT_EQ(mg[c.group], c.mg) << c.what;
     EXPECT_EQ(eg[c.group], c.eg) << c.what;
   }
 }
 
 TEST(EvalPieces, ShutInRook) {
   Position d;
+  EvalScratch terms{};
   // Rook h1 behind its pawn with the king on g1: mobility 0 (0, -1) and the penalty
   // (-25, -126); the rooks a1 and a8 cancel.
-  EvaluateFen(d, "rnb3k1/6pp/8/8/8/8/6PP/RNB3KR w - -");
-  EXPECT_EQ(d.rooksMg, -25);
-  EXPECT_EQ(d.rooksEg, -1 - 126);
+  EvaluateFen(d, terms, "rnb3k1/6pp/8/8/8/8/6PP/RNB3KR w - -");
+  EXPECT_EQ(terms.rooksMg, -25);
+  EXPECT_EQ(terms.rooksEg, -1 - 126);
   // With the king on e1 the rook h1 is free: mobility 2 (0, 0).
-  EvaluateFen(d, "rnb3k1/6pp/8/8/8/8/6PP/RNB1K2R w - -");
-  EXPECT_EQ(d.rooksMg, 0);
-  EXPECT_EQ(d.rooksEg, 0);
+  EvaluateFen(d, terms, "rnb3k1/6pp/8/8/8/8/6PP/RNB1K2R w - -");
+  EXPECT_EQ(terms.rooksMg, 0);
+  EXPECT_EQ(terms.rooksEg, 0);
 }
 
 TEST(EvalPieces, BadBishopOnlyInALockedCentre) {
   Position d;
+  EvalScratch terms{};
   // Only the light-squared bishop f1 for White, only the light-squared c8 for Black: White's
   // bishop is bad in a locked centre, Black's is not.
   Read(d, "rnbqk1nr/ppp2ppp/8/3pp3/3PP3/8/PPP2PPP/RN1QKBNR w KQkq -");
-  FillMaterialSummary(d);
-  EvaluatePawns(d);
+  FillMaterialSummary(d, terms);
+  EvaluatePawns(d, terms);
   for (int center = 0; center <= 5; ++center) {
-    d.centerType = center;
-    EvaluateBishops(d);
-    const int op = d.bishopsMg, eg = d.bishopsEg;
-    d.centerType = 2;
-    EvaluateBishops(d);
-    EXPECT_EQ(op - d.bishopsMg, center == 4 ? -13 : 0) << center;
-    EXPECT_EQ(eg - d.bishopsEg, center == 4 ? 1 : 0) << center;
+    terms.centerType = center;
+    EvaluateBishops(d, terms);
+    const int mg = terms.bishopsMg, eg = terms.bishopsEg;
+    terms.centerType = 2;
+    EvaluateBishops(d, terms);
+    EXPECT_EQ(mg - terms.bishopsMg, center == 4 ? -13 : 0) << center;
+    EXPECT_EQ(eg - terms.bishopsEg, center == 4 ? 1 : 0) << center;
   }
 }
 
@@ -92,52 +96,55 @@ TEST(EvalPieces, PawnCentreCode) {
       {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 5},                    // sparse material
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    EvaluateFen(d, c.fen);
-    EXPECT_EQ(d.centerType, c.pieceCode) << c.fen;
+    EvaluateFen(d, terms, c.fen);
+    EXPECT_EQ(terms.centerType, c.pieceCode) << c.fen;
   }
 }
 
 TEST(EvalPieces, KingZoneRecord) {
   Position d;
+  EvalScratch terms{};
   // The knight f6 hits g8 and h7 of the king h8's zone: one attacker, weight 25.
-  EvaluateFen(d, "7k/8/5N2/8/8/8/P7/4K3 w - -");
-  EXPECT_EQ(d.kingAttackerCount[kBlack], 1);
-  EXPECT_EQ(d.kingAttackWeight[kBlack], 25);
-  EXPECT_EQ(d.kingAttackerCount[kWhite], 0);
+  EvaluateFen(d, terms, "7k/8/5N2/8/8/8/P7/4K3 w - -");
+  EXPECT_EQ(terms.kingAttackerCount[kBlack], 1);
+  EXPECT_EQ(terms.kingAttackWeight[kBlack], 25);
+  EXPECT_EQ(terms.kingAttackerCount[kWhite], 0);
   // Kings two squares apart: one more attacker on each, of weight kAttackWeightPawn (0).
-  EvaluateFen(d, "8/7p/4k3/8/4K3/8/P7/8 w - -");
-  EXPECT_EQ(d.kingAttackerCount[kWhite], 1);
-  EXPECT_EQ(d.kingAttackerCount[kBlack], 1);
-  EXPECT_EQ(d.kingAttackWeight[kBlack], 0);
+  EvaluateFen(d, terms, "8/7p/4k3/8/4K3/8/P7/8 w - -");
+  EXPECT_EQ(terms.kingAttackerCount[kWhite], 1);
+  EXPECT_EQ(terms.kingAttackerCount[kBlack], 1);
+  EXPECT_EQ(terms.kingAttackWeight[kBlack], 0);
 }
 
 TEST(EvalKing, AttackTerm) {
   Position d;
+  EvalScratch terms{};
   // Two knights on Black's king zone, no shelter terms with sparse material.
-  EvaluateFen(d, "7k/8/5N2/6N1/8/8/8/K7 w - -");
-  EXPECT_EQ(d.kingAttackerCount[kBlack], 2);
-  EXPECT_EQ(d.kingSafetyMg, 25);
-  EXPECT_EQ(d.kingSafetyEg, 0);
+  EvaluateFen(d, terms, "7k/8/5N2/6N1/8/8/8/K7 w - -");
+  EXPECT_EQ(terms.kingAttackerCount[kBlack], 2);
+  EXPECT_EQ(terms.kingSafetyMg, 25);
+  EXPECT_EQ(terms.kingSafetyEg, 0);
 
   // The scale by the number of attackers, and nothing beyond seven.
   Read(d, "7k/8/8/8/8/8/8/K7 w - -");
-  FillMaterialSummary(d);
-  EvaluatePawns(d);
+  FillMaterialSummary(d, terms);
+  EvaluatePawns(d, terms);
   const int expected[10] = {0, 0, 200, 265, 300, 318, 331, 400, 0, 0};  // 400 * kAttackerScale / 128
   for (int n = 0; n < 10; ++n) {
-    d.kingAttackerCount[kWhite] = d.kingAttackerCount[kBlack] = 0;
-    d.kingAttackWeight[kWhite] = d.kingAttackWeight[kBlack] = 0;
-    d.kingAttackerCount[kBlack] = int16_t(n);
-    d.kingAttackWeight[kBlack] = 400;
-    EvaluateKingSafety(d);
-    EXPECT_EQ(d.kingSafetyMg, expected[n]) << n << " attackers";
-    d.kingAttackerCount[kBlack] = 0;
-    d.kingAttackWeight[kBlack] = 0;
-    d.kingAttackerCount[kWhite] = int16_t(n);
-    d.kingAttackWeight[kWhite] = 400;
-    EvaluateKingSafety(d);
-    EXPECT_EQ(d.kingSafetyMg, -expected[n]) << n << " attackers on White";
+    terms.kingAttackerCount[kWhite] = terms.kingAttackerCount[kBlack] = 0;
+    terms.kingAttackWeight[kWhite] = terms.kingAttackWeight[kBlack] = 0;
+    terms.kingAttackerCount[kBlack] = int16_t(n);
+    terms.kingAttackWeight[kBlack] = 400;
+    EvaluateKingSafety(d, terms);
+    EXPECT_EQ(terms.kingSafetyMg, expected[n]) << n << " attackers";
+    terms.kingAttackerCount[kBlack] = 0;
+    terms.kingAttackWeight[kBlack] = 0;
+    terms.kingAttackerCount[kWhite] = int16_t(n);
+    terms.kingAttackWeight[kWhite] = 400;
+    EvaluateKingSafety(d, terms);
+    EXPECT_EQ(terms.kingSafetyMg, -expected[n]) << n << " attackers on White";
   }
 }
 
@@ -157,16 +164,17 @@ TEST(EvalKing, Shelter) {
       {"rnb3k1/5ppp/8/8/8/8/PP6/KNBR4 w - -", -6, "king a1, pawns a2 b2"},
   };
   Position d;
+  EvalScratch terms{};
   for (const Case& c : cases) {
-    EvaluateFen(d, c.fen);
-    ASSERT_FALSE(d.sparseMaterial) << c.what;
-    EXPECT_LE(d.kingAttackerCount[kWhite], 1) << c.what;
-    EXPECT_LE(d.kingAttackerCount[kBlack], 1) << c.what;
-    EXPECT_EQ(d.kingSafetyMg, c.shelter + 6) << c.what;
+    EvaluateFen(d, terms, c.fen);
+    ASSERT_FALSE(terms.sparseMaterial) << c.what;
+    EXPECT_LE(terms.kingAttackerCount[kWhite], 1) << c.what;
+    EXPECT_LE(terms.kingAttackerCount[kBlack], 1) << c.what;
+    EXPECT_EQ(terms.kingSafetyMg, c.shelter + 6) << c.what;
   }
   // With sparse material there is no shelter term at all.
-  EvaluateFen(d, "4k3/8/8/8/4K3/8/8/7R w - -");
-  EXPECT_EQ(d.kingSafetyMg, 0);
+  EvaluateFen(d, terms, "4k3/8/8/8/4K3/8/8/7R w - -");
+  EXPECT_EQ(terms.kingSafetyMg, 0);
 }
 
 }  // namespace

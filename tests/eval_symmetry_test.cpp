@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/packed_score.h"
 #include "eval_helpers.h"
 #include "fixtures.h"
@@ -133,12 +134,12 @@ struct Field {
   int32_t EvalScratch::*field;
 };
 const Field kFields[] = {
-    {"material op", &EvalScratch::materialMg}, {"material eg", &EvalScratch::materialEg},
-    {"development", &EvalScratch::development}, {"pawns op", &EvalScratch::pawnsMg},
-    {"pawns eg", &EvalScratch::pawnsEg},      {"knights op", &EvalScratch::knightsMg},
-    {"knights eg", &EvalScratch::knightsEg},  {"bishops op", &EvalScratch::bishopsMg},
-    {"bishops eg", &EvalScratch::bishopsEg},   {"queens op", &EvalScratch::queensMg},
-    {"queens eg", &EvalScratch::queensEg},      {"rooks op", &EvalScratch::rooksMg},
+    {"material mg", &EvalScratch::materialMg}, {"material eg", &EvalScratch::materialEg},
+    {"development", &EvalScratch::development}, {"pawns mg", &EvalScratch::pawnsMg},
+    {"pawns eg", &EvalScratch::pawnsEg},      {"knights mg", &EvalScratch::knightsMg},
+    {"knights eg", &EvalScratch::knightsEg},  {"bishops mg", &EvalScratch::bishopsMg},
+    {"bishops eg", &EvalScratch::bishopsEg},   {"queens mg", &EvalScratch::queensMg},
+    {"queens eg", &EvalScratch::queensEg},      {"rooks mg", &EvalScratch::rooksMg},
     {"rooks eg", &EvalScratch::rooksEg},      {"king safety", &EvalScratch::kingSafetyMg},
 };
 
@@ -158,18 +159,23 @@ TEST(EvalSymmetry, PositionsHaveKingsOnEveryFileInBothHalves) {
 TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
   ASSERT_GE(AllPositions().size(), 3000u);
   Position a, b;
+  EvalScratch termsA{}, termsB{};
   int withRules = 0;
   for (const std::string& fen : AllPositions()) {
     Read(a, fen);
     Read(b, MirroredFen(fen));
     ASSERT_EQ(a.pstScore, -b.pstScore) << fen;
-    const int va = a.Evaluate(-30000, 30000), vb = b.Evaluate(-30000, 30000);
-    withRules += a.rule != kRuleNone;
-    for (const Field& c : kFields) EXPECT_EQ(a.*c.field, -(b.*c.field)) << c.name << " differs in " << fen;
-    EXPECT_EQ(a.kingAttackerCount[kWhite], b.kingAttackerCount[kBlack]) << "attackers on the king, " << fen;
-    EXPECT_EQ(a.kingAttackWeight[kWhite], b.kingAttackWeight[kBlack]) << "attack weight on the king, " << fen;
-    EXPECT_EQ(a.centerType, b.centerType) << "pawn centre, " << fen;
-    EXPECT_EQ(a.rule, b.rule) << "sparse-material rule, " << fen;
+    const int va = EvaluateInto(a, -30000, 30000, termsA);
+    const int vb = EvaluateInto(b, -30000, 30000, termsB);
+    withRules += termsA.rule != kRuleNone;
+    for (const Field& c : kFields)
+      EXPECT_EQ(termsA.*c.field, -(termsB.*c.field)) << c.name << " differs in " << fen;
+    EXPECT_EQ(termsA.kingAttackerCount[kWhite], termsB.kingAttackerCount[kBlack])
+        << "attackers on the king, " << fen;
+    EXPECT_EQ(termsA.kingAttackWeight[kWhite], termsB.kingAttackWeight[kBlack])
+        << "attack weight on the king, " << fen;
+    EXPECT_EQ(termsA.centerType, termsB.centerType) << "pawn centre, " << fen;
+    EXPECT_EQ(termsA.rule, termsB.rule) << "sparse-material rule, " << fen;
     EXPECT_EQ(va, vb) << "final score differs in " << fen;
   }
   EXPECT_GT(withRules, 20) << "the set should reach the sparse-material rules";
@@ -177,35 +183,39 @@ TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
 
 TEST(EvalSymmetry, FullWindowRunsEveryGroup) {
   Position d;
+  EvalScratch terms{};
   for (const std::string& fen : AllPositions()) {
     Read(d, fen);
-    d.Evaluate(-30000, 30000);
-    if (d.rule == kRuleDraw || d.rule == kRuleKpk) continue;
-    const int op = d.materialMg + MgHalf(d.pstScore) + d.development + d.pawnsMg + d.knightsMg +
-                   d.bishopsMg + d.queensMg + d.rooksMg + d.kingSafetyMg;
-    const int eg = d.materialEg + EgHalf(d.pstScore) + d.pawnsEg + d.knightsEg + d.bishopsEg +
-                   d.queensEg + d.rooksEg;
-    EXPECT_EQ(d.evalMg, op) << fen;
-    EXPECT_EQ(d.evalEg, eg) << fen;
+    EvaluateInto(d, -30000, 30000, terms);
+    if (terms.rule == kRuleDraw || terms.rule == kRuleKpk) continue;
+    const int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.pawnsMg +
+                   terms.knightsMg + terms.bishopsMg + terms.queensMg + terms.rooksMg +
+                   terms.kingSafetyMg;
+    const int eg = terms.materialEg + EgHalf(d.pstScore) + terms.pawnsEg + terms.knightsEg +
+                   terms.bishopsEg + terms.queensEg + terms.rooksEg;
+    EXPECT_EQ(terms.evalMg, mg) << fen;
+    EXPECT_EQ(terms.evalEg, eg) << fen;
   }
 }
 
 TEST(EvalSymmetry, SideToMoveTurnsTheSignApartFromDevelopment) {
   Position w, b;
+  EvalScratch termsW{}, termsB{};
   int visited = 0;
   for (const std::string& fen : AllPositions()) {
     Read(w, fen);
     w.sideToMove = kWhite;
-    w.Evaluate(-30000, 30000);
-    if (w.sparseMaterial) continue;  // the square rule of passed pawns reads the side to move
+    EvaluateInto(w, -30000, 30000, termsW);
+    if (termsW.sparseMaterial) continue;  // the square rule of passed pawns reads the side to move
     Read(b, fen);
     b.sideToMove = kBlack;
-    b.Evaluate(-30000, 30000);
+    EvaluateInto(b, -30000, 30000, termsB);
     ++visited;
-    EXPECT_EQ(w.evalMg - w.development, b.evalMg - b.development) << fen;
-    EXPECT_EQ(w.evalEg, b.evalEg) << fen;
-    if (w.development == b.development && w.phase == 0) {
-      EXPECT_EQ(w.Evaluate(-30000, 30000), -b.Evaluate(-30000, 30000)) << fen;
+    EXPECT_EQ(termsW.evalMg - termsW.development, termsB.evalMg - termsB.development) << fen;
+    EXPECT_EQ(termsW.evalEg, termsB.evalEg) << fen;
+    if (termsW.development == termsB.development && termsW.phase == 0) {
+      EXPECT_EQ(EvaluateInto(w, -30000, 30000, termsW), -EvaluateInto(b, -30000, 30000, termsB))
+          << fen;
     }
   }
   EXPECT_GT(visited, 50);
