@@ -11,6 +11,7 @@
 #include "board/types.h"
 #include "engine_process.h"
 #include "uci/go_command.h"
+#include "uci/time_manager.h"
 #include "uci/uci.h"
 
 namespace {

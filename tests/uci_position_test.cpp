@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "search/search_worker.h"
 #include "uci/go_command.h"
+#include "uci/time_manager.h"
 #include "uci/uci.h"
 
 namespace {

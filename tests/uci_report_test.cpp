@@ -17,7 +17,7 @@
 #include "engine_process.h"
 #include "fixtures.h"
 #include "search/search_worker.h"
-#include "tools/bench.h"
+#include "search/bench.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // bench and exits; otherwise start the search thread and read commands.
 #include <cstring>
 
-#include "tools/bench.h"
+#include "search/bench.h"
 #include "uci/search_thread.h"
 #include "uci/uci.h"
 

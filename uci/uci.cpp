@@ -7,6 +7,7 @@
 #include "search/thread_pool.h"
 #include "search/search_worker.h"
 #include "uci/go_command.h"
+#include "uci/time_manager.h"
 #include "uci/search_thread.h"
 #include "board/output.h"
 

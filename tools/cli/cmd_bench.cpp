@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "search/search_worker.h"
-#include "tools/bench.h"
+#include "search/bench.h"
 #include "tools/cli/commands.h"
 #include "tools/statistics.h"
 

@@ -1,4 +1,4 @@
-#include "tools/bench.h"
+#include "search/bench.h"
 
 #include <cinttypes>
 #include <cstdio>

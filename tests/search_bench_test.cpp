@@ -7,7 +7,7 @@
 
 #include "board/position.h"
 #include "search/search_worker.h"
-#include "tools/bench.h"
+#include "search/bench.h"
 
 namespace {
 
