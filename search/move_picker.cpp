@@ -11,8 +11,6 @@ inline int WeightOf(const Move& j) { return int(j.word >> 23); }
 
 }  // namespace
 
-thread_local MovePicker searchPickers[kPickerLevels];
-
 void MovePicker::Init(const Position& d, int m) {
   pos = &d;
   mode = m;

@@ -87,10 +87,10 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     for (int i = L - 1; i >= 0 && i >= L - 1 - reversiblePlies; i--)
       if (pathKeys[i] == key) return 0;
     // The game's positions before the root, every second one: those with this side to move.
-    // Entry gameKeyCount is the root itself, already on the path.
+    // Entry gameKeys.count is the root itself, already on the path.
     const int pliesBeforeRoot = reversiblePlies + 1 - L;
-    for (int j = b.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeyCount; j += 2)
-      if (gameKeys[gameKeyCount - j] == key) return 0;
+    for (int j = b.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeys.count; j += 2)
+      if (gameKeys.keys[gameKeys.count - j] == key) return 0;
   }
 
   // 6. Check extension.
@@ -170,7 +170,7 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
 
   // 15-18.
   CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
-  MovePicker& sort = searchPickers[ply];
+  MovePicker& sort = pickers[ply];
   sort.Init(b, MovePicker::kMainMode);
   const bool lmrAllowed = b.NonPawnCount(side) > 1 && !inCheck && d > 1;
   bool futile = false;

@@ -20,7 +20,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   pathRule50[ply] = b.rule50;
 
   CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
-  MovePicker& sort = searchPickers[ply];
+  MovePicker& sort = pickers[ply];
   sort.Init(b, MovePicker::kQuiescenceMode);
   for (;;) {
     const Move m = sort.SelectNext();

@@ -87,7 +87,7 @@ TEST(Perft, DivideSplitsTheCountByRootMove) {
     d.sideToMove = kWhite;
     d.SetFen(fix::kKiwipete);
     lines.clear();
-    const u64 total = Divide(d, 3, full, [](Move m, u64 n) { lines.emplace_back(MoveText(m), n); });
+    const u64 total = Divide(d, 3, full, [](Move m, u64 n, void*) { lines.emplace_back(MoveText(m), n); });
     EXPECT_EQ(total, 97862u);
     ASSERT_EQ(lines.size(), 48u);
     u64 sum = 0;
@@ -108,7 +108,7 @@ TEST(Perft, LeavesTheHintsAsTheyWere) {
   d.hashMove = 6u | 21u << 6 | u32(kKnight) << 20;
   d.killer[1] = 12u | 28u << 6 | u32(kPawn) << 20;
   EXPECT_EQ(PerftFull(d, 2), 400u);
-  EXPECT_EQ(Divide(d, 2, true, [](Move, u64) {}), 400u);
+  EXPECT_EQ(Divide(d, 2, true, [](Move, u64, void*) {}), 400u);
   EXPECT_EQ(d.hashMove.word, 6u | 21u << 6 | u32(kKnight) << 20);
   EXPECT_EQ(d.killer[1].word, 12u | 28u << 6 | u32(kPawn) << 20);
 }

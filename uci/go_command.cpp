@@ -6,9 +6,8 @@
 #include <cstring>
 
 #include "board/move_text.h"
-#include "search/search_worker.h"
-#include "board/output.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "uci/go_perft.h"
 #include "uci/time_manager.h"
 #include "uci/uci.h"
@@ -87,16 +86,16 @@ void UciProtocol::Go() {
   if (GoPerft(*this)) return;  // "go perft N" counts move paths instead of searching
   // The controller's clock runs from now, whatever the search thread is doing.
   const int64_t arrivalMs = ClockMs();
-  static GoCommand goCommand;  // only the main thread reads go lines
+  GoCommand goCommand;
   ReadGoCommand(*this, goCommand);
   // A running search ends first and prints its bestmove; every go gets its own.
-  WaitForIdleSearch();  // from here on the game board is the main thread's alone
+  engine.threads.WaitForIdleSearch();  // from here on the game board is the main thread's alone
   if (unplayableReason) {
-    Print("bestmove 0000\n");
+    engine.output.Print("bestmove 0000\n");
     return;
   }
-  Position& d = gSearch.gamePosition;
-  SearchLimits l = ComputeLimits(goCommand, d.sideToMove, moveOverhead);
+  Position& d = engine.game.position;
+  SearchLimits l = ComputeLimits(goCommand, d.sideToMove, engine.moveOverhead);
   l.goTime = arrivalMs;
   // The legal moves of the list; none legal leaves the whole root to the search.
   l.nSearchMoves = 0;
@@ -111,5 +110,5 @@ void UciProtocol::Go() {
       }
     }
   }
-  RequestSearch(l);
+  engine.threads.RequestSearch(l);
 }

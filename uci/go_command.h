@@ -1,6 +1,6 @@
-// The go command's values and the time budget computed from them.
+// The go command: its values as read from the line.
 #pragma once
-#include "uci/search_thread.h"
+#include "search/search_limits.h"
 
 class UciProtocol;
 

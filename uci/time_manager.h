@@ -1,11 +1,7 @@
 // The time budget of a search: how much of the side's clock one move may spend.
 #pragma once
+#include "search/search_limits.h"
 #include "uci/go_command.h"
-#include "uci/search_thread.h"
-
-// The Move Overhead option: milliseconds of the side's clock that a budget leaves for the
-// move to reach the controller.
-enum { kOverheadDefault = 50, kOverheadMin = 0, kOverheadMax = 5000 };
 
 // Depth limit, node limit and time budget for the side to move `color`. A movetime plans at
 // most movetime - overhead; a clock never has its last `overhead` ms touched. When that
