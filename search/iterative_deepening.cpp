@@ -89,6 +89,93 @@ void SearchWorker::PrintMultiPvReport() {
                 lines.completed[i].pv, i + 1);
 }
 
+void SearchWorker::SetCompleted(int score, const char* pv, int sel) {
+  pthread_mutex_lock(&pool.resultsMutex);
+  std::memcpy(completedPv, pv, sizeof completedPv);
+  completedScore = score;
+  completedDepth = depth;
+  completedSelDepth = sel;
+  pthread_mutex_unlock(&pool.resultsMutex);
+}
+
+void SearchWorker::IterativeDeepening() {
+  const bool isMain = index == 0;
+  // MultiPV: as many lines as there are root moves to search, at most multiPV.
+  const bool multiLine = isMain && multiPV > 1 && searchPosition.moveCount > 0;
+  int lineCount = 1;
+  if (multiLine) {
+    lineCount = 0;
+    for (int k = 0; k < searchPosition.moveCount; k++)
+      if (RootMoveAllowed(searchPosition.moves[k])) lineCount++;
+    if (lineCount > multiPV) lineCount = multiPV;
+  }
+  // Without a legal move the first iteration has said all there is: mated or stalemate.
+  const bool noLegalMoves = searchPosition.moveCount == 0;
+  char pv[kMaxPvText];
+  int mateIterations = 0;
+  for (depth = 1;; depth++) {
+    // The main worker always searches the first iteration: it has to answer. A helper stops
+    // at the stop and the depth limit, and leaves out the depths its index skips.
+    if (depth > 1 || !isMain) {
+      if (stop.load(std::memory_order_relaxed)) break;
+      if (depth > 65) break;
+      if (depthLimit != 0 && depthLimit < depth) break;
+    }
+    if (isMain && depth > 1) {
+      if (noLegalMoves) break;
+      if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+          ClockMs() - startTime > timeLimit)
+        break;
+    }
+    if (!isMain && depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
+
+    selDepth = 0;
+    if (depth > 5 && !silent) {
+      output.Print("info depth %d\n", depth);
+      reportIsLast = 0;
+    }
+    int score;
+    if (multiLine) {
+      if (!IterateMultiPv(lineCount)) break;
+      const PvLine& best = multiPvLines->completed[0];
+      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
+      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
+      SetCompleted(best.score, best.pv, best.sel);
+      stats.Record(depth, nodes);
+      PrintMultiPvReport();
+      reportIsLast = 1;
+      reportNodes = TotalNodes();
+      score = best.score;
+    } else {
+      std::memset(pathKeys, 0, sizeof pathKeys);
+      ply = 0;
+      pv[0] = 0;
+      score = PVS(depth, -999999, 999999, pv, 0);
+      // The first iteration's move is the answer even when the search stopped inside it.
+      if (isMain && depth == 1 && pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
+      if (stop.load(std::memory_order_relaxed)) {
+        if (isMain && depth == 1) stats.Record(1, nodes);
+        break;
+      }
+      // From the second iteration on, the main worker reports each one and takes its reply
+      // to the best move as the ponder move.
+      if (isMain && depth > 1) {
+        PrintInfo(score, pv);
+        if (depth > 4) {
+          reportIsLast = 1;
+          reportNodes = TotalNodes();
+        }
+        MoveWord(pv, 1, ponderText, sizeof ponderText);
+      }
+      if (isMain) stats.Record(depth, nodes);
+      SetCompleted(score, pv, selDepth);
+    }
+    // A timed search ends once five iterations have found a mate.
+    if (isMain && (multiLine || depth > 1) && IsMateScore(score)) mateIterations++;
+    if (isMain && timeLimit != 0 && mateIterations > 4) break;
+  }
+}
+
 void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
   pollNodes = 0;
   selDepth = 0;
@@ -100,23 +187,7 @@ void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
   rootSide = searchPosition.sideToMove;
   searchPosition.GenerateLegal();
   killers.FollowClears(hashTable);
-  char pv[kMaxPvText];
-  for (depth = 1; depth <= 65 && !stop.load(std::memory_order_relaxed); depth++) {
-    if (depthLimit != 0 && depth > depthLimit) break;
-    if (depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
-    selDepth = 0;
-    std::memset(pathKeys, 0, sizeof pathKeys);
-    ply = 0;
-    pv[0] = 0;
-    const int cp = PVS(depth, -999999, 999999, pv, 0);
-    if (stop.load(std::memory_order_relaxed)) break;
-    pthread_mutex_lock(&pool.resultsMutex);
-    std::memcpy(completedPv, pv, sizeof completedPv);
-    completedScore = cp;
-    completedDepth = depth;
-    completedSelDepth = selDepth;
-    pthread_mutex_unlock(&pool.resultsMutex);
-  }
+  IterativeDeepening();
 }
 
 void SearchWorker::Think() {
@@ -145,8 +216,6 @@ void SearchWorker::Think() {
   rootSide = searchPosition.sideToMove;
   std::memset(pathKeys, 0, sizeof pathKeys);
   ply = 0;
-  char pv[kMaxPvText];
-  pv[0] = 0;
   // A position the board refuses is not searched (nor are its moves generated): the
   // answer is the protocol's null move, as it is when there is no legal move. The default
   // answer comes from the search board's own list, so the search thread never writes the
@@ -170,85 +239,7 @@ void SearchWorker::Think() {
   const bool withHelpers = playable && searchPosition.moveCount > 0 && pool.HelperCount() > 0;
   if (withHelpers) pool.StartHelpers(*this, fen);
 
-  if (playable && multiPV > 1 && searchPosition.moveCount > 0) {
-    // As many lines as there are root moves to search, at most multiPV.
-    int lines = 0;
-    for (int k = 0; k < searchPosition.moveCount; k++)
-      if (RootMoveAllowed(searchPosition.moves[k])) lines++;
-    if (lines > multiPV) lines = multiPV;
-    int mateIterations = 0;
-    for (depth = 1; !stop.load(std::memory_order_relaxed); depth++) {
-      if (depth > 1 && timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
-          ClockMs() - startTime > timeLimit)
-        break;
-      if (depthLimit != 0 && depthLimit < depth && depth > 1) break;
-      if (depth > 65) break;
-      if (depth > 5 && !silent) {
-        output.Print("info depth %d\n", depth);
-        reportIsLast = 0;
-      }
-      if (!IterateMultiPv(lines)) break;
-      const PvLine& best = multiPvLines->completed[0];
-      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
-      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
-      std::memcpy(completedPv, best.pv, sizeof completedPv);
-      completedScore = best.score;
-      completedDepth = depth;
-      completedSelDepth = best.sel;
-      stats.Record(depth, nodes);
-      PrintMultiPvReport();
-      reportIsLast = 1;
-      reportNodes = TotalNodes();
-      if (IsMateScore(best.score)) mateIterations++;
-      if (timeLimit != 0 && mateIterations > 4) break;
-    }
-  } else if (playable) {
-    depth = 1;
-    int cp = PVS(1, -999999, 999999, pv, 0);
-    if (pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
-    if (!stop.load(std::memory_order_relaxed)) {
-      std::memcpy(completedPv, pv, sizeof completedPv);
-      completedScore = cp;
-      completedDepth = 1;
-      completedSelDepth = selDepth;
-    }
-    stats.Record(1, nodes);
-    depth = 2;
-    int mateIterations = 0;
-    // Without a legal move the first iteration has said all there is: mated or stalemate.
-    const bool noLegalMoves = searchPosition.moveCount == 0;
-    while (!noLegalMoves && !stop.load(std::memory_order_relaxed)) {
-      if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
-          ClockMs() - startTime > timeLimit)
-        break;
-      if (depthLimit != 0 && depthLimit < depth) break;
-      if (depth > 65) break;
-      selDepth = 0;
-      if (depth > 5 && !silent) {
-        output.Print("info depth %d\n", depth);
-        reportIsLast = 0;
-      }
-      std::memset(pathKeys, 0, sizeof pathKeys);
-      ply = 0;
-      cp = PVS(depth, -999999, 999999, pv, 0);
-      if (stop.load(std::memory_order_relaxed)) break;
-      PrintInfo(cp, pv);
-      if (depth > 4) {
-        reportIsLast = 1;
-        reportNodes = TotalNodes();
-      }
-      MoveWord(pv, 1, ponderText, sizeof ponderText);
-      stats.Record(depth, nodes);
-      std::memcpy(completedPv, pv, sizeof completedPv);
-      completedScore = cp;
-      completedDepth = depth;
-      completedSelDepth = selDepth;
-      pv[0] = 0;
-      if (IsMateScore(cp)) mateIterations++;
-      if (timeLimit != 0 && mateIterations > 4) break;
-      depth++;
-    }
-  }
+  if (playable) IterativeDeepening();
 
   if (withHelpers) {
     // The helpers wind down while the answer goes out; the caller waits for them after it.

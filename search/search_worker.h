@@ -157,6 +157,15 @@ class alignas(64) SearchWorker {
   // completedDepth, completedScore, completedPv and completedSelDepth; these and its node
   // count were zeroed by the thread that started it.
   void SearchAsHelper(const char* fen, int rule50);
+  // The iterative deepening of every worker: iterations 1, 2, ... of the root on the search
+  // board until the stop, a limit or (for the main worker) the clock ends them. The main
+  // worker searches multiPV lines when that is above 1, reports and keeps the answer; a
+  // helper searches one line, over the depths its index takes, and prints nothing. Each
+  // completed iteration lands in completedDepth, completedScore, completedPv and
+  // completedSelDepth (under the pool's resultsMutex).
+  void IterativeDeepening();
+  // Stores the iteration of depth just completed, with its score, pv and selective depth.
+  void SetCompleted(int score, const char* pv, int sel);
   // Nodes of this search on every thread.
   uint64_t TotalNodes() const;
 
