@@ -90,8 +90,8 @@ u64 PerftFull(Position& d, int searchDepth) {
   return CountPickerPaths(d, searchDepth, pickers.get());
 }
 
-u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n, void* context),
-           void* context) {
+u64 Divide(Position& d, int searchDepth, bool full,
+           void (*onRootMove)(Move m, u64 n, void* context), void* context) {
   if (searchDepth <= 0) return 1;
   NoHintsGuard without(d);
   d.GetHash();
@@ -102,7 +102,9 @@ u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u
   u64 total = 0;
   for (int i = 0; i < n; ++i) {
     d.DoMove(list[i]);
-    const u64 k = searchDepth == 1 ? 1 : full ? CountPickerPaths(d, searchDepth - 1, pickers.get()) : CountLegalPaths(d, searchDepth - 1);
+    const u64 k = searchDepth == 1 ? 1
+                  : full            ? CountPickerPaths(d, searchDepth - 1, pickers.get())
+                                    : CountLegalPaths(d, searchDepth - 1);
     d.UndoMove(list[i]);
     d.epSquare = ep;
     d.castling = savedCastling;

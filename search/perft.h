@@ -14,5 +14,5 @@ u64 PerftFull(Position& d, int searchDepth);
 // The count per legal root move: calls `onRootMove` with each root move, the paths below it
 // and `context` (in the legal generator's order, or in the picker's with `full`), answers the
 // total.
-u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n, void* context),
-           void* context = nullptr);
+u64 Divide(Position& d, int searchDepth, bool full,
+           void (*onRootMove)(Move m, u64 n, void* context), void* context = nullptr);

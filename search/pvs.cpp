@@ -89,7 +89,8 @@ int SearchWorker::PVS(int d, int alpha, int beta, char* pv, int nullOK) {
     // The game's positions before the root, every second one: those with this side to move.
     // Entry gameKeys.count is the root itself, already on the path.
     const int pliesBeforeRoot = reversiblePlies + 1 - L;
-    for (int j = b.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeys.count; j += 2)
+    for (int j = b.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeys.count;
+         j += 2)
       if (gameKeys.keys[gameKeys.count - j] == key) return 0;
   }
 

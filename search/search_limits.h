@@ -4,7 +4,8 @@
 
 #include "board/types.h"
 
-enum { kMaxRootMoves = 256 };  // root moves of a searchmoves list; a position has at most 218 legal moves
+// Root moves of a searchmoves list; a position has at most 218 legal moves.
+enum { kMaxRootMoves = 256 };
 
 // The Move Overhead option: milliseconds of the side's clock that a budget leaves for the
 // move to reach the controller.

@@ -144,9 +144,10 @@ class alignas(64) SearchWorker {
   void Think();
 
   // Fixed-depth search for tests and the bench, on the calling thread, with no clock
-  // (helpers join in when the pool has them): searches the game's position with iterations 1..searchDepth
-  // (no time, node or root-move limit, infinite 0, depthLimit searchDepth), printing nothing. Keeps the table's
-  // contents (call hashTable.Clear() first for a reproducible count). Returns the score of
+  // (helpers join in when the pool has them): searches the game's position with iterations
+  // 1..searchDepth (no time, node or root-move limit, infinite 0, depthLimit searchDepth),
+  // printing nothing. Keeps the table's contents (call hashTable.Clear() first for a
+  // reproducible count). Returns the score of
   // the last completed iteration; nodes, bestMoveText, ponderText and completedPv hold the
   // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
   int SearchFixedDepth(int searchDepth);

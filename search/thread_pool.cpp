@@ -50,7 +50,7 @@ ThreadPool::~ThreadPool() {
   pthread_mutex_destroy(&resultsMutex);
 }
 
-// ---- The helpers.
+// The helpers.
 
 void* ThreadPool::HelperThreadMain(void* arg) {
   HelperThread* helper = static_cast<HelperThread*>(arg);
@@ -162,7 +162,7 @@ void ThreadPool::WaitForHelpers() {
   pthread_mutex_unlock(&poolMutex);
 }
 
-// ---- The main search thread.
+// The main search thread.
 
 void* ThreadPool::SearchThreadMain(void* arg) {
   static_cast<ThreadPool*>(arg)->SearchLoop();

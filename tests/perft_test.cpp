@@ -87,7 +87,8 @@ TEST(Perft, DivideSplitsTheCountByRootMove) {
     d.sideToMove = kWhite;
     d.SetFen(fix::kKiwipete);
     lines.clear();
-    const u64 total = Divide(d, 3, full, [](Move m, u64 n, void*) { lines.emplace_back(MoveText(m), n); });
+    const u64 total =
+        Divide(d, 3, full, [](Move m, u64 n, void*) { lines.emplace_back(MoveText(m), n); });
     EXPECT_EQ(total, 97862u);
     ASSERT_EQ(lines.size(), 48u);
     u64 sum = 0;

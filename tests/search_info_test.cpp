@@ -20,7 +20,8 @@ using testing::internal::GetCapturedStdout;
 
 // Prints one report with the clock showing `ms` elapsed; retries when the CPU clock ticks
 // between setting the start and reading it.
-std::string ReportLine(SearchWorker& worker, int depth, int sel, uint64_t nodes, int64_t ms, int score, const char* pv) {
+std::string ReportLine(SearchWorker& worker, int depth, int sel, uint64_t nodes, int64_t ms,
+                       int score, const char* pv) {
   for (int attempt = 0; attempt < 50; attempt++) {
     const int64_t now = ClockMs();
     worker.depth = depth;

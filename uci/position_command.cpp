@@ -100,7 +100,8 @@ void UciProtocol::PositionCommand() {
   SearchWorker& worker = engine.MainWorker();
   worker.searchPosition.SetFen(d.GetFen());
   worker.searchPosition.rule50 = d.rule50;
-  if (unplayableReason) engine.output.Print("info string position not playable: %s\n", unplayableReason);
+  if (unplayableReason)
+    engine.output.Print("info string position not playable: %s\n", unplayableReason);
 }
 
 void UciProtocol::NewGame() {
