@@ -1,14 +1,11 @@
 // Moves as text: the coordinate text of a move, the board's legal move list, reading
-// coordinate and algebraic move texts, and the game's key list.
+// coordinate and algebraic move texts.
 #include "board/move_text.h"
 
 #include <cstring>
 
 #include "board/position.h"
 #include "board/movegen.h"
-
-u64 gameKeys[kMaxGameKeys];
-int32_t gameKeyCount;
 
 const char* MoveText(Move m) {
   static thread_local char text[10];  // one per thread: every search thread writes PVs
@@ -20,21 +17,6 @@ const char* MoveText(Move m) {
   text[3] = char('1' + (to >> 3));
   if (m.fields.promotion) text[4] = " pnbrqk "[m.fields.promotion];
   return text;
-}
-
-void StartGameKeys(u64 key) {
-  gameKeyCount = 0;
-  gameKeys[0] = key;
-}
-
-void AddGameKey(u64 key) {
-  if (gameKeyCount + 1 >= kMaxGameKeys) {
-    // Keep the most recent half; only recent positions can still be repeated in practice.
-    const int keep = kMaxGameKeys / 2;
-    memmove(gameKeys, gameKeys + (gameKeyCount + 1 - keep), keep * sizeof(u64));
-    gameKeyCount = keep - 1;
-  }
-  gameKeys[++gameKeyCount] = key;
 }
 
 void Position::GenerateLegal() {

@@ -4,8 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-int logEnabled = 0;
-
 #if QUORVIN_TOOLS
 const char* const kLogPath = "c:/test/log.txt";
 #endif
@@ -42,7 +40,7 @@ size_t Format(char* buf, const char* fmt, va_list ap) {
 
 }  // namespace
 
-void Print(const char* fmt, ...) {
+void OutputSink::Print(const char* fmt, ...) const {
   char buf[kTextSize];
   va_list ap;
   va_start(ap, fmt);
@@ -58,7 +56,7 @@ void Print(const char* fmt, ...) {
 #endif
 }
 
-void LogPrint(const char* fmt, ...) {
+void OutputSink::LogPrint(const char* fmt, ...) const {
 #if QUORVIN_TOOLS
   if (!logEnabled) return;
   char buf[kTextSize];

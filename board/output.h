@@ -1,14 +1,20 @@
-// Output to the controller and to the log file.
+// Output to the controller and to the developer log.
 #pragma once
-
-extern int logEnabled;
 
 #if QUORVIN_TOOLS
 // The developer log file; a relative path on this platform, used as it is.
 extern const char* const kLogPath;
 #endif
 
-// Formats, writes to standard output in one piece and flushes; copies to the log when enabled.
-void Print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Appends to the log file when logging is enabled; otherwise does nothing.
-void LogPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Where an engine's texts go: every protocol reply to standard output, and a copy of each to
+// the developer log file while logging is on. One sink belongs to each engine.
+class OutputSink {
+ public:
+  int logEnabled = 0;  // 1 = copy every text to the log file (only with the developer tools)
+
+  // Formats into a local buffer, writes it to standard output in one call and flushes; copies
+  // it to the log when enabled. The one path of every reply.
+  void Print(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
+  // Appends to the log file when logging is enabled; otherwise does nothing.
+  void LogPrint(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
+};

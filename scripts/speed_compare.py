@@ -185,9 +185,9 @@ def stockfish_perft(sf, depth, fen, timeout):
 
 
 def bench_default(name, fallback):
-    """A default of the bench (kBenchProfundidad, kBenchMegas) as tools/bench.h states it."""
+    """A default of the bench (kBenchProfundidad, kBenchMegas) as search/bench.h states it."""
     try:
-        with open(os.path.join(REPO, "tools", "bench.h")) as f:
+        with open(os.path.join(REPO, "search", "bench.h")) as f:
             m = re.search(r"\b%s\s*=\s*(\d+)" % name, f.read())
             if m:
                 return int(m.group(1))
@@ -220,7 +220,7 @@ def quorvin_bench(tools, depth, hash_mb, timeout, cpu):
 def bench_fens_from_source():
     """The bench positions: the FEN strings in the bench's source, in source order."""
     src = ""
-    for rel in (("tools", "bench.cpp"), ("tools", "cli", "cmd_bench.cpp")):
+    for rel in (("search", "bench.cpp"), ("tools", "cli", "cmd_bench.cpp")):
         try:
             with open(os.path.join(REPO, *rel)) as f:
                 src += f.read() + "\n"
@@ -487,7 +487,7 @@ def main():
                     help="short run: perft 5 / 4, one bench round, the rivals on "
                          "--quick-positions positions spread over the list")
     ap.add_argument("--fens", help="file of bench positions, one FEN a line "
-                                   "(default: the bench's own positions, read from tools/bench.cpp)")
+                                   "(default: the bench's own positions, read from search/bench.cpp)")
     ap.add_argument("--bench-depth", type=int, help="depth passed to quorvin-tools bench")
     ap.add_argument("--hash", type=int,
                     help="hash MB for the bench and the rivals (default: the bench's default)")

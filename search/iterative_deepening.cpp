@@ -2,10 +2,9 @@
 #include <cstring>
 
 #include "board/move_text.h"
-#include "search/thread_pool.h"
-#include "search/search_worker.h"
 #include "search/clock.h"
-#include "board/output.h"
+#include "search/search_worker.h"
+#include "search/thread_pool.h"
 
 namespace {
 // Copies the n-th word (0-based, blank separated) of text into out, cut to size - 1.
@@ -20,26 +19,8 @@ void MoveWord(const char* text, int n, char* out, size_t size) {
   out[k] = 0;
 }
 
-void RecordStats(int depth, uint64_t nodes) {
-  if (depth < 0 || depth >= kMaxStatDepth) return;
-  statNodes[depth] += nodes;
-  statIterations[depth]++;
-}
-
 bool IsMateScore(int cp) { return (cp >= 29951 && cp <= 29999) || (cp >= -29999 && cp <= -29951); }
 
-// The lines of a MultiPV search: those of the iteration in progress, in the order searched,
-// and those of the last completed iteration, best first. Only the thread running gSearch's
-// Think uses them.
-struct PvLine {
-  int score;
-  int sel;
-  char pv[kMaxPvText];
-};
-PvLine linesInProgress[kMaxMultiPv];
-PvLine completedLines[kMaxMultiPv];
-int completedLineCount = 0;
-int completedLinesDepth = 0;  // iteration depth of completedLines
 }  // namespace
 
 bool SearchWorker::IterateMultiPv(int lines) {
@@ -57,14 +38,15 @@ bool SearchWorker::IterateMultiPv(int lines) {
   return complete;
 }
 
-bool SearchWorker::SearchLines(int lines) {
+bool SearchWorker::SearchLines(int lineCount) {
   Position& b = searchPosition;
-  for (int i = 0; i < lines; i++) {
+  MultiPvLines& lines = *multiPvLines;
+  for (int i = 0; i < lineCount; i++) {
     excludedCount = i;
     selDepth = 0;
     std::memset(pathKeys, 0, sizeof pathKeys);
     ply = 0;
-    PvLine& l = linesInProgress[i];
+    PvLine& l = multiPvLines->inProgress[i];
     l.pv[0] = 0;
     const int cp = PVS(depth, -999999, 999999, l.pv, 0);
     if (stop.load(std::memory_order_relaxed)) return false;
@@ -76,37 +58,125 @@ bool SearchWorker::SearchLines(int lines) {
     for (int k = 0; k < b.moveCount && m == 0; k++)
       if (std::strcmp(MoveText(b.moves[k]), firstMove) == 0) m = b.moves[k].word;
     if (m == 0) {  // no line (cannot happen while allowed moves remain): report what there is
-      lines = i;
+      lineCount = i;
       break;
     }
     excludedMoves[i] = m;
   }
-  if (lines == 0) return false;
+  if (lineCount == 0) return false;
   // Best first; a later line can come out above an earlier one when the table's contents
   // change between the two searches, so the order is made here, stable for equal scores.
-  for (int i = 0; i < lines; i++) {
+  for (int i = 0; i < lineCount; i++) {
     int best = i;
-    for (int k = i + 1; k < lines; k++)
-      if (linesInProgress[k].score > linesInProgress[best].score) best = k;
+    for (int k = i + 1; k < lineCount; k++)
+      if (lines.inProgress[k].score > lines.inProgress[best].score) best = k;
     if (best != i) {
-      PvLine t = linesInProgress[best];
-      for (int k = best; k > i; k--) linesInProgress[k] = linesInProgress[k - 1];
-      linesInProgress[i] = t;
+      PvLine t = lines.inProgress[best];
+      for (int k = best; k > i; k--) lines.inProgress[k] = lines.inProgress[k - 1];
+      lines.inProgress[i] = t;
     }
   }
-  for (int i = 0; i < lines; i++) completedLines[i] = linesInProgress[i];
-  completedLineCount = lines;
-  completedLinesDepth = depth;
+  for (int i = 0; i < lineCount; i++) lines.completed[i] = lines.inProgress[i];
+  lines.completedCount = lineCount;
+  lines.completedDepth = depth;
   return true;
 }
 
 void SearchWorker::PrintMultiPvReport() {
-  for (int i = 0; i < completedLineCount; i++)
-    PrintReport(completedLinesDepth, completedLines[i].sel, completedLines[i].score, completedLines[i].pv,
-            i + 1);
+  const MultiPvLines& lines = *multiPvLines;
+  for (int i = 0; i < lines.completedCount; i++)
+    PrintReport(lines.completedDepth, lines.completed[i].sel, lines.completed[i].score,
+                lines.completed[i].pv, i + 1);
 }
 
-void SearchWorker::SearchAsHelper(const char* fen, int rule50, int index) {
+void SearchWorker::SetCompleted(int score, const char* pv, int sel) {
+  pthread_mutex_lock(&pool.resultsMutex);
+  std::memcpy(completedPv, pv, sizeof completedPv);
+  completedScore = score;
+  completedDepth = depth;
+  completedSelDepth = sel;
+  pthread_mutex_unlock(&pool.resultsMutex);
+}
+
+void SearchWorker::IterativeDeepening() {
+  const bool isMain = index == 0;
+  // MultiPV: as many lines as there are root moves to search, at most multiPV.
+  const bool multiLine = isMain && multiPV > 1 && searchPosition.moveCount > 0;
+  int lineCount = 1;
+  if (multiLine) {
+    lineCount = 0;
+    for (int k = 0; k < searchPosition.moveCount; k++)
+      if (RootMoveAllowed(searchPosition.moves[k])) lineCount++;
+    if (lineCount > multiPV) lineCount = multiPV;
+  }
+  // Without a legal move the first iteration has said all there is: mated or stalemate.
+  const bool noLegalMoves = searchPosition.moveCount == 0;
+  char pv[kMaxPvText];
+  int mateIterations = 0;
+  for (depth = 1;; depth++) {
+    // The main worker always searches the first iteration: it has to answer. A helper stops
+    // at the stop and the depth limit, and leaves out the depths its index skips.
+    if (depth > 1 || !isMain) {
+      if (stop.load(std::memory_order_relaxed)) break;
+      if (depth > 65) break;
+      if (depthLimit != 0 && depthLimit < depth) break;
+    }
+    if (isMain && depth > 1) {
+      if (noLegalMoves) break;
+      if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+          ClockMs() - startTime > timeLimit)
+        break;
+    }
+    if (!isMain && depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
+
+    selDepth = 0;
+    if (depth > 5 && !silent) {
+      output.Print("info depth %d\n", depth);
+      reportIsLast = 0;
+    }
+    int score;
+    if (multiLine) {
+      if (!IterateMultiPv(lineCount)) break;
+      const PvLine& best = multiPvLines->completed[0];
+      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
+      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
+      SetCompleted(best.score, best.pv, best.sel);
+      stats.Record(depth, nodes);
+      PrintMultiPvReport();
+      reportIsLast = 1;
+      reportNodes = TotalNodes();
+      score = best.score;
+    } else {
+      std::memset(pathKeys, 0, sizeof pathKeys);
+      ply = 0;
+      pv[0] = 0;
+      score = PVS(depth, -999999, 999999, pv, 0);
+      // The first iteration's move is the answer even when the search stopped inside it.
+      if (isMain && depth == 1 && pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
+      if (stop.load(std::memory_order_relaxed)) {
+        if (isMain && depth == 1) stats.Record(1, nodes);
+        break;
+      }
+      // From the second iteration on, the main worker reports each one and takes its reply
+      // to the best move as the ponder move.
+      if (isMain && depth > 1) {
+        PrintInfo(score, pv);
+        if (depth > 4) {
+          reportIsLast = 1;
+          reportNodes = TotalNodes();
+        }
+        MoveWord(pv, 1, ponderText, sizeof ponderText);
+      }
+      if (isMain) stats.Record(depth, nodes);
+      SetCompleted(score, pv, selDepth);
+    }
+    // A timed search ends once five iterations have found a mate.
+    if (isMain && (multiLine || depth > 1) && IsMateScore(score)) mateIterations++;
+    if (isMain && timeLimit != 0 && mateIterations > 4) break;
+  }
+}
+
+void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
   pollNodes = 0;
   selDepth = 0;
   reportDepth = 0;
@@ -117,23 +187,7 @@ void SearchWorker::SearchAsHelper(const char* fen, int rule50, int index) {
   rootSide = searchPosition.sideToMove;
   searchPosition.GenerateLegal();
   killers.FollowClears(hashTable);
-  char pv[kMaxPvText];
-  for (depth = 1; depth <= 65 && !stop.load(std::memory_order_relaxed); depth++) {
-    if (depthLimit != 0 && depth > depthLimit) break;
-    if (depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
-    selDepth = 0;
-    std::memset(pathKeys, 0, sizeof pathKeys);
-    ply = 0;
-    pv[0] = 0;
-    const int cp = PVS(depth, -999999, 999999, pv, 0);
-    if (stop.load(std::memory_order_relaxed)) break;
-    pthread_mutex_lock(&resultsMutex);
-    std::memcpy(completedPv, pv, sizeof completedPv);
-    completedScore = cp;
-    completedDepth = depth;
-    completedSelDepth = selDepth;
-    pthread_mutex_unlock(&resultsMutex);
-  }
+  IterativeDeepening();
 }
 
 void SearchWorker::Think() {
@@ -154,16 +208,14 @@ void SearchWorker::Think() {
   reportIsLast = 0;
 
   char fen[256];
-  std::strncpy(fen, gamePosition.GetFen(), sizeof fen - 1);
+  std::strncpy(fen, game.position.GetFen(), sizeof fen - 1);
   fen[sizeof fen - 1] = 0;
   searchPosition.SetFen(fen);
-  searchPosition.rule50 = gamePosition.rule50;  // the text carries no clock
+  searchPosition.rule50 = game.position.rule50;  // the text carries no clock
   searchPosition.GetHash();  // the key must exist before the first move is made
   rootSide = searchPosition.sideToMove;
   std::memset(pathKeys, 0, sizeof pathKeys);
   ply = 0;
-  char pv[kMaxPvText];
-  pv[0] = 0;
   // A position the board refuses is not searched (nor are its moves generated): the
   // answer is the protocol's null move, as it is when there is no legal move. The default
   // answer comes from the search board's own list, so the search thread never writes the
@@ -173,7 +225,7 @@ void SearchWorker::Think() {
   hashTable.NewSearch();
   killers.FollowClears(hashTable);
   excludedCount = 0;
-  completedLineCount = 0;
+  multiPvLines->completedCount = 0;
   if (playable && searchPosition.moveCount > 0) {
     const Move defaultMove =
         nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
@@ -184,106 +236,28 @@ void SearchWorker::Think() {
   }
 
   // The helpers search the same root, through the same table, until this thread is done.
-  const bool withHelpers = playable && searchPosition.moveCount > 0 && HelperCount() > 0;
-  if (withHelpers) StartHelpers(*this, fen);
+  const bool withHelpers = playable && searchPosition.moveCount > 0 && pool.HelperCount() > 0;
+  if (withHelpers) pool.StartHelpers(*this, fen);
 
-  if (playable && multiPV > 1 && searchPosition.moveCount > 0) {
-    // As many lines as there are root moves to search, at most multiPV.
-    int lines = 0;
-    for (int k = 0; k < searchPosition.moveCount; k++)
-      if (RootMoveAllowed(searchPosition.moves[k])) lines++;
-    if (lines > multiPV) lines = multiPV;
-    int mateIterations = 0;
-    for (depth = 1; !stop.load(std::memory_order_relaxed); depth++) {
-      if (depth > 1 && timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
-          ClockMs() - startTime > timeLimit)
-        break;
-      if (depthLimit != 0 && depthLimit < depth && depth > 1) break;
-      if (depth > 65) break;
-      if (depth > 5 && !silent) {
-        Print("info depth %d\n", depth);
-        reportIsLast = 0;
-      }
-      if (!IterateMultiPv(lines)) break;
-      const PvLine& best = completedLines[0];
-      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
-      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
-      std::memcpy(completedPv, best.pv, sizeof completedPv);
-      completedScore = best.score;
-      completedDepth = depth;
-      completedSelDepth = best.sel;
-      RecordStats(depth, nodes);
-      PrintMultiPvReport();
-      reportIsLast = 1;
-      reportNodes = TotalNodes();
-      if (IsMateScore(best.score)) mateIterations++;
-      if (timeLimit != 0 && mateIterations > 4) break;
-    }
-  } else if (playable) {
-    depth = 1;
-    int cp = PVS(1, -999999, 999999, pv, 0);
-    if (pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
-    if (!stop.load(std::memory_order_relaxed)) {
-      std::memcpy(completedPv, pv, sizeof completedPv);
-      completedScore = cp;
-      completedDepth = 1;
-      completedSelDepth = selDepth;
-    }
-    RecordStats(1, nodes);
-    depth = 2;
-    int mateIterations = 0;
-    // Without a legal move the first iteration has said all there is: mated or stalemate.
-    const bool noLegalMoves = searchPosition.moveCount == 0;
-    while (!noLegalMoves && !stop.load(std::memory_order_relaxed)) {
-      if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
-          ClockMs() - startTime > timeLimit)
-        break;
-      if (depthLimit != 0 && depthLimit < depth) break;
-      if (depth > 65) break;
-      selDepth = 0;
-      if (depth > 5 && !silent) {
-        Print("info depth %d\n", depth);
-        reportIsLast = 0;
-      }
-      std::memset(pathKeys, 0, sizeof pathKeys);
-      ply = 0;
-      cp = PVS(depth, -999999, 999999, pv, 0);
-      if (stop.load(std::memory_order_relaxed)) break;
-      PrintInfo(cp, pv);
-      if (depth > 4) {
-        reportIsLast = 1;
-        reportNodes = TotalNodes();
-      }
-      MoveWord(pv, 1, ponderText, sizeof ponderText);
-      RecordStats(depth, nodes);
-      std::memcpy(completedPv, pv, sizeof completedPv);
-      completedScore = cp;
-      completedDepth = depth;
-      completedSelDepth = selDepth;
-      pv[0] = 0;
-      if (IsMateScore(cp)) mateIterations++;
-      if (timeLimit != 0 && mateIterations > 4) break;
-      depth++;
-    }
-  }
+  if (playable) IterativeDeepening();
 
   if (withHelpers) {
     // The helpers wind down while the answer goes out; the caller waits for them after it.
     stop.store(1, std::memory_order_relaxed);
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
-    pthread_mutex_lock(&resultsMutex);
+    pthread_mutex_lock(&pool.resultsMutex);
     int chosenHelper = -1;
     int bestDepth = completedDepth;
-    for (int i = 0; i < HelperCount() && multiPV == 1; i++) {
-      const SearchWorker& h = Helper(i);
+    for (int i = 0; i < pool.HelperCount() && multiPV == 1; i++) {
+      const SearchWorker& h = pool.Helper(i);
       if (h.completedDepth > bestDepth && h.completedPv[0]) {
         chosenHelper = i;
         bestDepth = h.completedDepth;
       }
     }
     if (chosenHelper >= 0) {
-      const SearchWorker& h = Helper(chosenHelper);
+      const SearchWorker& h = pool.Helper(chosenHelper);
       std::memcpy(completedPv, h.completedPv, sizeof completedPv);
       completedScore = h.completedScore;
       completedDepth = h.completedDepth;
@@ -292,7 +266,7 @@ void SearchWorker::Think() {
       MoveWord(completedPv, 1, ponderText, sizeof ponderText);
       reportIsLast = 0;
     }
-    pthread_mutex_unlock(&resultsMutex);
+    pthread_mutex_unlock(&pool.resultsMutex);
   }
 
   // A best move that an interrupted iteration found is not the move the last completed
@@ -301,7 +275,7 @@ void SearchWorker::Think() {
   MoveWord(completedPv, 0, firstMove, sizeof firstMove);
   if (std::strcmp(firstMove, bestMoveText) != 0) ponderText[0] = 0;
   if (playable) {
-    if (completedLineCount > 0 && multiPV > 1) {
+    if (multiPvLines->completedCount > 0 && multiPV > 1) {
       if (!(reportIsLast && reportNodes == TotalNodes())) PrintMultiPvReport();
     } else {
       PrintFinalReport();
@@ -318,7 +292,7 @@ int SearchWorker::SearchFixedDepth(int searchDepth) {
   depthLimit = searchDepth > 0 ? searchDepth : 1;
   silent = 1;
   Think();
-  WaitForHelpers();
+  pool.WaitForHelpers();
   silent = 0;
   return completedScore;
 }

@@ -12,8 +12,6 @@ inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
 }  // namespace
 
-thread_local MovePicker searchPickers[kPickerLevels];
-
 void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, Move firstKiller,
                       Move secondKiller) {
   pos = &position;

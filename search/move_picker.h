@@ -85,9 +85,6 @@ class MovePicker : public AttackMap {
   void WeighQuiescenceMoves(Move* run, int count);
 };
 
-// The search's pickers, one per path level and thread. A node takes the picker of the level
-// its own position was pushed to, so the pickers of the nodes on the path never overlap, and
-// Init sets up everything a node reads: reusing them spares building a fresh move list for
-// every node. The search path stays below this many levels (see kMaxPath).
+// Pickers of a search worker (SearchWorker::pickers), one per path level: the search path
+// stays below this many levels (see kMaxPath).
 enum { kPickerLevels = 72 };
-extern thread_local MovePicker searchPickers[kPickerLevels];

@@ -1,6 +1,8 @@
 // Move-path counting: in bulk with the legal generator, and in full with the picker.
 #include "search/perft.h"
 
+#include <memory>
+
 #include "board/movegen.h"
 #include "search/move_picker.h"
 
@@ -23,9 +25,9 @@ u64 CountLegalPaths(Position& d, int searchDepth) {
   return total;
 }
 
-u64 CountPickerPaths(Position& d, int searchDepth);
-
-u64 CountPathsWith(Position& d, int searchDepth, MovePicker& s) {
+// pickers[searchDepth] is the picker of this level: no two levels of the count share one.
+u64 CountPickerPaths(Position& d, int searchDepth, MovePicker* pickers) {
+  MovePicker& s = pickers[searchDepth];
   s.Init(d, MovePicker::kMainMode);
   const int c = d.sideToMove;
   const int32_t ep = d.epSquare, savedCastling = d.castling;
@@ -33,7 +35,8 @@ u64 CountPathsWith(Position& d, int searchDepth, MovePicker& s) {
   for (Move m = s.Next(); m != 0; m = s.Next()) {
     if (m.fields.captured == kKing) continue;  // only in a position that cannot arise
     d.DoMove(m);
-    if (!d.IsAttacked(d.kingSquare[c], c)) n += searchDepth > 1 ? CountPickerPaths(d, searchDepth - 1) : 1;
+    if (!d.IsAttacked(d.kingSquare[c], c))
+      n += searchDepth > 1 ? CountPickerPaths(d, searchDepth - 1, pickers) : 1;
     d.UndoMove(m);
     d.epSquare = ep;
     d.castling = savedCastling;
@@ -41,18 +44,14 @@ u64 CountPathsWith(Position& d, int searchDepth, MovePicker& s) {
   return n;
 }
 
-// Each remaining depth takes the search's picker of that level (a count never runs inside a
-// search, and no two levels of the count share a depth); a count deeper than the search's
-// levels builds its own at the top.
-u64 CountPickerPaths(Position& d, int searchDepth) {
-  if (searchDepth < kPickerLevels) return CountPathsWith(d, searchDepth, searchPickers[searchDepth]);
-  MovePicker s;
-  return CountPathsWith(d, searchDepth, s);
+// The pickers of a count of depth plies, one per remaining depth (index 0 is unused; the root
+// list takes the top one): allocated once per count, never inside it.
+std::unique_ptr<MovePicker[]> CountPickers(int searchDepth) {
+  return std::unique_ptr<MovePicker[]>(new MovePicker[size_t(searchDepth) + 1]);
 }
 
 // The legal root moves as the picker hands them out.
-int PickerRootMoves(Position& d, Move* list) {
-  static thread_local MovePicker s;
+int PickerRootMoves(Position& d, Move* list, MovePicker& s) {
   s.Init(d, MovePicker::kMainMode);
   int n = 0;
   for (Move m = s.Next(); m != 0; m = s.Next())
@@ -72,23 +71,28 @@ u64 Perft(Position& d, int searchDepth) {
 u64 PerftFull(Position& d, int searchDepth) {
   if (searchDepth <= 0) return 1;
   d.GetHash();
-  return CountPickerPaths(d, searchDepth);
+  const std::unique_ptr<MovePicker[]> pickers = CountPickers(searchDepth);
+  return CountPickerPaths(d, searchDepth, pickers.get());
 }
 
-u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n)) {
+u64 Divide(Position& d, int searchDepth, bool full,
+           void (*onRootMove)(Move m, u64 n, void* context), void* context) {
   if (searchDepth <= 0) return 1;
   d.GetHash();
   Move list[kMaxMoves];  // legal moves: the legal generator's bound (board/movegen.h)
-  const int n = full ? PickerRootMoves(d, list) : GenerateLegalMoves(d, list);
+  const std::unique_ptr<MovePicker[]> pickers = full ? CountPickers(searchDepth) : nullptr;
+  const int n = full ? PickerRootMoves(d, list, pickers[searchDepth]) : GenerateLegalMoves(d, list);
   const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 total = 0;
   for (int i = 0; i < n; ++i) {
     d.DoMove(list[i]);
-    const u64 k = searchDepth == 1 ? 1 : full ? CountPickerPaths(d, searchDepth - 1) : CountLegalPaths(d, searchDepth - 1);
+    const u64 k = searchDepth == 1 ? 1
+                  : full            ? CountPickerPaths(d, searchDepth - 1, pickers.get())
+                                    : CountLegalPaths(d, searchDepth - 1);
     d.UndoMove(list[i]);
     d.epSquare = ep;
     d.castling = savedCastling;
-    onRootMove(list[i], k);
+    onRootMove(list[i], k, context);
     total += k;
   }
   return total;

@@ -11,6 +11,8 @@ u64 Perft(Position& d, int searchDepth);
 // The same count through the picker, with make, legality test and unmake at every leaf.
 u64 PerftFull(Position& d, int searchDepth);
 
-// The count per legal root move: calls `onRootMove` with each root move and the paths below it
-// (in the legal generator's order, or in the picker's with `full`), answers the total.
-u64 Divide(Position& d, int searchDepth, bool full, void (*onRootMove)(Move m, u64 n));
+// The count per legal root move: calls `onRootMove` with each root move, the paths below it
+// and `context` (in the legal generator's order, or in the picker's with `full`), answers the
+// total.
+u64 Divide(Position& d, int searchDepth, bool full,
+           void (*onRootMove)(Move m, u64 n, void* context), void* context = nullptr);

@@ -89,10 +89,11 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     for (int i = L - 1; i >= 0 && i >= L - 1 - reversiblePlies; i--)
       if (pathKeys[i] == key) return 0;
     // The game's positions before the root, every second one: those with this side to move.
-    // Entry gameKeyCount is the root itself, already on the path.
+    // Entry gameKeys.count is the root itself, already on the path.
     const int pliesBeforeRoot = reversiblePlies + 1 - L;
-    for (int j = pos.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeyCount; j += 2)
-      if (gameKeys[gameKeyCount - j] == key) return 0;
+    for (int j = pos.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeys.count;
+         j += 2)
+      if (gameKeys.keys[gameKeys.count - j] == key) return 0;
   }
 
   // A side in check searches one ply deeper.
@@ -168,7 +169,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
 
   // The picker with the hash move and this level's killers, and what the loop decides on.
   CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
-  MovePicker& sort = searchPickers[ply];
+  MovePicker& sort = pickers[ply];
   sort.Init(pos, MovePicker::kMainMode, Move(ttMove), Move(u32(killers.killers[ply][side][0])),
             Move(u32(killers.killers[ply][side][1])));
   const bool lmrAllowed = pos.NonPawnCount(side) > 1 && !inCheck && depthLeft > 1;

@@ -20,7 +20,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   pathState[ply] = pos.SavedState();
 
   CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
-  MovePicker& sort = searchPickers[ply];
+  MovePicker& sort = pickers[ply];
   sort.Init(pos, MovePicker::kQuiescenceMode);
   for (;;) {
     const Move move = sort.SelectNext();

@@ -2,47 +2,34 @@
 
 #include <cinttypes>
 #include <cstring>
-#include <type_traits>
 
-#include "search/thread_pool.h"
 #include "search/clock.h"
-#include "board/output.h"
+#include "search/thread_pool.h"
 
-uint64_t statNodes[kMaxStatDepth];
-int32_t statIterations[kMaxStatDepth];
-
-void ClearStats() {
-  std::memset(statNodes, 0, sizeof statNodes);
-  std::memset(statIterations, 0, sizeof statIterations);
+void SearchStats::Clear() {
+  std::memset(nodes, 0, sizeof nodes);
+  std::memset(iterations, 0, sizeof iterations);
 }
 
-// gSearch has no destructor to run: a search thread still running at exit finds the
-// boards and the table intact.
-static_assert(std::is_trivially_destructible<SearchWorker>::value,
-              "the search object must survive exit");
-// The table is built before gSearch (same file: in order), and like it never destroyed.
-static_assert(std::is_trivially_destructible<TranspositionTable>::value, "the table must survive exit");
-TranspositionTable sharedTable;
-SearchWorker gSearch;
-
-SearchWorker::SearchWorker() : SearchWorker(nullptr) {
-  hashTable.Clear();
-  ClearStats();
+void SearchStats::Record(int depth, uint64_t nodeCount) {
+  if (depth < 0 || depth >= kMaxStatDepth) return;
+  nodes[depth] += nodeCount;
+  iterations[depth]++;
 }
 
-SearchWorker::SearchWorker(SearchWorker& mainWorker) : SearchWorker(&mainWorker) {}
-
-SearchWorker::SearchWorker(SearchWorker* mainWorker)
+SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atomic<int>& stopFlag,
+                           Game& searchedGame, ThreadPool& threadPool,
+                           const OutputSink& sink, SearchStats& searchStats)
     : nodes(0),
       pollNodes(0),
       depth(0),
       selDepth(0),
       startTime(0),
       goTime(0),
-      ownStop(0),
-      stop(mainWorker ? mainWorker->stop : ownStop),
+      index(workerIndex),
+      stop(stopFlag),
       depthLimit(0),
-      timeLimit(mainWorker ? 0 : 500000),
+      timeLimit(workerIndex == 0 ? 500000 : 0),
       nodeLimit(0),
       nSearchMoves(0),
       searchMoves(),
@@ -51,12 +38,17 @@ SearchWorker::SearchWorker(SearchWorker* mainWorker)
       pathMoves(),
       pathState(),
       rootSide(kWhite),
-      hashTable(mainWorker ? mainWorker->hashTable : sharedTable),
+      hashTable(table),
+      game(searchedGame),
+      gameKeys(searchedGame.keys),
+      pool(threadPool),
+      output(sink),
+      stats(searchStats),
       killers(),
       bestMoveText(),
       ponderText(),
       infinite(0),
-      silent(mainWorker ? 1 : 0),
+      silent(workerIndex == 0 ? 0 : 1),
       completedScore(0),
       completedPv(),
       completedDepth(0),
@@ -69,11 +61,10 @@ SearchWorker::SearchWorker(SearchWorker* mainWorker)
       reportNodes(0),
       multiPV(1),
       excludedCount(0),
-      excludedMoves() {}
+      excludedMoves(),
+      multiPvLines(workerIndex == 0 ? new MultiPvLines : nullptr) {}
 
-uint64_t SearchWorker::TotalNodes() const {
-  return HelperCount() == 0 ? uint64_t(nodes) : uint64_t(gSearch.nodes) + HelperNodes();
-}
+uint64_t SearchWorker::TotalNodes() const { return pool.TotalNodes(); }
 
 void SearchWorker::CheckTime() {
   if (nodeLimit != 0 && TotalNodes() >= nodeLimit) {
@@ -135,7 +126,7 @@ void SearchWorker::PrintReport(int searchDepth, int sel, int score, const char* 
   while (n > 0 && pv[n - 1] == ' ') n--;
   char multi[24] = "";
   if (line > 0) snprintf(multi, sizeof multi, " multipv %d", line);
-  Print("info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
+  output.Print("info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
         " hashfull %d time %lld%s%.*s\n",
         searchDepth, sel, multi, value, total, nps, hashTable.HashFull(),
         static_cast<long long>(elapsed), n > 0 ? " pv " : "", int(n), pv);

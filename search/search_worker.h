@@ -1,21 +1,28 @@
-// The search object: the game and search boards, the transposition table, the search path,
-// the limits and flags of the current search. gSearch is the one the protocol drives; with
-// Threads above 1 each helper thread searches on a SearchWorker of its own that shares
-// gSearch's table and stop flag (search/threads.h).
+// A search worker: one search thread's board, path, pickers, killers, counters and limits.
+// The engine's thread pool builds them: worker 0, the main worker, runs the search the protocol
+// asks for and answers it; with Threads above 1, helper workers 1, 2, ... search the same root
+// on threads of their own. Every worker of an engine shares that engine's transposition
+// table, stop flag, game and output by reference, and nothing else.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+#include "board/game.h"
+#include "board/output.h"
 #include "board/position.h"
 #include "board/types.h"
+#include "search/move_picker.h"
+#include "search/search_limits.h"
 #include "search/score.h"
 #include "search/transposition_table.h"
+
+class ThreadPool;
 
 enum {
   kMaxPath = 70,   // path arrays; the path never grows beyond 66 entries
   kMaxPvText = 1024,   // principal-variation text of one search frame
   kMaxStatDepth = 60,  // search statistics, by iteration depth
-  kMaxRootMoves = 256,  // root moves of a searchmoves list; a position has at most 218 legal moves
   kMaxMultiPv = 256  // lines of a MultiPV search
 };
 
@@ -38,14 +45,35 @@ class RelaxedCounter {
   }
 };
 
-// Search statistics since start-up, indexed by iteration depth: the node count summed over
+// Search statistics of an engine, indexed by iteration depth: the node count summed over
 // every completed iteration of that depth, and how many such iterations ended.
-extern uint64_t statNodes[kMaxStatDepth];
-extern int32_t statIterations[kMaxStatDepth];
-// Zeroes both.
-void ClearStats();
+struct SearchStats {
+  uint64_t nodes[kMaxStatDepth] = {};
+  int32_t iterations[kMaxStatDepth] = {};
 
-// Aligned to a cache line: the search objects of two threads never share one.
+  // Zeroes both.
+  void Clear();
+  // Counts one iteration of depth that ended with nodes searched so far.
+  void Record(int depth, uint64_t nodeCount);
+};
+
+// One line of a MultiPV search: its score, selective depth and principal variation.
+struct PvLine {
+  int score;
+  int sel;
+  char pv[kMaxPvText];
+};
+
+// The lines of a MultiPV search: those of the iteration in progress, in the order searched,
+// and those of the last completed iteration, best first. Only the main worker has them.
+struct MultiPvLines {
+  PvLine inProgress[kMaxMultiPv];
+  PvLine completed[kMaxMultiPv];
+  int completedCount = 0;
+  int completedDepth = 0;  // iteration depth of completed
+};
+
+// Aligned to a cache line: the workers of two threads never share one.
 class alignas(64) SearchWorker {
  public:
   RelaxedCounter nodes;        // nodes this thread visited in the current search
@@ -54,8 +82,8 @@ class alignas(64) SearchWorker {
   int selDepth;           // greatest ply reached in the iteration
   int64_t startTime;      // ClockMs() at the start of the search
   int64_t goTime;         // ClockMs() when the go arrived, the search's start; 0 = Think's own
-  std::atomic<int> ownStop;  // gSearch's stop flag; a helper's own is unused
-  std::atomic<int>& stop;  // 1 = stop the search (relaxed); every thread shares gSearch's
+  const int index;         // 0 = the main worker; 1, 2, ... the helpers (SkipsDepth)
+  std::atomic<int>& stop;  // 1 = stop the search (relaxed); the engine's, for every worker
   int depthLimit;         // last iteration allowed; 0 = none
   int timeLimit;          // budget in ms of wall-clock time; 0 = none
   uint64_t nodeLimit;     // the search stops once it has visited this many nodes; 0 = none
@@ -67,9 +95,17 @@ class alignas(64) SearchWorker {
   UndoState pathState[kMaxPath];  // castling, en passant and clock before each level's move
   int rootSide;                 // side to move at the root of the search
   Position searchPosition;
-  TranspositionTable& hashTable;  // one table for every search thread
-  KillerTable killers;       // this thread's own
-  Position gamePosition;
+  TranspositionTable& hashTable;  // the engine's, for every worker
+  Game& game;  // the engine's game, read only: the root and the keys before it
+  const GameKeys& gameKeys;       // game.keys
+  ThreadPool& pool;               // the workers that search with this one
+  const OutputSink& output;       // where reports go
+  SearchStats& stats;             // the engine's statistics (the main worker records them)
+  KillerTable killers;       // this worker's own
+  // The pickers, one per path level. A node takes the picker of the level its own position
+  // was pushed to, so the pickers of the nodes on the path never overlap, and Init sets up
+  // everything a node reads: reusing them spares building a fresh move list for every node.
+  MovePicker pickers[kPickerLevels];
   char bestMoveText[10];      // move of the bestmove line; "0000" when there is no legal move
   char ponderText[8];         // expected reply; empty when there is none
   std::atomic<int> infinite;  // 1 = infinite or ponder search: no clock, result held
@@ -89,39 +125,47 @@ class alignas(64) SearchWorker {
   int multiPV;            // lines to search and report (MultiPV option); helpers search one
   int excludedCount;         // root moves that the MultiPV line being searched leaves out
   u32 excludedMoves[kMaxMultiPv];
+  std::unique_ptr<MultiPvLines> multiPvLines;  // the main worker's; null for a helper
 
-  // gSearch: the start-up table and boards.
-  SearchWorker();
-  // A helper's search object: shares principal's table and stop flag, prints nothing.
-  explicit SearchWorker(SearchWorker& mainWorker);
+  // Worker index of the pool, sharing the table, stop flag, game, output and statistics of
+  // one engine. Worker 0 reports and answers; a helper prints nothing.
+  SearchWorker(int index, TranspositionTable& table, std::atomic<int>& stop, Game& game,
+               ThreadPool& pool, const OutputSink& output, SearchStats& stats);
+  SearchWorker(const SearchWorker&) = delete;
+  SearchWorker& operator=(const SearchWorker&) = delete;
 
- private:
-  // Both of the above: gSearch's own (principal null) or a helper's of principal.
-  explicit SearchWorker(SearchWorker* mainWorker);
-
- public:
-  // One search of gamePosition's position under the limits set by the go command.
+  // One search of the game's position under the limits set by the go command.
   // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
   // a report of the whole search, but NOT the bestmove line: the search thread that called
   // it holds an infinite or ponder result until stop or ponderhit and then prints it. With
   // helper threads it returns with stop set and the helpers winding down: the caller runs
-  // WaitForHelpers (search/threads.h) before the table or the game board may change.
+  // the pool's WaitForHelpers before the table or the game board may change.
   void Think();
 
-  // Fixed-depth search for tests and the bench tool, on the calling thread, with no clock
-  // and no thread: searches gamePosition's position with iterations 1..searchDepth
-  // (no time, node or root-move limit, infinite 0, depthLimit searchDepth), printing nothing. Keeps the table's
-  // contents (call hashTable.Clear() first for a reproducible count). Returns the score of
+  // Fixed-depth search for tests and the bench, on the calling thread, with no clock
+  // (helpers join in when the pool has them): searches the game's position with iterations
+  // 1..searchDepth (no time, node or root-move limit, infinite 0, depthLimit searchDepth),
+  // printing nothing. Keeps the table's contents (call hashTable.Clear() first for a
+  // reproducible count). Returns the score of
   // the last completed iteration; nodes, bestMoveText, ponderText and completedPv hold the
   // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
   int SearchFixedDepth(int searchDepth);
 
-  // A helper thread's share of a search: iterative deepening over the depths that helper
-  // index takes (search/threads.h) until stop or the depth limit, printing nothing, on the
-  // root position text fen. Leaves its last
-  // completed iteration in completedDepth, completedScore, completedPv and completedSelDepth; these and
-  // its node count were zeroed by the thread that started it.
-  void SearchAsHelper(const char* fen, int rule50, int index);
+  // A helper's share of a search: iterative deepening over the depths that this helper
+  // takes (SkipsDepth) until stop or the depth limit, printing nothing, on the root position
+  // text fen with half-move clock rule50. Leaves its last completed iteration in
+  // completedDepth, completedScore, completedPv and completedSelDepth; these and its node
+  // count were zeroed by the thread that started it.
+  void SearchAsHelper(const char* fen, int rule50);
+  // The iterative deepening of every worker: iterations 1, 2, ... of the root on the search
+  // board until the stop, a limit or (for the main worker) the clock ends them. The main
+  // worker searches multiPV lines when that is above 1, reports and keeps the answer; a
+  // helper searches one line, over the depths its index takes, and prints nothing. Each
+  // completed iteration lands in completedDepth, completedScore, completedPv and
+  // completedSelDepth (under the pool's resultsMutex).
+  void IterativeDeepening();
+  // Stores the iteration of depth just completed, with its score, pv and selective depth.
+  void SetCompleted(int score, const char* pv, int sel);
   // Nodes of this search on every thread.
   uint64_t TotalNodes() const;
 
@@ -158,9 +202,4 @@ class alignas(64) SearchWorker {
   // earlier MultiPV line of the iteration took.
   bool RootMoveAllowed(Move m) const;
 
-  // Game moves as text (see the move-text code).
-  int PlayMoveText(const char* text);
-  void PlayMoveList(const char* text);
 };
-
-extern SearchWorker gSearch;

@@ -1,47 +1,76 @@
 #include "search/thread_pool.h"
 
-#include <pthread.h>
-
+#include <ctime>
 #include <cstring>
 
-#include "search/search_worker.h"
-
 namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+}  // namespace
 
-// Guards generation, pendingHelpers and quitRequested, and every wait and signal of the two conditions.
-pthread_mutex_t poolMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t poolGo = PTHREAD_COND_INITIALIZER;    // a search for the helpers, or quitRequested
-pthread_cond_t poolDone = PTHREAD_COND_INITIALIZER;  // pendingHelpers reached 0
-unsigned generation = 0;  // searches handed to the helpers so far
-int pendingHelpers = 0;       // helpers still searching the current search
-bool quitRequested = false;       // the helpers are to end (a new thread count)
+ThreadPool::ThreadPool(TranspositionTable& sharedTable, Game& searchedGame,
+                       const OutputSink& sink, SearchStats& searchStats)
+    : stop(0),
+      table(sharedTable),
+      game(searchedGame),
+      output(sink),
+      stats(searchStats),
+      mainWorker(nullptr),
+      helpers(),
+      rootFen() {
+  pthread_mutex_init(&resultsMutex, nullptr);
+  pthread_mutex_init(&poolMutex, nullptr);
+  pthread_cond_init(&poolGo, nullptr);
+  pthread_cond_init(&poolDone, nullptr);
+  pthread_mutex_init(&searchMutex, nullptr);
+  pthread_cond_init(&goCond, nullptr);
+  pthread_cond_init(&doneCond, nullptr);
+  pthread_cond_init(&heldCond, nullptr);
+  mainWorker = new SearchWorker(0, table, stop, game, *this, output, stats);
+}
 
-// One helper. Plain storage: nothing here is destroyed at exit, when a helper may still be
-// searching.
-struct HelperThread {
-  SearchWorker* worker;
-  pthread_t thread;
-  int index;          // 1, 2, ...: which depths the helper searches (SkipsDepth)
-  unsigned seenGeneration;      // the generation this helper searched last
-  char fen[256];       // the root of the search handed over, as Think wrote it
-  int rule50;         // the root's half-move clock, which the text does not carry
-};
-HelperThread helpers[kMaxThreads - 1];
-int helperCount = 0;  // written only while no search runs and no helper exists
+ThreadPool::~ThreadPool() {
+  if (searchThreadStarted) {
+    pthread_mutex_lock(&searchMutex);
+    StopAndWaitLocked();
+    quitSearch = true;
+    pthread_cond_broadcast(&goCond);
+    pthread_mutex_unlock(&searchMutex);
+    pthread_join(searchThread, nullptr);
+  }
+  WaitForHelpers();
+  JoinHelpers();
+  delete mainWorker;
+  pthread_cond_destroy(&heldCond);
+  pthread_cond_destroy(&doneCond);
+  pthread_cond_destroy(&goCond);
+  pthread_mutex_destroy(&searchMutex);
+  pthread_cond_destroy(&poolDone);
+  pthread_cond_destroy(&poolGo);
+  pthread_mutex_destroy(&poolMutex);
+  pthread_mutex_destroy(&resultsMutex);
+}
 
-void* HelperThreadMain(void* arg) {
-  HelperThread* a = static_cast<HelperThread*>(arg);
+// The helpers.
+
+void* ThreadPool::HelperThreadMain(void* arg) {
+  HelperThread* helper = static_cast<HelperThread*>(arg);
+  helper->pool->HelperLoop(*helper);
+  return nullptr;
+}
+
+void ThreadPool::HelperLoop(HelperThread& helper) {
   for (;;) {
     pthread_mutex_lock(&poolMutex);
-    while (!quitRequested && generation == a->seenGeneration) pthread_cond_wait(&poolGo, &poolMutex);
-    if (quitRequested) {
+    while (!quitHelpers && generation == helper.seenGeneration)
+      pthread_cond_wait(&poolGo, &poolMutex);
+    if (quitHelpers) {
       pthread_mutex_unlock(&poolMutex);
-      return nullptr;
+      return;
     }
-    a->seenGeneration = generation;
+    helper.seenGeneration = generation;
     pthread_mutex_unlock(&poolMutex);
 
-    a->worker->SearchAsHelper(a->fen, a->rule50, a->index);
+    helper.worker->SearchAsHelper(rootFen, rootRule50);
 
     pthread_mutex_lock(&poolMutex);
     if (--pendingHelpers == 0) pthread_cond_signal(&poolDone);
@@ -49,17 +78,9 @@ void* HelperThreadMain(void* arg) {
   }
 }
 
-}  // namespace
-
-pthread_mutex_t resultsMutex = PTHREAD_MUTEX_INITIALIZER;
-
-void SetThreadCount(int threads) {
-  if (threads < 1) threads = 1;
-  if (threads > kMaxThreads) threads = kMaxThreads;
-  if (threads - 1 == helperCount) return;
-  WaitForHelpers();
+void ThreadPool::JoinHelpers() {
   pthread_mutex_lock(&poolMutex);
-  quitRequested = true;
+  quitHelpers = true;
   pthread_cond_broadcast(&poolGo);
   pthread_mutex_unlock(&poolMutex);
   for (int i = 0; i < helperCount; i++) {
@@ -67,13 +88,20 @@ void SetThreadCount(int threads) {
     delete helpers[i].worker;
   }
   helperCount = 0;
-  quitRequested = false;
+  quitHelpers = false;
+}
+
+void ThreadPool::SetThreadCount(int threads) {
+  if (threads < 1) threads = 1;
+  if (threads > kMaxThreads) threads = kMaxThreads;
+  if (threads - 1 == helperCount) return;
+  WaitForHelpers();
+  JoinHelpers();
   for (int i = 0; i < threads - 1; i++) {
     HelperThread& a = helpers[i];
-    a.worker = new SearchWorker(gSearch);
-    a.index = i + 1;
+    a.pool = this;
+    a.worker = new SearchWorker(i + 1, table, stop, game, *this, output, stats);
     a.seenGeneration = generation;
-    a.fen[0] = 0;
     if (pthread_create(&a.thread, nullptr, HelperThreadMain, &a) != 0) {
       delete a.worker;  // fewer threads than asked for: search with those there are
       break;
@@ -81,8 +109,6 @@ void SetThreadCount(int threads) {
     helperCount = i + 1;
   }
 }
-
-int HelperCount() { return helperCount; }
 
 bool SkipsDepth(int index, int depth) {
   // Helpers in groups: 2 that alternate single depths, then 4 that alternate pairs of depths
@@ -96,27 +122,24 @@ bool SkipsDepth(int index, int depth) {
   return ((depth + stage) / size) % 2 != 0;
 }
 
-uint64_t HelperNodes() {
-  uint64_t n = 0;
+uint64_t ThreadPool::TotalNodes() const {
+  uint64_t n = mainWorker->nodes;
   for (int i = 0; i < helperCount; i++) n += helpers[i].worker->nodes;
   return n;
 }
 
-const SearchWorker& Helper(int i) { return *helpers[i].worker; }
-
-void StartHelpers(const SearchWorker& mainWorker, const char* fen) {
+void ThreadPool::StartHelpers(const SearchWorker& mainSearch, const char* fen) {
   if (helperCount == 0) return;
+  std::strncpy(rootFen, fen, sizeof rootFen - 1);
+  rootFen[sizeof rootFen - 1] = 0;
+  rootRule50 = mainSearch.searchPosition.rule50;
   for (int i = 0; i < helperCount; i++) {
-    HelperThread& a = helpers[i];
-    SearchWorker& p = *a.worker;
+    SearchWorker& p = *helpers[i].worker;
     p.nodes = 0;
-    p.depthLimit = mainWorker.depthLimit;
-    p.nodeLimit = mainWorker.nodeLimit;
-    p.nSearchMoves = mainWorker.nSearchMoves;
-    for (int k = 0; k < mainWorker.nSearchMoves; k++) p.searchMoves[k] = mainWorker.searchMoves[k];
-    std::strncpy(a.fen, fen, sizeof a.fen - 1);
-    a.fen[sizeof a.fen - 1] = 0;
-    a.rule50 = mainWorker.searchPosition.rule50;
+    p.depthLimit = mainSearch.depthLimit;
+    p.nodeLimit = mainSearch.nodeLimit;
+    p.nSearchMoves = mainSearch.nSearchMoves;
+    for (int k = 0; k < mainSearch.nSearchMoves; k++) p.searchMoves[k] = mainSearch.searchMoves[k];
     // No result of an earlier search may be taken for one of this search.
     pthread_mutex_lock(&resultsMutex);
     p.completedPv[0] = 0;
@@ -132,9 +155,104 @@ void StartHelpers(const SearchWorker& mainWorker, const char* fen) {
   pthread_mutex_unlock(&poolMutex);
 }
 
-void WaitForHelpers() {
+void ThreadPool::WaitForHelpers() {
   if (helperCount == 0) return;
   pthread_mutex_lock(&poolMutex);
   while (pendingHelpers > 0) pthread_cond_wait(&poolDone, &poolMutex);
   pthread_mutex_unlock(&poolMutex);
+}
+
+// The main search thread.
+
+void* ThreadPool::SearchThreadMain(void* arg) {
+  static_cast<ThreadPool*>(arg)->SearchLoop();
+  return nullptr;
+}
+
+void ThreadPool::SearchLoop() {
+  SearchWorker* p = mainWorker;
+  for (;;) {
+    pthread_mutex_lock(&searchMutex);
+    while (!goPending && !quitSearch) pthread_cond_wait(&goCond, &searchMutex);
+    if (quitSearch) {
+      pthread_mutex_unlock(&searchMutex);
+      return;
+    }
+    goPending = false;
+    searching = true;
+    pthread_mutex_unlock(&searchMutex);
+
+    p->Think();
+    // An infinite or ponder search holds its result until stop or ponderhit, asleep.
+    pthread_mutex_lock(&searchMutex);
+    while (p->infinite.load(kRelaxed) == 1) pthread_cond_wait(&heldCond, &searchMutex);
+    pthread_mutex_unlock(&searchMutex);
+    if (p->ponderText[0])
+      output.Print("bestmove %s ponder %s\n", p->bestMoveText, p->ponderText);
+    else
+      output.Print("bestmove %s\n", p->bestMoveText);
+    // Helpers still winding down finish before the next command may change what they use.
+    WaitForHelpers();
+
+    pthread_mutex_lock(&searchMutex);
+    searching = false;
+    pthread_cond_signal(&doneCond);
+    pthread_mutex_unlock(&searchMutex);
+  }
+}
+
+void ThreadPool::StartSearchThread() {
+  if (searchThreadStarted) return;
+  searchThreadStarted = pthread_create(&searchThread, nullptr, SearchThreadMain, this) == 0;
+}
+
+void ThreadPool::SignalStop() {
+  mainWorker->infinite.store(0, kRelaxed);
+  stop.store(1, kRelaxed);
+  pthread_cond_broadcast(&heldCond);
+}
+
+// Think clears `stop` when it begins, so a request that lands before that moment would be
+// lost: the flags are set again after every short wait until the thread reports.
+void ThreadPool::StopAndWaitLocked() {
+  while (goPending || searching) {
+    SignalStop();
+    timespec limit;
+    clock_gettime(CLOCK_REALTIME, &limit);
+    limit.tv_nsec += 2000000;  // 2 ms
+    if (limit.tv_nsec >= 1000000000) {
+      limit.tv_nsec -= 1000000000;
+      limit.tv_sec += 1;
+    }
+    pthread_cond_timedwait(&doneCond, &searchMutex, &limit);
+  }
+}
+
+void ThreadPool::WaitForIdleSearch() {
+  pthread_mutex_lock(&searchMutex);
+  StopAndWaitLocked();
+  pthread_mutex_unlock(&searchMutex);
+}
+
+void ThreadPool::EndPonder() {
+  pthread_mutex_lock(&searchMutex);
+  mainWorker->infinite.store(0, kRelaxed);
+  pthread_cond_broadcast(&heldCond);
+  pthread_mutex_unlock(&searchMutex);
+}
+
+void ThreadPool::RequestSearch(const SearchLimits& limits) {
+  pthread_mutex_lock(&searchMutex);
+  StopAndWaitLocked();
+  SearchWorker& w = *mainWorker;
+  w.depthLimit = limits.depthLimit;
+  w.timeLimit = limits.timeLimit;
+  w.nodeLimit = limits.nodeLimit;
+  w.goTime = limits.goTime;
+  w.nSearchMoves = limits.nSearchMoves;
+  for (int i = 0; i < limits.nSearchMoves; i++) w.searchMoves[i] = limits.searchMoves[i];
+  w.infinite.store(limits.infinite, kRelaxed);
+  goPending = true;
+  pthread_cond_signal(&goCond);
+  pthread_mutex_unlock(&searchMutex);
 }

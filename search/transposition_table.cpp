@@ -7,10 +7,6 @@
 #include "board/invariants.h"
 
 namespace {
-// Used only when not even the smallest table can be allocated: one bucket, which keeps
-// Probe and Store safe (everything lands in bucket 0 and is hardly cached).
-alignas(64) TTEntry fallbackTable[4 + 8];
-
 int Clamp(int megabytes) {
   if (megabytes < kMinHashMb) return kMinHashMb;
   if (megabytes > kMaxHashMb) return kMaxHashMb;
@@ -23,9 +19,12 @@ int TranspositionTable::BucketsFor(int megabytes) {
   return int(n >= 65536 ? n - 1 : 65535);
 }
 
-TranspositionTable::TranspositionTable() : buckets(0), entries(nullptr), block(nullptr), age(0), clears(0) {
+TranspositionTable::TranspositionTable()
+    : buckets(0), entries(nullptr), block(nullptr), age(0), clears(0), fallbackTable() {
   Resize(kDefaultHashMb);
 }
+
+TranspositionTable::~TranspositionTable() { std::free(block); }
 
 int TranspositionTable::Megabytes() const { return block ? int((uint64_t(buckets) + 1) / 16384) : 0; }
 

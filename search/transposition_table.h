@@ -63,9 +63,12 @@ class TranspositionTable {
   std::atomic<int> age;              // 1..6 during searches, 0 after construction, clear or resize
   std::atomic<u32> clears;           // Clear and Resize calls so far: killers follow it (KillerTable)
 
-  // Builds the start-up table of kDefaultHashMb megabytes. There is no destructor: the
-  // table lives as long as the process.
+  // Builds a table of kDefaultHashMb megabytes. The engine that owns it destroys it only
+  // once no search thread runs.
   TranspositionTable();
+  ~TranspositionTable();
+  TranspositionTable(const TranspositionTable&) = delete;
+  TranspositionTable& operator=(const TranspositionTable&) = delete;
 
   // Sets the size to megabytes (clamped to kMinHashMb..kMaxHashMb): megabytes * 16384
   // buckets less one. When the allocation fails the size is halved until one succeeds.
@@ -96,6 +99,10 @@ class TranspositionTable {
  private:
   TTEntry* Slot(u64 key, TTContents& seen);
   bool Allocate(int nbuckets);
+
+  // Used only when not even the smallest table can be allocated: one bucket, which keeps
+  // Probe and Store safe (everything lands in bucket 0 and is hardly cached).
+  alignas(64) TTEntry fallbackTable[4 + 8];
 };
 
 // The killer moves of one search thread: two slots by path level and side to move.

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "movegen_helpers.h"
-#include "search/search_worker.h"
+#include "board/game.h"
 
 namespace {
 
 // The game board set up as the position command does it.
-Position& SetUpGameBoard(const char* fen) {
-  Position& d = gSearch.gamePosition;
-  d.sideToMove = kWhite;
-  d.SetFen(fen);
-  d.GenerateLegal();
-  StartGameKeys(d.GetHash());
-  return d;
+Position& SetUpGameBoard(Game& game, const char* fen) {
+  game.SetUp(fen);
+  return game.position;
 }
 
 std::string Fen(Position& d) { return d.GetFen(); }
@@ -127,6 +123,7 @@ TEST(PlayCoordinateMove, PromotionLetters) {
 
 // The board's list holds no illegal move, so a text naming one is refused.
 TEST(PlayMoveText, RefusesIllegalMoves) {
+  Game game;
   struct Case {
     const char* fen;
     const char* text;
@@ -139,9 +136,9 @@ TEST(PlayMoveText, RefusesIllegalMoves) {
       {"4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1", "d2d3", -1},  // pinned pawn
   };
   for (const Case& c : cases) {
-    Position& d = SetUpGameBoard(c.fen);
+    Position& d = SetUpGameBoard(game, c.fen);
     const std::string before = Fen(d);
-    EXPECT_EQ(gSearch.PlayMoveText(c.text), c.result) << c.fen << " " << c.text;
+    EXPECT_EQ(game.PlayMoveText(c.text), c.result) << c.fen << " " << c.text;
     if (c.result < 0) {
       EXPECT_EQ(Fen(d), before);
     }
@@ -149,6 +146,7 @@ TEST(PlayMoveText, RefusesIllegalMoves) {
 }
 
 TEST(PlayMoveText, CastlingAliases) {
+  Game game;
   struct Case {
     const char* fen;
     const char* text;
@@ -171,9 +169,9 @@ TEST(PlayMoveText, CastlingAliases) {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0, 6},
   };
   for (const Case& c : cases) {
-    Position& d = SetUpGameBoard(c.fen);
+    Position& d = SetUpGameBoard(game, c.fen);
     const int movingSide = d.sideToMove;
-    EXPECT_EQ(gSearch.PlayMoveText(c.text), c.result) << c.fen << " " << c.text;
+    EXPECT_EQ(game.PlayMoveText(c.text), c.result) << c.fen << " " << c.text;
     EXPECT_EQ(d.kingSquare[movingSide], c.kKing) << c.fen << " " << c.text;
   }
 }
@@ -182,51 +180,54 @@ TEST(PlayMoveText, CastlingAliases) {
 // every second entry back is a position with the same side to move (the repetition test
 // steps through it so).
 TEST(PlayMoveText, RecordsOneKeyPerMovePlayed) {
-  Position& d = SetUpGameBoard("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  const u64 initialKey = gameKeys[0];
-  EXPECT_EQ(gSearch.PlayMoveText("e2e4"), 0);
-  EXPECT_EQ(gSearch.PlayMoveText("e7e5"), 0);
-  EXPECT_EQ(gameKeyCount, 2);
-  EXPECT_EQ(gameKeys[0], initialKey);
-  EXPECT_EQ(gameKeys[2], d.GetHash());
-  EXPECT_NE(gameKeys[1], gameKeys[2]);
-  EXPECT_EQ(gSearch.PlayMoveText("zz"), -1);
-  EXPECT_EQ(gSearch.PlayMoveText("e2e4"), -1);
-  EXPECT_EQ(gameKeyCount, 2);
-  EXPECT_EQ(gameKeys[2], d.GetHash());
+  Game game;
+  Position& d = SetUpGameBoard(game, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const u64 initialKey = game.keys.keys[0];
+  EXPECT_EQ(game.PlayMoveText("e2e4"), 0);
+  EXPECT_EQ(game.PlayMoveText("e7e5"), 0);
+  EXPECT_EQ(game.keys.count, 2);
+  EXPECT_EQ(game.keys.keys[0], initialKey);
+  EXPECT_EQ(game.keys.keys[2], d.GetHash());
+  EXPECT_NE(game.keys.keys[1], game.keys.keys[2]);
+  EXPECT_EQ(game.PlayMoveText("zz"), -1);
+  EXPECT_EQ(game.PlayMoveText("e2e4"), -1);
+  EXPECT_EQ(game.keys.count, 2);
+  EXPECT_EQ(game.keys.keys[2], d.GetHash());
 }
 
 // A long game never writes past the key list; the latest positions are always kept, in
 // order. The queen and the king each walk a triangle, so the game repeats every six plies.
 TEST(PlayMoveText, LongGamesKeepTheLatestKeys) {
+  Game game;
   const char* cycle[6] = {"d1d2", "h8g8", "d2e1", "g8h7", "e1d1", "h7h8"};
   for (int moves : {1500, 5000}) {
-    Position& d = SetUpGameBoard("7k/8/8/8/8/8/8/K2Q4 w - - 0 1");
-    for (int i = 0; i < moves; ++i) ASSERT_EQ(gSearch.PlayMoveText(cycle[i % 6]), 0) << i;
-    ASSERT_GT(gameKeyCount, 6);
-    ASSERT_LT(gameKeyCount, int(kMaxGameKeys));
+    Position& d = SetUpGameBoard(game, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1");
+    for (int i = 0; i < moves; ++i) ASSERT_EQ(game.PlayMoveText(cycle[i % 6]), 0) << i;
+    ASSERT_GT(game.keys.count, 6);
+    ASSERT_LT(game.keys.count, int(kMaxGameKeys));
     if (moves < kMaxGameKeys) {
-      EXPECT_EQ(gameKeyCount, moves);
+      EXPECT_EQ(game.keys.count, moves);
     }
-    EXPECT_EQ(gameKeys[gameKeyCount], d.GetHash());
-    for (int i = 6; i <= gameKeyCount; ++i) ASSERT_EQ(gameKeys[i], gameKeys[i - 6]) << moves << " entry " << i;
-    for (int i = 1; i < 6; ++i) EXPECT_NE(gameKeys[gameKeyCount - i], d.GetHash());
+    EXPECT_EQ(game.keys.keys[game.keys.count], d.GetHash());
+    for (int i = 6; i <= game.keys.count; ++i) ASSERT_EQ(game.keys.keys[i], game.keys.keys[i - 6]) << moves << " entry " << i;
+    for (int i = 1; i < 6; ++i) EXPECT_NE(game.keys.keys[game.keys.count - i], d.GetHash());
   }
 }
 
 TEST(PlayMoveList, PlaysEachTokenAndSkipsTheBadOnes) {
-  Position& d = SetUpGameBoard("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  gSearch.PlayMoveList("e2e4, e7e5\tg1f3#zz\n\nb8c6  ,");
+  Game game;
+  Position& d = SetUpGameBoard(game, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  game.PlayMoveList("e2e4, e7e5\tg1f3#zz\n\nb8c6  ,");
   EXPECT_EQ(Fen(d), "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ");
-  EXPECT_EQ(gameKeyCount, 4);
-  gSearch.PlayMoveList("");
-  gSearch.PlayMoveList(nullptr);
-  EXPECT_EQ(gameKeyCount, 4);
+  EXPECT_EQ(game.keys.count, 4);
+  game.PlayMoveList("");
+  game.PlayMoveList(nullptr);
+  EXPECT_EQ(game.keys.count, 4);
   // Text beyond the copied length is not read.
   std::string longText(3000, ' ');
   longText += "f1c4";
-  gSearch.PlayMoveList(longText.c_str());
-  EXPECT_EQ(gameKeyCount, 4);
+  game.PlayMoveList(longText.c_str());
+  EXPECT_EQ(game.keys.count, 4);
 }
 
 TEST(PlaySanMove, FindsTheNamedMove) {

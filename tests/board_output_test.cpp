@@ -1,4 +1,4 @@
-// The log copy of Print and LogPrint, switched by logEnabled.
+// The log copy of Print and LogPrint, switched by the sink's logEnabled.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,7 +34,6 @@ class LogDir : public ::testing::Test {
     ASSERT_EQ(chdir(base_.c_str()), 0);
   }
   void TearDown() override {
-    logEnabled = 0;
     unlink("c:/test/log.txt");
     rmdir("c:/test");
     rmdir("c:");
@@ -43,27 +42,28 @@ class LogDir : public ::testing::Test {
   }
   char old_[4096];
   std::string base_;
+  OutputSink sink;
 };
 
 TEST_F(LogDir, LogReceivesTextsOnlyWhileEnabled) {
-  LogPrint("hidden %d\n", 1);
-  Print("info string quiet %s\n", "run");
+  sink.LogPrint("hidden %d\n", 1);
+  sink.Print("info string quiet %s\n", "run");
   struct stat st;
   EXPECT_NE(stat("c:/test/log.txt", &st), 0);
 
-  logEnabled = 1;
-  Print("info depth %d score cp %d %s\n", 5, -12, "e2e4");
-  LogPrint("Error en Movimiento %s\n", "e2e5");
-  logEnabled = 0;
-  LogPrint("hidden %d\n", 2);
+  sink.logEnabled = 1;
+  sink.Print("info depth %d score cp %d %s\n", 5, -12, "e2e4");
+  sink.LogPrint("Error en Movimiento %s\n", "e2e5");
+  sink.logEnabled = 0;
+  sink.LogPrint("hidden %d\n", 2);
   EXPECT_EQ(Read("c:/test/log.txt"), "info depth 5 score cp -12 e2e4\nError en Movimiento e2e5\n");
 }
 
 TEST_F(LogDir, MissingLogDirectoryIsSkippedSilently) {
   rmdir("c:/test");
-  logEnabled = 1;
-  Print("info string %s\n", "still printed");
-  LogPrint("lost\n");
+  sink.logEnabled = 1;
+  sink.Print("info string %s\n", "still printed");
+  sink.LogPrint("lost\n");
   struct stat st;
   EXPECT_NE(stat("c:/test", &st), 0);
 }

@@ -310,7 +310,6 @@ TEST(HashSize, StartUpTableIsTheAdvertisedDefault) {
   EXPECT_EQ(t.buckets, 524287);
   EXPECT_EQ(t.Megabytes(), 32);
   EXPECT_EQ(t.age.load(), 0);
-  std::free(t.block);  // the table has no destructor: it normally lives as long as the process
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -87,7 +87,8 @@ TEST(Perft, DivideSplitsTheCountByRootMove) {
     d.sideToMove = kWhite;
     d.SetFen(fix::kKiwipete);
     lines.clear();
-    const u64 total = Divide(d, 3, full, [](Move m, u64 n) { lines.emplace_back(MoveText(m), n); });
+    const u64 total =
+        Divide(d, 3, full, [](Move m, u64 n, void*) { lines.emplace_back(MoveText(m), n); });
     EXPECT_EQ(total, 97862u);
     ASSERT_EQ(lines.size(), 48u);
     u64 sum = 0;
@@ -109,7 +110,7 @@ TEST(Perft, DivideLeavesThePositionAsItWas) {
     d.SetFen("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
     const u64 key = d.GetHash();
     const std::string before = d.GetFen();
-    EXPECT_EQ(Divide(d, 2, full, [](Move, u64) {}), Perft(d, 2));
+    EXPECT_EQ(Divide(d, 2, full, [](Move, u64, void*) {}), Perft(d, 2));
     EXPECT_EQ(std::string(d.GetFen()), before);
     EXPECT_EQ(d.GetHash(), key);
   }

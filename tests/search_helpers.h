@@ -1,43 +1,48 @@
-// Helpers of the search tests: setting up the game position of gSearch.
+// Helpers of the search tests: an engine of the test's own (its own table, game and workers),
+// and the set-up of its game and its main worker's search board.
 #pragma once
-#include "board/move_text.h"
-#include "search/search_worker.h"
+#include <gtest/gtest.h>
+
+#include "search/engine.h"
 
 namespace search {
 
-// The set-up of the game board that the position command does, plus an empty table, so
-// that a search from here is reproducible.
-inline void SetUpGame(const char* fen) {
-  Position& d = gSearch.gamePosition;
-  d.sideToMove = kWhite;
-  d.SetFen(fen);
-  if (!d.UnplayableReason()) d.GenerateLegal();
-  StartGameKeys(d.GetHash());
-  gSearch.hashTable.Clear();
-  gSearch.stop.store(0);
-  gSearch.infinite.store(0);
-}
+// The fixture of the search tests: every test gets a fresh engine.
+class EngineTest : public ::testing::Test {
+ public:
+  Engine engine;
+  SearchWorker& worker = engine.MainWorker();
 
-// Puts the game position on the search board with an empty path, as Think does.
-inline void SetUpSearchFromGame() {
-  Position& b = gSearch.searchPosition;
-  b.SetFen(gSearch.gamePosition.GetFen());
-  b.rule50 = gSearch.gamePosition.rule50;
-  b.GetHash();
-  gSearch.rootSide = b.sideToMove;
-  gSearch.ply = 0;
-  gSearch.nodes = 0;
-  gSearch.pollNodes = 0;
-  gSearch.selDepth = 0;
-  gSearch.timeLimit = 0;
-  gSearch.depth = 1;
-  gSearch.hashTable.NewSearch();
-  gSearch.killers.FollowClears(gSearch.hashTable);
-}
+  // The set-up of the game board that the position command does, plus an empty table, so
+  // that a search from here is reproducible.
+  void SetUpGame(const char* fen) {
+    engine.game.SetUp(fen);
+    engine.table.Clear();
+    worker.stop.store(0);
+    worker.infinite.store(0);
+  }
 
-inline void SetUpSearch(const char* fen) {
-  SetUpGame(fen);
-  SetUpSearchFromGame();
-}
+  // Puts the game position on the search board with an empty path, as Think does.
+  void SetUpSearchFromGame() {
+    Position& b = worker.searchPosition;
+    b.SetFen(engine.game.position.GetFen());
+    b.rule50 = engine.game.position.rule50;
+    b.GetHash();
+    worker.rootSide = b.sideToMove;
+    worker.ply = 0;
+    worker.nodes = 0;
+    worker.pollNodes = 0;
+    worker.selDepth = 0;
+    worker.timeLimit = 0;
+    worker.depth = 1;
+    worker.hashTable.NewSearch();
+    worker.killers.FollowClears(worker.hashTable);
+  }
+
+  void SetUpSearch(const char* fen) {
+    SetUpGame(fen);
+    SetUpSearchFromGame();
+  }
+};
 
 }  // namespace search

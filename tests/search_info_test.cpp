@@ -12,29 +12,33 @@
 
 namespace {
 
+class SearchClock : public search::EngineTest {};
+class SearchInfo : public search::EngineTest {};
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 // Prints one report with the clock showing `ms` elapsed; retries when the CPU clock ticks
 // between setting the start and reading it.
-std::string ReportLine(int depth, int sel, uint64_t nodes, int64_t ms, int score, const char* pv) {
+std::string ReportLine(SearchWorker& worker, int depth, int sel, uint64_t nodes, int64_t ms,
+                       int score, const char* pv) {
   for (int attempt = 0; attempt < 50; attempt++) {
     const int64_t now = ClockMs();
-    gSearch.depth = depth;
-    gSearch.selDepth = sel;
-    gSearch.nodes = nodes;
-    gSearch.startTime = now - ms;
-    gSearch.silent = 0;
+    worker.depth = depth;
+    worker.selDepth = sel;
+    worker.nodes = nodes;
+    worker.startTime = now - ms;
+    worker.silent = 0;
     CaptureStdout();
-    gSearch.PrintInfo(score, pv);
+    worker.PrintInfo(score, pv);
     std::string s = GetCapturedStdout();
     if (ClockMs() == now) return s;
   }
   return "clock kept moving";
 }
 
-TEST(SearchInfo, LineFormats) {
-  gSearch.hashTable.Clear();  // hashfull 0
+TEST_F(SearchInfo, LineFormats) {
+  worker.hashTable.Clear();  // hashfull 0
   const struct {
     int depth;
     uint64_t nodes;
@@ -75,12 +79,12 @@ TEST(SearchInfo, LineFormats) {
        "pv e2e4 e7e5\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ReportLine(c.depth, 9, c.nodes, c.ms, c.score, c.pv), c.line) << c.score;
+    EXPECT_EQ(ReportLine(worker, c.depth, 9, c.nodes, c.ms, c.score, c.pv), c.line) << c.score;
 }
 
 // hashfull: the entries of the current search among the first thousand, in permille.
-TEST(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
-  TranspositionTable& t = gSearch.hashTable;
+TEST_F(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
+  TranspositionTable& t = worker.hashTable;
   t.Resize(4);
   EXPECT_EQ(t.HashFull(), 0);
   t.NewSearch();
@@ -99,22 +103,22 @@ TEST(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
   t.Resize(kDefaultHashMb);
 }
 
-TEST(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
-  search::SetUpGame(fix::kStart);
-  gSearch.timeLimit = 0;
-  gSearch.depthLimit = 3;
-  gSearch.silent = 0;
+TEST_F(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
+  SetUpGame(fix::kStart);
+  worker.timeLimit = 0;
+  worker.depthLimit = 3;
+  worker.silent = 0;
   CaptureStdout();
-  gSearch.Think();
+  worker.Think();
   // Depth 3: no report along the way, only the closing one.
   const std::string shortRun = GetCapturedStdout();
   EXPECT_EQ(shortRun.rfind("info depth 3 seldepth ", 0), 0u) << shortRun;
   EXPECT_EQ(std::count(shortRun.begin(), shortRun.end(), '\n'), 1) << shortRun;
 
-  search::SetUpGame(fix::kStart);
-  gSearch.depthLimit = 6;
+  SetUpGame(fix::kStart);
+  worker.depthLimit = 6;
   CaptureStdout();
-  gSearch.Think();
+  worker.Think();
   const std::string out = GetCapturedStdout();
   const size_t d5 = out.find("info depth 5 seldepth ");
   const size_t d6 = out.find("info depth 6\n");
@@ -131,7 +135,7 @@ TEST(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithARep
   EXPECT_EQ(out.find(" \n"), std::string::npos);
 }
 
-TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
+TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   const struct {
     int timeLimit;
     int infinite;
@@ -150,29 +154,29 @@ TEST(SearchClock, PollReadsTheClockOnlyWhenItMay) {
       {1000000, 0, 8, 5007, 1},
   };
   for (const auto& c : cases) {
-    gSearch.stop.store(0);
-    gSearch.nodeLimit = c.nodeLimit;
-    gSearch.timeLimit = c.timeLimit;
-    gSearch.infinite.store(c.infinite);
-    gSearch.startTime = ClockMs() - 1000;
-    gSearch.pollNodes = 5000;
-    gSearch.nodes = 5000 + c.sincePoll;
-    gSearch.CheckTime();
-    EXPECT_EQ(gSearch.stop.load(), c.stop)
+    worker.stop.store(0);
+    worker.nodeLimit = c.nodeLimit;
+    worker.timeLimit = c.timeLimit;
+    worker.infinite.store(c.infinite);
+    worker.startTime = ClockMs() - 1000;
+    worker.pollNodes = 5000;
+    worker.nodes = 5000 + c.sincePoll;
+    worker.CheckTime();
+    EXPECT_EQ(worker.stop.load(), c.stop)
         << c.timeLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
   }
-  gSearch.nodeLimit = 0;
+  worker.nodeLimit = 0;
   // Within the budget the poll only moves pollNodes.
-  gSearch.stop.store(0);
-  gSearch.infinite.store(0);
-  gSearch.timeLimit = 1000000;
-  gSearch.startTime = ClockMs();
-  gSearch.pollNodes = 5000;
-  gSearch.nodes = 5301;
-  gSearch.CheckTime();
-  EXPECT_EQ(gSearch.stop.load(), 0);
-  EXPECT_EQ(gSearch.pollNodes, gSearch.nodes);
-  gSearch.timeLimit = 0;
+  worker.stop.store(0);
+  worker.infinite.store(0);
+  worker.timeLimit = 1000000;
+  worker.startTime = ClockMs();
+  worker.pollNodes = 5000;
+  worker.nodes = 5301;
+  worker.CheckTime();
+  EXPECT_EQ(worker.stop.load(), 0);
+  EXPECT_EQ(worker.pollNodes, worker.nodes);
+  worker.timeLimit = 0;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-using search::SetUpGame;
+class SearchMatePlayout : public search::EngineTest {};
 
 // Distance in moves of a mate score, as the report line gives it: N > 0 when the side to
 // move mates in N, -N when it is mated in N, 0 for any other score.
@@ -29,31 +29,32 @@ struct MateCase {
 
 // Plays the mate of one case out. Until its search sees the mate an attacker may announce an
 // ordinary score; from the first announced mate on, every search announces one.
-void PlayMateOut(const MateCase& c) {
-  SetUpGame(c.fen);
-  std::string worker;
+void PlayMateOut(search::EngineTest& t, const MateCase& c) {
+  SearchWorker& worker = t.worker;
+  t.SetUpGame(c.fen);
+  std::string played;
   bool announced = false;
   // The attacker mates in n; after its move the defender is mated in n - 1, and so on.
   for (int n = c.mate, ply = 0; n > 0; ply++) {
     const bool attacker = ply % 2 == 0;
-    const int mate = MateInMoves(gSearch.SearchFixedDepth(c.depth));
+    const int mate = MateInMoves(worker.SearchFixedDepth(c.depth));
     if (mate != 0 || announced) {
-      ASSERT_EQ(mate, attacker ? n : -n) << c.fen << " after" << worker;
+      ASSERT_EQ(mate, attacker ? n : -n) << c.fen << " after" << played;
       announced = true;
     }
     if (attacker) n--;
-    const std::string move = gSearch.bestMoveText;
-    ASSERT_EQ(gSearch.PlayMoveText(move.c_str()), 0) << c.fen << " after" << worker;
-    worker += " " + move;
+    const std::string move = worker.bestMoveText;
+    ASSERT_EQ(t.engine.game.PlayMoveText(move.c_str()), 0) << c.fen << " after" << played;
+    played += " " + move;
   }
   EXPECT_TRUE(announced) << c.fen;
   // The last move mated.
-  Position& d = gSearch.gamePosition;
-  EXPECT_EQ(d.moveCount, 0) << c.fen << " after" << worker;
-  EXPECT_TRUE(d.InCheck()) << c.fen << " after" << worker;
+  Position& d = t.engine.game.position;
+  EXPECT_EQ(d.moveCount, 0) << c.fen << " after" << played;
+  EXPECT_TRUE(d.InCheck()) << c.fen << " after" << played;
 }
 
-TEST(SearchMatePlayout, EveryAnnouncedDistanceIsTheShortestAndFallsByOne) {
+TEST_F(SearchMatePlayout, EveryAnnouncedDistanceIsTheShortestAndFallsByOne) {
   const MateCase cases[] = {
       {"8/3Q4/8/8/4k3/8/5K2/8 w - - 0 1", 5, 10},  // king and queen
       {"k7/8/8/3K4/8/2R5/8/8 w - - 0 1", 4, 10},   // king and rook
@@ -68,7 +69,7 @@ TEST(SearchMatePlayout, EveryAnnouncedDistanceIsTheShortestAndFallsByOne) {
       {"1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1", 3, 8},        // Qd1+
       {"3q1rk1/p4pp1/2pb3p/3p4/6Pr/1PNQ4/P1PB1PP1/4RRK1 b - - 0 1", 5, 10},  // Bh2+
   };
-  for (const MateCase& c : cases) PlayMateOut(c);
+  for (const MateCase& c : cases) PlayMateOut(*this, c);
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "board/move_text.h"
 #include "fixtures.h"
 #include "search_helpers.h"
 
 namespace {
 
-using search::SetUpSearch;
-using search::SetUpGame;
+class SearchDeterminism : public search::EngineTest {};
+class SearchFiftyMoves : public search::EngineTest {};
+class SearchMate : public search::EngineTest {};
+class SearchRepetition : public search::EngineTest {};
 
 // Scores checked with stockfish ("score mate N" / "mate -N" / "bestmove (none)").
 struct MateCase {
@@ -20,7 +23,7 @@ struct MateCase {
   const char* best;  // "" when any move will do
 };
 
-TEST(SearchMate, ExactScoresAtTheRoot) {
+TEST_F(SearchMate, ExactScoresAtTheRoot) {
   const MateCase cases[] = {
       // Mate in one: Ra8#, a mate on the move after the root scores 30000 - 2.
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, 29998, "a1a8"},
@@ -37,35 +40,37 @@ TEST(SearchMate, ExactScoresAtTheRoot) {
   };
   for (const MateCase& c : cases) {
     SetUpGame(c.fen);
-    const int score = gSearch.SearchFixedDepth(c.depth);
+    const int score = worker.SearchFixedDepth(c.depth);
     EXPECT_EQ(score, c.score) << c.fen;
-    EXPECT_STREQ(gSearch.bestMoveText, c.best) << c.fen;
+    EXPECT_STREQ(worker.bestMoveText, c.best) << c.fen;
   }
 }
 
-TEST(SearchMate, NoLegalMoveAnswersTheNullMoveWithoutPonder) {
+TEST_F(SearchMate, NoLegalMoveAnswersTheNullMoveWithoutPonder) {
   SetUpGame("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
-  gSearch.SearchFixedDepth(4);
-  EXPECT_STREQ(gSearch.bestMoveText, "0000");
-  EXPECT_STREQ(gSearch.ponderText, "");
-  EXPECT_STREQ(gSearch.completedPv, "");
+  worker.SearchFixedDepth(4);
+  EXPECT_STREQ(worker.bestMoveText, "0000");
+  EXPECT_STREQ(worker.ponderText, "");
+  EXPECT_STREQ(worker.completedPv, "");
 }
 
-TEST(SearchMate, UnplayablePositionIsNotSearched) {
+TEST_F(SearchMate, UnplayablePositionIsNotSearched) {
   SetUpGame("8/8/8/8/8/8/8/K7 w - - 0 1");  // no black king
-  gSearch.SearchFixedDepth(3);
-  EXPECT_STREQ(gSearch.bestMoveText, "0000");
-  EXPECT_EQ(gSearch.nodes, 0u);
+  worker.SearchFixedDepth(3);
+  EXPECT_STREQ(worker.bestMoveText, "0000");
+  EXPECT_EQ(worker.nodes, 0u);
 }
 
 // Sets up fen, plays the game moves game as the position command does, puts the game
 // position on the search board as Think does, makes the moves pathText on the search path and
 // searches the node reached (the root itself when pathText is empty).
-int SearchAfter(const char* fen, const char* game, const char* pathText, char* pv) {
-  SetUpGame(fen);
-  gSearch.PlayMoveList(game);
-  search::SetUpSearchFromGame();
-  Position& b = gSearch.searchPosition;
+int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const char* pathText,
+                char* pv) {
+  SearchWorker& worker = t.worker;
+  t.SetUpGame(fen);
+  t.engine.game.PlayMoveList(game);
+  t.SetUpSearchFromGame();
+  Position& b = worker.searchPosition;
   std::string rest = pathText;
   while (!rest.empty()) {
     const size_t sp = rest.find(' ');
@@ -76,17 +81,17 @@ int SearchAfter(const char* fen, const char* game, const char* pathText, char* p
     for (int i = 0; i < b.moveCount; i++)
       if (text == MoveText(b.moves[i])) m = b.moves[i];
     EXPECT_NE(m.word, 0u) << text;
-    gSearch.pathKeys[gSearch.ply++] = b.GetHash();
+    worker.pathKeys[worker.ply++] = b.GetHash();
     b.DoMove(m);
   }
   pv[0] = 0;
-  return gSearch.PVS(3, -30000, 30000, pv, gSearch.ply > 0);
+  return worker.PVS(3, -30000, 30000, pv, worker.ply > 0);
 }
 
 // A queen up, so that only a draw scores 0.
 const char* const kQueenUp = "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1";
 
-TEST(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
+TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
   const struct {
     const char* game;
     const char* pathText;
@@ -101,7 +106,7 @@ TEST(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
   };
   for (const auto& c : cases) {
     char pv[kMaxPvText];
-    const int v = SearchAfter(kQueenUp, c.game, c.pathText, pv);
+    const int v = SearchAfter(*this, kQueenUp, c.game, c.pathText, pv);
     if (c.drawn)
       EXPECT_EQ(v, 0) << c.game << " | " << c.pathText;
     else
@@ -109,25 +114,25 @@ TEST(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
   }
 }
 
-TEST(SearchRepetition, RepeatedRootIsStillSearched) {
+TEST_F(SearchRepetition, RepeatedRootIsStillSearched) {
   // The game has been at the root's position before; the root finds its move all the same.
   char pv[kMaxPvText];
-  const int v = SearchAfter(kQueenUp, "a1b1 e8d8 b1a1 d8e8", "", pv);
+  const int v = SearchAfter(*this, kQueenUp, "a1b1 e8d8 b1a1 d8e8", "", pv);
   EXPECT_GT(v, 500);
   EXPECT_NE(pv[0], 0);
 }
 
-TEST(SearchRepetition, MoveBackToAnEarlierGamePositionIsADraw) {
+TEST_F(SearchRepetition, MoveBackToAnEarlierGamePositionIsADraw) {
   // After Nf3 Nf6 Ng1 the reply Ng8 repeats the start position, entry 0 of the game's key
   // list: the search of that child scores exactly 0.
   char pv[kMaxPvText];
-  EXPECT_EQ(SearchAfter(fix::kStart, "g1f3 g8f6 f3g1", "f6g8", pv), 0);
+  EXPECT_EQ(SearchAfter(*this, fix::kStart, "g1f3 g8f6 f3g1", "f6g8", pv), 0);
 }
 
 // Checked with stockfish: with the clock at 99 only a capture or pawn move keeps a won game
 // (it plays e2e3 here, a king move with the clock at 0), a quiet move draws, and a mate on
 // the hundredth half-move still counts.
-TEST(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
+TEST_F(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   const struct {
     const char* fen;
     int depth;
@@ -142,13 +147,13 @@ TEST(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   };
   for (const auto& c : cases) {
     SetUpGame(c.fen);
-    const int score = gSearch.SearchFixedDepth(c.depth);
+    const int score = worker.SearchFixedDepth(c.depth);
     if (c.score == 1) {
       EXPECT_GT(score, 500) << c.fen;
     } else {
       EXPECT_EQ(score, c.score) << c.fen;
     }
-    const std::string best = gSearch.bestMoveText;
+    const std::string best = worker.bestMoveText;
     if (std::string(c.best) == "pawn") {
       EXPECT_TRUE(best == "e2e3" || best == "e2e4") << c.fen << ": " << best;
     } else if (c.best[0]) {
@@ -157,31 +162,31 @@ TEST(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   }
 }
 
-TEST(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
+TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
   const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos6};
   for (const char* fen : fens) {
     SetUpGame(fen);
-    gSearch.SearchFixedDepth(6);
-    const uint64_t nodes = gSearch.nodes;
-    const std::string best = gSearch.bestMoveText, pv = gSearch.completedPv;
+    worker.SearchFixedDepth(6);
+    const uint64_t nodes = worker.nodes;
+    const std::string best = worker.bestMoveText, pv = worker.completedPv;
     SetUpGame(fen);
-    gSearch.SearchFixedDepth(6);
-    EXPECT_EQ(gSearch.nodes, nodes) << fen;
-    EXPECT_EQ(gSearch.bestMoveText, best) << fen;
-    EXPECT_EQ(gSearch.completedPv, pv) << fen;
+    worker.SearchFixedDepth(6);
+    EXPECT_EQ(worker.nodes, nodes) << fen;
+    EXPECT_EQ(worker.bestMoveText, best) << fen;
+    EXPECT_EQ(worker.completedPv, pv) << fen;
     EXPECT_GT(nodes, 0u);
     EXPECT_EQ(pv.substr(0, best.size() + 1), best + " ") << fen;
   }
 }
 
-TEST(SearchDeterminism, PonderMoveIsTheSecondMoveOfTheLastPV) {
+TEST_F(SearchDeterminism, PonderMoveIsTheSecondMoveOfTheLastPV) {
   SetUpGame(fix::kStart);
-  gSearch.SearchFixedDepth(5);
-  const std::string pv = gSearch.completedPv;
+  worker.SearchFixedDepth(5);
+  const std::string pv = worker.completedPv;
   const size_t sp = pv.find(' ');
   ASSERT_NE(sp, std::string::npos);
-  EXPECT_EQ(pv.substr(0, sp), gSearch.bestMoveText);
-  EXPECT_EQ(pv.substr(sp + 1, pv.find(' ', sp + 1) - sp - 1), gSearch.ponderText);
+  EXPECT_EQ(pv.substr(0, sp), worker.bestMoveText);
+  EXPECT_EQ(pv.substr(sp + 1, pv.find(' ', sp + 1) - sp - 1), worker.ponderText);
 }
 
 }  // namespace

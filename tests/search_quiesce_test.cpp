@@ -7,15 +7,17 @@
 
 namespace {
 
-using search::SetUpSearch;
-
-Position& B() { return gSearch.searchPosition; }
-
 struct Snapshot {
   std::string fen;
   u64 key;
 };
-Snapshot TakeSnapshot() { return {B().GetFen(), B().GetHash()}; }
+
+class SearchQuiesce : public search::EngineTest {
+ public:
+  Position& B() { return worker.searchPosition; }
+  Snapshot TakeSnapshot() { return {B().GetFen(), B().GetHash()}; }
+};
+
 void ExpectSame(const Snapshot& a, const Snapshot& b) {
   EXPECT_EQ(a.fen, b.fen);
   EXPECT_EQ(a.key, b.key);
@@ -26,53 +28,53 @@ void ExpectSame(const Snapshot& a, const Snapshot& b) {
 const char* const kPawnTakesQueen = "4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1";
 const char* const kPinnedKnight = "4r1k1/8/8/8/3q4/8/4N3/4K3 w - - 0 1";
 
-TEST(SearchQuiesce, StandPatAtOrAboveBetaReturnsTheEvaluation) {
+TEST_F(SearchQuiesce, StandPatAtOrAboveBetaReturnsTheEvaluation) {
   SetUpSearch(kPawnTakesQueen);
   const Snapshot before = TakeSnapshot();
   const int e = B().Evaluate(-29000, -28000);
-  EXPECT_EQ(gSearch.Quiesce(-29000, -28000), e);
-  EXPECT_EQ(gSearch.ply, 0);
-  EXPECT_EQ(gSearch.selDepth, 0);  // nothing pushed
+  EXPECT_EQ(worker.Quiesce(-29000, -28000), e);
+  EXPECT_EQ(worker.ply, 0);
+  EXPECT_EQ(worker.selDepth, 0);  // nothing pushed
   ExpectSame(before, TakeSnapshot());
 }
 
-TEST(SearchQuiesce, WinningCaptureIsSearchedAndTheBoardRestored) {
+TEST_F(SearchQuiesce, WinningCaptureIsSearchedAndTheBoardRestored) {
   SetUpSearch(kPawnTakesQueen);
   const Snapshot before = TakeSnapshot();
   const int e = B().Evaluate(-29000, 29000);
-  const int q = gSearch.Quiesce(-29000, 29000);
+  const int q = worker.Quiesce(-29000, 29000);
   EXPECT_GT(q, e + 500);  // the queen is won
-  EXPECT_EQ(gSearch.ply, 0);
-  EXPECT_GE(gSearch.selDepth, 2);
+  EXPECT_EQ(worker.ply, 0);
+  EXPECT_GE(worker.selDepth, 2);
   ExpectSame(before, TakeSnapshot());
 }
 
-TEST(SearchQuiesce, CaptureLeavingTheKingAttackedIsSkipped) {
+TEST_F(SearchQuiesce, CaptureLeavingTheKingAttackedIsSkipped) {
   SetUpSearch(kPinnedKnight);
   const Snapshot before = TakeSnapshot();
   const int e = B().Evaluate(-29000, 29000);
-  EXPECT_EQ(gSearch.Quiesce(-29000, 29000), e);
+  EXPECT_EQ(worker.Quiesce(-29000, 29000), e);
   ExpectSame(before, TakeSnapshot());
 }
 
-TEST(SearchQuiesce, PathLimitAndStopReturnTheEvaluationWithoutANode) {
+TEST_F(SearchQuiesce, PathLimitAndStopReturnTheEvaluationWithoutANode) {
   for (int testCase = 0; testCase < 2; testCase++) {
     SetUpSearch(kPawnTakesQueen);
     if (testCase == 0)
-      gSearch.ply = 64;
+      worker.ply = 64;
     else
-      gSearch.stop.store(1);
+      worker.stop.store(1);
     const int e = B().Evaluate(-29000, 29000);
-    EXPECT_EQ(gSearch.Quiesce(-29000, 29000), e) << testCase;
-    EXPECT_EQ(gSearch.nodes, 0u) << testCase;
+    EXPECT_EQ(worker.Quiesce(-29000, 29000), e) << testCase;
+    EXPECT_EQ(worker.nodes, 0u) << testCase;
   }
-  gSearch.stop.store(0);
-  gSearch.ply = 0;
+  worker.stop.store(0);
+  worker.ply = 0;
 }
 
-TEST(SearchQuiesce, LowerBoundAboveEverythingIsKept) {
+TEST_F(SearchQuiesce, LowerBoundAboveEverythingIsKept) {
   SetUpSearch(kPinnedKnight);
-  EXPECT_EQ(gSearch.Quiesce(5000, 6000), 5000);  // fail-soft only upwards
+  EXPECT_EQ(worker.Quiesce(5000, 6000), 5000);  // fail-soft only upwards
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 namespace {
 
+class SearchTactics : public search::EngineTest {};
+
 struct Tactic {
   const char* fen;
   const char* best;  // coordinate text of the known winning move
@@ -61,17 +63,17 @@ const Tactic kTactics[] = {
     {"1b5k/7P/p1p2np1/2P2p2/PP3P2/4RQ1R/q2r3P/6K1 w - -", "e3e8", "WAC.049"},               // Re8+
 };
 
-TEST(SearchTactics, WinAtChessFoundAtDepthEight) {
+TEST_F(SearchTactics, WinAtChessFoundAtDepthEight) {
   int total = 0, hits = 0;
   std::string misses;
   for (const Tactic& t : kTactics) {
-    search::SetUpGame(t.fen);
-    gSearch.SearchFixedDepth(8);
+    SetUpGame(t.fen);
+    worker.SearchFixedDepth(8);
     total++;
-    if (gSearch.bestMoveText == std::string(t.best))
+    if (worker.bestMoveText == std::string(t.best))
       hits++;
     else
-      misses += std::string(" ") + t.id + " (played " + gSearch.bestMoveText + ")";
+      misses += std::string(" ") + t.id + " (played " + worker.bestMoveText + ")";
   }
   if (!misses.empty()) std::printf("tactics missed:%s\n", misses.c_str());
   EXPECT_GE(hits * 10, total * 9) << hits << " of " << total << "; missed:" << misses;

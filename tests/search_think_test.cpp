@@ -9,19 +9,21 @@
 
 namespace {
 
-TEST(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
+class SearchThink : public search::EngineTest {};
+
+TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
   const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5,
                         fix::kPos6};
   int withPonder = 0;
   for (const char* fen : fens) {
     for (int limit = 1; limit <= 12; limit++) {
-      search::SetUpGame(fen);
-      gSearch.timeLimit = limit;  // ms: the stop falls inside some iteration
-      gSearch.depthLimit = 0;
-      gSearch.silent = 1;
-      gSearch.Think();
-      gSearch.silent = 0;
-      const std::string best = gSearch.bestMoveText, ponder = gSearch.ponderText;
+      SetUpGame(fen);
+      worker.timeLimit = limit;  // ms: the stop falls inside some iteration
+      worker.depthLimit = 0;
+      worker.silent = 1;
+      worker.Think();
+      worker.silent = 0;
+      const std::string best = worker.bestMoveText, ponder = worker.ponderText;
       Position d;
       d.SetFen(fen);
       d.GenerateLegal();
@@ -33,7 +35,7 @@ TEST(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
     }
   }
   EXPECT_GT(withPonder, 0);
-  gSearch.timeLimit = 0;
+  worker.timeLimit = 0;
 }
 
 }  // namespace

@@ -5,23 +5,27 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/types.h"
 #include "engine_process.h"
+#include "search/engine.h"
 #include "uci/go_command.h"
+#include "uci/time_manager.h"
 #include "uci/uci.h"
 
 namespace {
 
 GoCommand Parse(const char* args) {
-  static UciProtocol uci;  // large buffer: one for the whole file
-  strncpy(uci.line, args, sizeof uci.line - 1);
-  uci.lineStart = 1;
+  Engine engine;  // the reader drives an engine; only the line is read here
+  std::unique_ptr<UciProtocol> uci(new UciProtocol(engine));  // large buffer: on the heap
+  strncpy(uci->line, args, sizeof uci->line - 1);
+  uci->lineStart = 1;
   GoCommand o;
-  ReadGoCommand(uci, o);
+  ReadGoCommand(*uci, o);
   return o;
 }
 

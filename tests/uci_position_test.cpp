@@ -1,16 +1,18 @@
-// The position, setoption and ucinewgame commands: the game board they leave (in this
-// process's own search object) and what the binary answers for positions it refuses.
+// The position, setoption and ucinewgame commands: the game board they leave (in an
+// engine of the test's own) and what the binary answers for positions it refuses.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/move_text.h"
 #include "engine_process.h"
 #include "fixtures.h"
-#include "search/search_worker.h"
+#include "search/engine.h"
 #include "uci/go_command.h"
+#include "uci/time_manager.h"
 #include "uci/uci.h"
 
 namespace {
@@ -20,9 +22,11 @@ namespace {
 const char* const kLongFen =
     "rnbqkbnr/p1p1p1p1/p1p1p1p1/1p1pP1P1/P1P1P1P1/1P1P1P1P/P1P1P1P1/RNBQKBNR w KQkq d6 0 1";
 
-// Runs one command line of the given handler on a UciProtocol of its own.
+// Runs one command line of the given handler on a UciProtocol of its own, driving an engine
+// of its own.
 class Commands : public ::testing::Test {
  protected:
+  Commands() : uciBuffer(new UciProtocol(engine)), uci_(*uciBuffer) {}
   void Run(void (UciProtocol::*handler)(), const std::string& args) {
     strncpy(uci_.line, args.c_str(), sizeof uci_.line - 1);
     uci_.line[sizeof uci_.line - 1] = 0;
@@ -32,19 +36,15 @@ class Commands : public ::testing::Test {
   void PositionCommand(const std::string& args) { Run(&UciProtocol::PositionCommand, args); }
   void SetOption(const std::string& args) { Run(&UciProtocol::SetOption, args); }
   // Placement and side to move of the game board.
-  static std::string Board() {
-    std::string f = gSearch.gamePosition.GetFen();
+  std::string Board() {
+    std::string f = engine.game.position.GetFen();
     size_t sp = f.find(' ');
     return f.substr(0, sp + 2);
   }
-  void TearDown() override {
-    uci_.moveOverhead = kOverheadDefault;
-    gSearch.hashTable.Resize(32);
-    Run(&UciProtocol::NewGame, "");
-  }
-  static UciProtocol uci_;
+  Engine engine;
+  std::unique_ptr<UciProtocol> uciBuffer;  // large buffer: on the heap
+  UciProtocol& uci_;
 };
-UciProtocol Commands::uci_;
 
 TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
   const struct {
@@ -70,9 +70,9 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
   for (const auto& c : cases) {
     PositionCommand(c.args);
     EXPECT_EQ(Board(), c.PieceTypeOn) << c.args;
-    EXPECT_EQ(gameKeyCount, c.gameKeyCount) << c.args;
-    EXPECT_EQ(gameKeys[gameKeyCount], gSearch.gamePosition.GetHash()) << c.args;
-    EXPECT_STREQ(gSearch.searchPosition.GetFen(), gSearch.gamePosition.GetFen())
+    EXPECT_EQ(engine.game.keys.count, c.gameKeyCount) << c.args;
+    EXPECT_EQ(engine.game.keys.keys[engine.game.keys.count], engine.game.position.GetHash()) << c.args;
+    EXPECT_STREQ(engine.MainWorker().searchPosition.GetFen(), engine.game.position.GetFen())
         << c.args;
     EXPECT_EQ(uci_.unplayableReason, nullptr) << c.args;
   }
@@ -91,7 +91,7 @@ TEST_F(Commands, MovesWithoutAStartContinueFromTheGameBoard) {
   PositionCommand("startpos moves e2e4");
   PositionCommand("moves e7e5");
   EXPECT_EQ(Board(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w");
-  EXPECT_EQ(gameKeyCount, 1);  // the key list restarts from the position before e7e5
+  EXPECT_EQ(engine.game.keys.count, 1);  // the key list restarts from the position before e7e5
 }
 
 // The half-move clock comes from the FEN (0 without the field) and follows the game's moves:
@@ -115,14 +115,14 @@ TEST_F(Commands, HalfMoveClockFollowsTheGame) {
   };
   for (const auto& c : cases) {
     for (const std::string& cmd : c.commands) PositionCommand(cmd);
-    EXPECT_EQ(gSearch.gamePosition.rule50, c.clock) << c.commands.back();
-    EXPECT_EQ(gSearch.searchPosition.rule50, c.clock) << c.commands.back();
+    EXPECT_EQ(engine.game.position.rule50, c.clock) << c.commands.back();
+    EXPECT_EQ(engine.MainWorker().searchPosition.rule50, c.clock) << c.commands.back();
   }
 }
 
 TEST_F(Commands, LongFenKeepsItsEnPassantSquare) {
   PositionCommand(std::string("fen ") + kLongFen);
-  std::string f = gSearch.gamePosition.GetFen();
+  std::string f = engine.game.position.GetFen();
   EXPECT_EQ(f.substr(f.size() - 3), "d6 ") << f;
   EXPECT_EQ(f.substr(0, 71), std::string(kLongFen, 71));
   EXPECT_NE(uci_.unplayableReason, nullptr);
@@ -139,7 +139,7 @@ TEST_F(Commands, PromotedPiecesBeyondWhatPawnsCanGiveAreRefused) {
   EXPECT_STREQ(uci_.unplayableReason, "too many white promoted pieces");
   PositionCommand("fen 4k3/P7/8/8/8/NNNNNNN1/NN6/4K3 w - - 0 1 moves a7a8n");
   EXPECT_EQ(uci_.unplayableReason, nullptr);
-  EXPECT_EQ(gSearch.gamePosition.pieceCount[kKnight], 10);
+  EXPECT_EQ(engine.game.position.pieceCount[kKnight], 10);
 }
 
 TEST_F(Commands, OverlongFenTextIsCutWithoutHarm) {
@@ -164,7 +164,7 @@ TEST_F(Commands, HashOptionSizesTheTable) {
   };
   for (const auto& c : cases) {
     SetOption(c.args);
-    EXPECT_EQ(gSearch.hashTable.buckets, c.buckets) << c.args;
+    EXPECT_EQ(engine.table.buckets, c.buckets) << c.args;
   }
 }
 
@@ -181,26 +181,26 @@ TEST_F(Commands, MoveOverheadOptionIsReadAndClamped) {
   };
   for (const auto& c : cases) {
     SetOption(c.args);
-    EXPECT_EQ(uci_.moveOverhead, c.overhead) << c.args;
+    EXPECT_EQ(engine.moveOverhead, c.overhead) << c.args;
   }
 }
 
 TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
   SetOption("name Hash value 8");
   for (bool viaNewGame : {false, true}) {
-    gSearch.hashTable.NewSearch();
+    engine.table.NewSearch();
     const u64 key = 0x123456789abcdefull;
     u32 data = 0, move = 0;
-    gSearch.hashTable.Probe(key, data, move);
-    gSearch.hashTable.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234);
+    engine.table.Probe(key, data, move);
+    engine.table.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234);
     if (viaNewGame)
       Run(&UciProtocol::NewGame, "");
     else
       SetOption("name Clear Hash");
-    EXPECT_EQ(gSearch.hashTable.age.load(), 0);
-    EXPECT_EQ(gSearch.hashTable.buckets, 131071);
+    EXPECT_EQ(engine.table.age.load(), 0);
+    EXPECT_EQ(engine.table.buckets, 131071);
     data = move = 0;
-    gSearch.hashTable.Probe(key, data, move);
+    engine.table.Probe(key, data, move);
     EXPECT_EQ(data, 0u);
     EXPECT_EQ(move, 0u);
   }
@@ -208,12 +208,12 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
 
 TEST_F(Commands, NewGameSetsTheStartPositionAndLeavesTheSearchBoard) {
   PositionCommand("startpos moves e2e4");
-  gSearch.searchPosition.SetFen(fix::kKiwipete);
-  const std::string search = gSearch.searchPosition.GetFen();
+  engine.MainWorker().searchPosition.SetFen(fix::kKiwipete);
+  const std::string search = engine.MainWorker().searchPosition.GetFen();
   Run(&UciProtocol::NewGame, "");
   EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
-  EXPECT_EQ(gameKeyCount, 0);
-  EXPECT_EQ(search, gSearch.searchPosition.GetFen());
+  EXPECT_EQ(engine.game.keys.count, 0);
+  EXPECT_EQ(search, engine.MainWorker().searchPosition.GetFen());
   EXPECT_EQ(uci_.ready, 1);
 }
 

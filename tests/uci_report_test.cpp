@@ -17,7 +17,8 @@
 #include "engine_process.h"
 #include "fixtures.h"
 #include "search/search_worker.h"
-#include "tools/bench.h"
+#include "search/bench.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -321,8 +322,8 @@ TEST(WallClock, MoveOverheadShortensAMovetimeSearch) {
 }
 
 TEST(EngineBench, PrintsTheSignatureOfTheCoreBench) {
-  const BenchResult r = Bench(2, 4, nullptr);
-  gSearch.hashTable.Resize(kDefaultHashMb);
+  Engine engine;
+  const BenchResult r = Bench(engine, 2, 4, nullptr);
   EngineProcess e("", {"bench", "2", "4"});
   std::vector<std::string> seen;
   ASSERT_TRUE(e.ReadToEof(Ms(60000), &seen));

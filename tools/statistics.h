@@ -1,6 +1,9 @@
 // Branching factors of the iterative deepening, from the per-depth search statistics.
 #pragma once
 
-// (ClearStats, which zeroes them, is declared with the statistics in search/worker.h.)
-// Prints "BF[i] = ratio" for each depth i whose totals at i and i + 1 are both non-zero.
-void PrintBranchingFactors();
+#include "board/output.h"
+#include "search/search_worker.h"
+
+// Prints "BF[i] = ratio" to out for each depth i whose totals in stats at i and i + 1 are both
+// non-zero.
+void PrintBranchingFactors(const SearchStats& stats, const OutputSink& out);

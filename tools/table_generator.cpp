@@ -47,26 +47,26 @@ u64 AFileEntry(int occ, int r) {
 unsigned long High32(u64 x) { return (unsigned long)u32(x >> 32); }
 unsigned long Low32(u64 x) { return (unsigned long)u32(x); }
 
-void WriteDiagonalMasks(const char* name, bool anti) {
-  LogPrint("const u64 %s[64] = { \n", name);
+void WriteDiagonalMasks(const OutputSink& logSink, const char* name, bool anti) {
+  logSink.LogPrint("const u64 %s[64] = { \n", name);
   for (int s = 0; s < 64; s++) {
     u64 m = Diagonal(s, anti);
-    LogPrint("\t 0x%08lx%08lxull,\n", High32(m), Low32(m));
+    logSink.LogPrint("\t 0x%08lx%08lxull,\n", High32(m), Low32(m));
   }
-  LogPrint("};\n");
+  logSink.LogPrint("};\n");
 }
 
-void WriteTable64x8(const char* name, u64 (*source)(int occ, int i)) {
-  LogPrint("const u64 %s[64][8] = { // [occ64][file] \n", name);
+void WriteTable64x8(const OutputSink& logSink, const char* name, u64 (*source)(int occ, int i)) {
+  logSink.LogPrint("const u64 %s[64][8] = { // [occ64][file] \n", name);
   for (int occ = 0; occ < 64; occ++) {
-    LogPrint("\t{ ");
+    logSink.LogPrint("\t{ ");
     for (int i = 0; i < 8; i++) {
       u64 v = source(occ, i);
-      LogPrint("0x%08lx%08lxull,", High32(v), Low32(v));
+      logSink.LogPrint("0x%08lx%08lxull,", High32(v), Low32(v));
     }
-    LogPrint("},\n");
+    logSink.LogPrint("},\n");
   }
-  LogPrint("};\n");
+  logSink.LogPrint("};\n");
 }
 
 u64 FillUpEntry(int occ, int f) { return u64(RankAttacks(occ, f)) * 0x0101010101010101ull; }
@@ -74,17 +74,17 @@ u64 FillUpEntry(int occ, int f) { return u64(RankAttacks(occ, f)) * 0x0101010101
 }  // namespace
 
 void GenerateAttackTables() {
-  logEnabled = 1;
-  WriteDiagonalMasks("diagonalMask", false);
-  WriteDiagonalMasks("antidiagMask", true);
-  LogPrint("const u8 firstRankAttacks[64][8] = { // [occ64][file] \n");
+  OutputSink logSink;
+  logSink.logEnabled = 1;
+  WriteDiagonalMasks(logSink, "diagonalMask", false);
+  WriteDiagonalMasks(logSink, "antidiagMask", true);
+  logSink.LogPrint("const u8 firstRankAttacks[64][8] = { // [occ64][file] \n");
   for (int occ = 0; occ < 64; occ++) {
-    LogPrint("\t{  // occ == %d \n", occ);
-    for (int f = 0; f < 8; f++) LogPrint("0x%02x,", RankAttacks(occ, f));
-    LogPrint("\t},\n");
+    logSink.LogPrint("\t{  // occ == %d \n", occ);
+    for (int f = 0; f < 8; f++) logSink.LogPrint("0x%02x,", RankAttacks(occ, f));
+    logSink.LogPrint("\t},\n");
   }
-  LogPrint("};\n");
-  WriteTable64x8("fillUpAttacks", FillUpEntry);
-  WriteTable64x8("aFileAttacks", AFileEntry);
-  logEnabled = 0;
+  logSink.LogPrint("};\n");
+  WriteTable64x8(logSink, "fillUpAttacks", FillUpEntry);
+  WriteTable64x8(logSink, "aFileAttacks", AFileEntry);
 }

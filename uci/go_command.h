@@ -1,6 +1,6 @@
-// The go command's values and the time budget computed from them.
+// The go command: its values as read from the line.
 #pragma once
-#include "uci/search_thread.h"
+#include "search/search_limits.h"
 
 class UciProtocol;
 
@@ -25,13 +25,3 @@ struct GoCommand {
 int ParseInt(const char* text);
 // Reads the rest of the current line of `uci` as the arguments of go.
 void ReadGoCommand(UciProtocol& uci, GoCommand& goCommand);
-
-// The Move Overhead option: milliseconds of the side's clock that a budget leaves for the
-// move to reach the controller.
-enum { kOverheadDefault = 50, kOverheadMin = 0, kOverheadMax = 5000 };
-
-// Depth limit, node limit and time budget for the side to move `color`. A movetime plans at
-// most movetime - overhead; a clock never has its last `overhead` ms touched. When that
-// side's clock or a movetime was given the budget is at least 1 ms; without either there is
-// no time limit. Leaves goTime and the root moves alone.
-SearchLimits ComputeLimits(const GoCommand& goCommand, int color, int overhead);

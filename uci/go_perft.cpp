@@ -4,12 +4,10 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "board/output.h"
 #include "board/move_text.h"
-#include "search/search_worker.h"
+#include "search/engine.h"
 #include "search/perft.h"
 #include "uci/go_command.h"
-#include "uci/search_thread.h"
 #include "uci/uci.h"
 
 namespace {
@@ -24,7 +22,10 @@ const char* MoveWord(UciProtocol& uci) {
   return t;
 }
 
-void Line(Move m, u64 n) { Print("%s: %" PRIu64 "\n", MoveText(m), n); }
+// One line of the count; context is the engine's output sink.
+void Line(Move m, u64 n, void* context) {
+  static_cast<const OutputSink*>(context)->Print("%s: %" PRIu64 "\n", MoveText(m), n);
+}
 
 }  // namespace
 
@@ -36,19 +37,19 @@ bool GoPerft(UciProtocol& uci) {
   const int searchDepth = ParseInt(MoveWord(uci));
   while (uci.NextToken()) {
   }
-  WaitForIdleSearch();  // from here on the game board is the main thread's alone
+  uci.engine.threads.WaitForIdleSearch();  // from here on the game board is the main thread's alone
   if (searchDepth < 1 || searchDepth > kMaxPerftGo) {
-    Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
+    uci.engine.output.Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
     return true;
   }
   u64 total = 0;
   if (!uci.unplayableReason) {
     // A copy: the count never disturbs the game board or its move list.
-    static Position d;
+    Position d;
     d.sideToMove = kWhite;
-    d.SetFen(gSearch.gamePosition.GetFen());
-    total = Divide(d, searchDepth, false, Line);
+    d.SetFen(uci.engine.game.position.GetFen());
+    total = Divide(d, searchDepth, false, Line, &uci.engine.output);
   }
-  Print("\nNodes searched: %" PRIu64 "\n\n", total);
+  uci.engine.output.Print("\nNodes searched: %" PRIu64 "\n\n", total);
   return true;
 }

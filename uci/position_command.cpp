@@ -2,12 +2,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "board/move_text.h"
-#include "search/thread_pool.h"
-#include "search/search_worker.h"
+#include "search/engine.h"
 #include "uci/go_command.h"
-#include "uci/search_thread.h"
-#include "board/output.h"
 #include "uci/uci.h"
 
 namespace {
@@ -21,13 +17,9 @@ enum { kOptionSize = 128 };
 const char* const kStartposFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // The set-up of the game board done by position and ucinewgame.
-void SetUpGamePosition(const char* text) {
-  Position& d = gSearch.gamePosition;
-  d.sideToMove = kWhite;
-  d.SetFen(text);
-  d.GenerateLegal();
-  StartGameKeys(d.GetHash());
-  gSearch.stop.store(1, std::memory_order_relaxed);
+void SetUpGamePosition(Engine& engine, const char* text) {
+  engine.game.SetUp(text);
+  engine.threads.stop.store(1, std::memory_order_relaxed);
 }
 
 // Appends s to the text buffer, cutting at its size.
@@ -56,7 +48,7 @@ const char* NextWord(UciProtocol& uci) {
 }  // namespace
 
 void UciProtocol::PositionCommand() {
-  WaitForIdleSearch();
+  engine.threads.WaitForIdleSearch();
   char text[kPositionTextSize] = "";
   int32_t keptRule50 = -1;  // the game board's clock when the moves continue from it
   const char* t = NextWord(*this);
@@ -78,16 +70,16 @@ void UciProtocol::PositionCommand() {
     }
     if (!p) p = NextWord(*this);
   } else {
-    AppendText(text, gSearch.gamePosition.GetFen());
-    keptRule50 = gSearch.gamePosition.rule50;  // the text carries no half-move clock
+    AppendText(text, engine.game.position.GetFen());
+    keptRule50 = engine.game.position.rule50;  // the text carries no half-move clock
     p = t;
   }
 
-  SetUpGamePosition(kStartFen);
-  Position& d = gSearch.gamePosition;
+  SetUpGamePosition(engine, kStartFen);
+  Position& d = engine.game.position;
   d.SetFen(text);
   if (keptRule50 >= 0) d.rule50 = keptRule50;
-  StartGameKeys(d.GetHash());
+  engine.game.keys.Start(d.GetHash());
   unplayableReason = d.UnplayableReason();
 
   if (!p) p = NextWord(*this);
@@ -98,29 +90,31 @@ void UciProtocol::PositionCommand() {
     bool keepPlaying = unplayableReason == nullptr;  // no move is tried on a board the generator cannot trust
     while ((m = NextWord(*this)) != nullptr) {
       if (!keepPlaying) continue;
-      if (gSearch.PlayMoveText(m) == -1) {
-        LogPrint("Error en Movimiento %s\n", m);
-        Print("info string illegal move %s\n", m);
+      if (engine.game.PlayMoveText(m) == -1) {
+        engine.output.LogPrint("Error en Movimiento %s\n", m);
+        engine.output.Print("info string illegal move %s\n", m);
         keepPlaying = false;
       }
     }
   }
-  gSearch.searchPosition.SetFen(d.GetFen());
-  gSearch.searchPosition.rule50 = d.rule50;
-  if (unplayableReason) Print("info string position not playable: %s\n", unplayableReason);
+  SearchWorker& worker = engine.MainWorker();
+  worker.searchPosition.SetFen(d.GetFen());
+  worker.searchPosition.rule50 = d.rule50;
+  if (unplayableReason)
+    engine.output.Print("info string position not playable: %s\n", unplayableReason);
 }
 
 void UciProtocol::NewGame() {
   ready = 0;
-  WaitForIdleSearch();
-  SetUpGamePosition(kStartFen);
+  engine.threads.WaitForIdleSearch();
+  SetUpGamePosition(engine, kStartFen);
   unplayableReason = nullptr;
-  gSearch.hashTable.Clear();
+  engine.NewGame();
   ready = 1;
 }
 
 void UciProtocol::SetOption() {
-  WaitForIdleSearch();
+  engine.threads.WaitForIdleSearch();
   const char* t = NextWord(*this);
   if (!t || strcmp(t, "name") != 0) return;
   char name[kOptionSize];
@@ -132,20 +126,20 @@ void UciProtocol::SetOption() {
   if (strcmp(value, "value") == 0) Copy(value, NextWord(*this), kOptionSize);
 
   if (strcmp(name, "clear") == 0 && strcmp(value, "hash") == 0) {
-    gSearch.hashTable.Clear();
+    engine.table.Clear();
   } else if (strcmp(name, "hash") == 0) {
     const int requestedMb = ParseInt(value);
-    const int inUseMb = gSearch.hashTable.Resize(requestedMb);
+    const int inUseMb = engine.SetHash(requestedMb);
     // Silent when the size asked for is the size in use; otherwise say what it is.
-    if (inUseMb != requestedMb) Print("info string Hash: %d MB\n", inUseMb);
+    if (inUseMb != requestedMb) engine.output.Print("info string Hash: %d MB\n", inUseMb);
   } else if (strcmp(name, "threads") == 0 || strcmp(name, "multipv") == 0) {
     // Out of range is clamped; the search thread is idle, and so are the helpers.
     if (!value[0]) return;
     int v = ParseInt(value);
     if (strcmp(name, "threads") == 0) {
-      SetThreadCount(v < 1 ? 1 : v > kMaxThreads ? int(kMaxThreads) : v);
+      engine.SetThreads(v < 1 ? 1 : v > kMaxThreads ? int(kMaxThreads) : v);
     } else {
-      gSearch.multiPV = v < 1 ? 1 : v > kMaxMultiPv ? int(kMaxMultiPv) : v;
+      engine.SetMultiPv(v < 1 ? 1 : v > kMaxMultiPv ? int(kMaxMultiPv) : v);
     }
   } else if (strcmp(name, "move") == 0 && strcmp(value, "overhead") == 0) {
     // Two words of name: the value comes after them. Out of range is clamped.
@@ -156,6 +150,6 @@ void UciProtocol::SetOption() {
     if (strcmp(keyword, "value") == 0) numberText = NextWord(*this);
     if (!numberText || !numberText[0]) return;
     const int v = ParseInt(numberText);
-    moveOverhead = v < kOverheadMin ? kOverheadMin : v > kOverheadMax ? kOverheadMax : v;
+    engine.moveOverhead = v < kOverheadMin ? kOverheadMin : v > kOverheadMax ? kOverheadMax : v;
   }
 }

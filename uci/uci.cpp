@@ -4,25 +4,19 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "search/thread_pool.h"
-#include "search/search_worker.h"
+#include "search/engine.h"
 #include "uci/go_command.h"
-#include "uci/search_thread.h"
-#include "board/output.h"
 
 namespace {
-
-enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
-
-// Tokenizer state: there is only one reader, the main thread.
-const char* cursor = nullptr;
-char token[kTokenSize];
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-UciProtocol::UciProtocol() : moveOverhead(kOverheadDefault) { memset(line, 0, sizeof line); }
+UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine) {
+  memset(line, 0, sizeof line);
+  token[0] = 0;
+}
 
 UciProtocol::~UciProtocol() {}
 
@@ -66,7 +60,7 @@ const char* UciProtocol::RestOfLine() const {
 
 void UciProtocol::Loop() {
   while (ReadLine(stdin)) {
-    LogPrint("%s\n", line);
+    engine.output.LogPrint("%s\n", line);
     lineStart = 1;
     const char* t;
     while ((t = NextToken()) != nullptr) {
@@ -77,16 +71,16 @@ void UciProtocol::Loop() {
 
 namespace {
 
-void PrintIdAndOptions() {
-  Print("id name Quorvin 0.9.8\nid author Dornavel\n");
-  Print("option name Hash type spin default 32 min 4 max 8192\n");
-  Print("option name Clear Hash type button\n");
-  Print("option name Ponder type check default false\n");
-  Print("option name Move Overhead type spin default %d min %d max %d\n", kOverheadDefault,
+void PrintIdAndOptions(const OutputSink& out) {
+  out.Print("id name Quorvin 0.9.8\nid author Dornavel\n");
+  out.Print("option name Hash type spin default 32 min 4 max 8192\n");
+  out.Print("option name Clear Hash type button\n");
+  out.Print("option name Ponder type check default false\n");
+  out.Print("option name Move Overhead type spin default %d min %d max %d\n", kOverheadDefault,
         kOverheadMin, kOverheadMax);
-  Print("option name Threads type spin default 1 min 1 max %d\n", int(kMaxThreads));
-  Print("option name MultiPV type spin default 1 min 1 max %d\n", int(kMaxMultiPv));
-  Print("uciok\n");
+  out.Print("option name Threads type spin default 1 min 1 max %d\n", int(kMaxThreads));
+  out.Print("option name MultiPV type spin default 1 min 1 max %d\n", int(kMaxMultiPv));
+  out.Print("uciok\n");
 }
 
 }  // namespace
@@ -98,16 +92,16 @@ bool UciProtocol::Execute(const char* keyword) {
     void (*action)(UciProtocol&);
     bool keepsRestOfLine;
   } commands[] = {
-      {"uci", [](UciProtocol&) { PrintIdAndOptions(); }, true},
+      {"uci", [](UciProtocol& u) { PrintIdAndOptions(u.engine.output); }, true},
       {"debug", [](UciProtocol& u) { u.Debug(); }, false},
       {"isready", [](UciProtocol& u) { u.IsReady(); }, true},
       {"setoption", [](UciProtocol& u) { u.SetOption(); }, true},
       {"ucinewgame", [](UciProtocol& u) { u.NewGame(); }, true},
       {"position", [](UciProtocol& u) { u.PositionCommand(); }, true},
       {"go", [](UciProtocol& u) { u.Go(); }, true},
-      {"stop", [](UciProtocol&) { WaitForIdleSearch(); }, true},
-      {"ponderhit", [](UciProtocol&) { EndPonder(); }, true},
-      {"quit", [](UciProtocol&) { ExitProcess(); }, true},
+      {"stop", [](UciProtocol& u) { u.engine.threads.WaitForIdleSearch(); }, true},
+      {"ponderhit", [](UciProtocol& u) { u.engine.threads.EndPonder(); }, true},
+      {"quit", [](UciProtocol& u) { ExitProcess(u.engine); }, true},
   };
   if (keyword[0] == 0) return true;  // one separator of a run
   for (const auto& c : commands) {
@@ -116,30 +110,30 @@ bool UciProtocol::Execute(const char* keyword) {
       return c.keepsRestOfLine;
     }
   }
-  Print("info string token <%s>\n", keyword);
+  engine.output.Print("info string token <%s>\n", keyword);
   return true;
 }
 
 void UciProtocol::Debug() {
   const char* t = NextToken();
-  if (t && strcmp(t, "on") == 0) Print("info string debug mode on\n");
-  if (t && strcmp(t, "off") == 0) Print("info string debug mode off\n");
+  if (t && strcmp(t, "on") == 0) engine.output.Print("info string debug mode on\n");
+  if (t && strcmp(t, "off") == 0) engine.output.Print("info string debug mode off\n");
 }
 
 void UciProtocol::IsReady() {
   if (!readySeen) {
     readySeen = 1;
-    Print("readyok\n");
+    engine.output.Print("readyok\n");
   } else if (ready) {
-    Print("readyok\n");
+    engine.output.Print("readyok\n");
   }
 }
 
-void ExitProcess() {
+void ExitProcess(Engine& engine) {
   // A search still under way (a held infinite or ponder one too) stops and prints its bestmove,
   // and its helpers wind down, before the process ends: a controller that sent quit or closed
   // the pipe still gets the answer to its go, as from stockfish. Then no thread writes any more.
-  WaitForIdleSearch();
+  engine.threads.WaitForIdleSearch();
   flockfile(stdout);
   fflush(stdout);
   _exit(0);

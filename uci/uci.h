@@ -2,20 +2,24 @@
 #pragma once
 #include <cstdio>
 
+class Engine;
+
 class UciProtocol {
  public:
   enum { kLineSize = 32768 };  // input line buffer; a longer line keeps its first 32767 bytes
+  enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
+
+  Engine& engine;     // the engine the commands drive
 
   int lineStart = 0;  // a new line was read: NextToken starts at its beginning
   int readySeen = 0;  // the first isready has been answered
   int ready = 1;      // 0 only while ucinewgame runs
   char line[kLineSize];
-  int moveOverhead;  // the Move Overhead option, ms
   // Why the game position cannot be searched (null when it can): go then answers
   // "bestmove 0000" at once.
   const char* unplayableReason = nullptr;
 
-  UciProtocol();
+  explicit UciProtocol(Engine& drivenEngine);
   virtual ~UciProtocol();
 
   // Runs commands from standard input until its end or `quit`.
@@ -39,9 +43,13 @@ class UciProtocol {
   bool Execute(const char* keyword);
   void Debug();
   void IsReady();
+
+  // Tokenizer state: where NextToken goes on in `line`, and the token it answered last.
+  const char* cursor = nullptr;
+  char token[kTokenSize];
 };
 
 // Ends the process with status 0 (quit, end of input): stops any search, a held one too,
 // waits for its bestmove line and its helpers, flushes standard output and leaves through
 // _exit. Nothing is destroyed, so no thread ever sees its objects vanish.
-[[noreturn]] void ExitProcess();
+[[noreturn]] void ExitProcess(Engine& engine);

@@ -1,5 +1,5 @@
 // Fuzz target: move text. Each text is tried three ways on the current game position:
-// PlayCoordinateMove and PlaySanMove on copies of the board, and gSearch.PlayMoveText on the
+// PlayCoordinateMove and PlaySanMove on copies of the board, and Game::PlayMoveText on the
 // game board, whose game goes on with the moves it accepts.
 //
 // Input: the first byte picks a start position from the table below; when it is '!' the first
@@ -10,7 +10,7 @@
 
 #include "board/position.h"
 #include "board/move_text.h"
-#include "search/search_worker.h"
+#include "board/game.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 namespace {
@@ -42,6 +42,12 @@ Position& Copy(int i) {
   return *d[i];
 }
 
+// The target's game, set up afresh for every input (built once: its boards are large).
+Game& TheGame() {
+  static Game* game = new Game;
+  return *game;
+}
+
 void CheckAfterMove(Position& d, int movingSide) {
   using namespace fuzzcheck;
   CheckPlayableInvariants(d);
@@ -54,7 +60,8 @@ void CheckAfterMove(Position& d, int movingSide) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzcheck;
   if (size == 0) return 0;
-  Position& game = gSearch.gamePosition;
+  Game& played = TheGame();
+  Position& game = played.position;
   size_t pos = 1;
   const char* start = kStartPositions[data[0] % kNumStartPositions];
   char fen[kTextSize];
@@ -70,10 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = fen;
   }
   // The full set-up of the game board, as the position command does it.
-  game.sideToMove = kWhite;
-  game.SetFen(start);
-  game.GenerateLegal();
-  StartGameKeys(game.GetHash());
+  played.SetUp(start);
 
   while (pos < size) {
     size_t end = pos;
@@ -100,14 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckAfterMove(alg, movingSide);
     }
 
-    const int previousCount = gameKeyCount;
-    const int rt = gSearch.PlayMoveText(text);
+    const int previousCount = played.keys.count;
+    const int rt = played.PlayMoveText(text);
     FUZZ_EXPECT(rt == 0 || rt == -1, game);
-    FUZZ_EXPECT(gameKeyCount >= 0 && gameKeyCount < kMaxGameKeys, game);
+    FUZZ_EXPECT(played.keys.count >= 0 && played.keys.count < kMaxGameKeys, game);
     // One key per move played; a refused text adds none.
-    FUZZ_EXPECT(rt == -1 ? gameKeyCount == previousCount : gameKeyCount == previousCount + 1 || previousCount == kMaxGameKeys - 1,
+    FUZZ_EXPECT(rt == -1 ? played.keys.count == previousCount : played.keys.count == previousCount + 1 || previousCount == kMaxGameKeys - 1,
                 game);
-    FUZZ_EXPECT(gameKeys[gameKeyCount] == game.GetHash(), game);
+    FUZZ_EXPECT(played.keys.keys[played.keys.count] == game.GetHash(), game);
     if (rt == 0) CheckAfterMove(game, movingSide);
     // Without a castling alias the game move is the coordinate move.
     if (!IsCastlingAlias(text)) {

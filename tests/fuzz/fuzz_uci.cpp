@@ -8,8 +8,8 @@
 // digits becomes one digit of at most 3 (a count runs on the command loop's thread, and a
 // deep one takes as long as its tree is large). A search that is still running when the
 // input ends is stopped and waited for, so a hang in any command shows as a fuzzer timeout; then
-// every line the engine printed must be a well-formed reply and both boards of the search object
-// consistent records.
+// every line the engine printed must be a well-formed reply and the game and search boards of
+// the engine consistent records.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,12 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "search/search_worker.h"
+#include "search/engine.h"
 #include "tests/fuzz/fuzz_checks.h"
-#include "uci/search_thread.h"
 #include "uci/uci.h"
 
 namespace {
+
+// The target's engine, with its search thread running from start-up to the end of the process.
+Engine* engine = nullptr;
 
 // The command loop reads stdin; each input is handed to it as an in-memory stream.
 void Execute(UciProtocol& uci, const char* data, size_t size) {
@@ -121,7 +123,8 @@ void CheckOutput() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const int outputFd = memfd_create("quorvin-stdout", 0);
   if (outputFd < 0 || dup2(outputFd, 1) < 0) abort();
-  StartSearchThread();
+  engine = new Engine;
+  engine->threads.StartSearchThread();
   return 0;
 }
 
@@ -130,14 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char kNewGameCommand[] = "ucinewgame\n";
   std::vector<char> text(data, data + size);
   Trim(text);
-  UciProtocol* uci = new UciProtocol;
-  if (gSearch.hashTable.Megabytes() != 4) Execute(*uci, kHashCommand, sizeof kHashCommand - 1);
+  UciProtocol* uci = new UciProtocol(*engine);
+  if (engine->table.Megabytes() != 4) Execute(*uci, kHashCommand, sizeof kHashCommand - 1);
   Execute(*uci, kNewGameCommand, sizeof kNewGameCommand - 1);
   if (!text.empty()) Execute(*uci, text.data(), text.size());
-  WaitForIdleSearch();
+  engine->threads.WaitForIdleSearch();
   CheckOutput();
   // Whatever the commands did, the boards they left are consistent records.
-  for (Position* d : {&gSearch.gamePosition, &gSearch.searchPosition}) {
+  for (Position* d : {&engine->game.position, &engine->MainWorker().searchPosition}) {
     if (d->UnplayableReason() == nullptr)
       fuzzcheck::CheckPlayableInvariants(*d);
     else

@@ -157,8 +157,10 @@ TEST(DumpScaledPst, ScaleAndOffsetTruncateTowardZero) {
   }
 }
 
+// Every test starts from and leaves the tables InitPst installs.
 class ScaledPstInstall : public ::testing::Test {
  protected:
+  void SetUp() override { InitPst(); }
   void TearDown() override { InitPst(); }
 };
 

@@ -1,7 +1,6 @@
 // Branching factors printed from the per-depth search statistics.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "search/search_worker.h"
@@ -9,25 +8,16 @@
 
 namespace {
 
-// Keeps the statistics of the rest of the test binary out of these tests.
+// Statistics of the test's own, printed through a sink of its own.
 class BranchingStats : public ::testing::Test {
  protected:
-  void SetUp() override {
-    memcpy(nodes_, statNodes, sizeof nodes_);
-    memcpy(iter_, statIterations, sizeof iter_);
-    ClearStats();
-  }
-  void TearDown() override {
-    memcpy(statNodes, nodes_, sizeof nodes_);
-    memcpy(statIterations, iter_, sizeof iter_);
-  }
-  static std::string Output() {
+  std::string Output() {
     ::testing::internal::CaptureStdout();
-    PrintBranchingFactors();
+    PrintBranchingFactors(stats, output);
     return ::testing::internal::GetCapturedStdout();
   }
-  uint64_t nodes_[kMaxStatDepth];
-  int32_t iter_[kMaxStatDepth];
+  SearchStats stats;
+  OutputSink output;
 };
 
 TEST_F(BranchingStats, DepthsOneToFivePrintFourFactors) {
@@ -35,8 +25,8 @@ TEST_F(BranchingStats, DepthsOneToFivePrintFourFactors) {
   const uint64_t nodes[6] = {0, 20, 50, 300, 600, 1500};
   const int32_t runs[6] = {0, 1, 1, 2, 1, 1};
   for (int i = 0; i < 6; i++) {
-    statNodes[i] = nodes[i];
-    statIterations[i] = runs[i];
+    stats.nodes[i] = nodes[i];
+    stats.iterations[i] = runs[i];
   }
   EXPECT_EQ(Output(),
             "BF[1] = 2.500000\n"
@@ -46,16 +36,16 @@ TEST_F(BranchingStats, DepthsOneToFivePrintFourFactors) {
 }
 
 TEST_F(BranchingStats, GapsAndTheLastDepthPairs) {
-  statNodes[2] = 10;
-  statIterations[2] = 1;
-  statNodes[4] = 10;  // depth 3 empty: neither BF[2] nor BF[3]
-  statIterations[4] = 1;
-  statNodes[5] = 35;
-  statIterations[5] = 1;
-  statNodes[kMaxStatDepth - 2] = 1;
-  statIterations[kMaxStatDepth - 2] = 1;
-  statNodes[kMaxStatDepth - 1] = 3;
-  statIterations[kMaxStatDepth - 1] = 1;
+  stats.nodes[2] = 10;
+  stats.iterations[2] = 1;
+  stats.nodes[4] = 10;  // depth 3 empty: neither BF[2] nor BF[3]
+  stats.iterations[4] = 1;
+  stats.nodes[5] = 35;
+  stats.iterations[5] = 1;
+  stats.nodes[kMaxStatDepth - 2] = 1;
+  stats.iterations[kMaxStatDepth - 2] = 1;
+  stats.nodes[kMaxStatDepth - 1] = 3;
+  stats.iterations[kMaxStatDepth - 1] = 1;
   EXPECT_EQ(Output(), "BF[4] = 3.500000\nBF[58] = 3.000000\n");
 }
 
@@ -63,13 +53,13 @@ TEST_F(BranchingStats, NothingSearchedPrintsNothing) { EXPECT_EQ(Output(), ""); 
 
 TEST_F(BranchingStats, ClearZeroesBothArrays) {
   for (int i = 0; i < kMaxStatDepth; i++) {
-    statNodes[i] = uint64_t(i) + 1;
-    statIterations[i] = i + 1;
+    stats.nodes[i] = uint64_t(i) + 1;
+    stats.iterations[i] = i + 1;
   }
-  ClearStats();
+  stats.Clear();
   for (int i = 0; i < kMaxStatDepth; i++) {
-    EXPECT_EQ(statNodes[i], 0u) << i;
-    EXPECT_EQ(statIterations[i], 0) << i;
+    EXPECT_EQ(stats.nodes[i], 0u) << i;
+    EXPECT_EQ(stats.iterations[i], 0) << i;
   }
   EXPECT_EQ(Output(), "");
 }

@@ -104,15 +104,19 @@ TEST_F(TableGenerator, LineTablesEqualTheEngineAttacks) {
   }
 }
 
-TEST(TableGeneratorLog, WriterIsOffAfterwardsWhateverItWasBefore) {
+// The generator logs through a sink of its own: a caller's sink keeps its switch, and
+// nothing logs on once the tables are written.
+TEST(TableGeneratorLog, CallersSinkKeepsItsSwitch) {
   for (int before : {0, 1}) {
     toolstest::TempFolder folder;
     folder.MakeFolder("c:/test");
-    logEnabled = before;
+    OutputSink sink;
+    sink.logEnabled = before;
     GenerateAttackTables();
-    EXPECT_EQ(logEnabled, 0) << before;
-    LogPrint("after\n");
+    EXPECT_EQ(sink.logEnabled, before);
+    OutputSink().LogPrint("after\n");
     std::string log = toolstest::Read("c:/test/log.txt");
+    EXPECT_NE(log.find("diagonalMask"), std::string::npos);
     EXPECT_EQ(log.find("after"), std::string::npos);
   }
 }
@@ -120,7 +124,6 @@ TEST(TableGeneratorLog, WriterIsOffAfterwardsWhateverItWasBefore) {
 TEST(TableGeneratorLog, MissingLogFolderLosesTheTextQuietly) {
   toolstest::TempFolder folder;
   GenerateAttackTables();
-  EXPECT_EQ(logEnabled, 0);
   EXPECT_FALSE(toolstest::Exists("c:"));
 }
 

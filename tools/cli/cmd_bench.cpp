@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "search/search_worker.h"
-#include "tools/bench.h"
+#include "search/bench.h"
+#include "search/engine.h"
 #include "tools/cli/commands.h"
 #include "tools/statistics.h"
 
@@ -13,7 +13,8 @@ int CmdBench(int argc, char** argv) {
   if (!ParseBenchArguments(argc, argv, "quorvin-tools bench", searchDepth, hashMb, threads)) return 2;
 
   uint64_t nodesPerPosition[kBenchPositionCount];
-  BenchResult r = Bench(searchDepth, hashMb, nodesPerPosition, threads);
+  Engine engine;
+  BenchResult r = Bench(engine, searchDepth, hashMb, nodesPerPosition, threads);
   if (r.hashMb != hashMb)
     fprintf(stderr,
             "quorvin-tools bench: only %d MB could be allocated for the table, not %d; "
@@ -28,7 +29,7 @@ int CmdBench(int argc, char** argv) {
     printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kBenchPositionCount, nodesPerPosition[i],
            kBenchPositions[i]);
   fflush(stdout);
-  PrintBranchingFactors();
+  PrintBranchingFactors(engine.stats, engine.output);
   PrintBenchSummary(r);
   return 0;
 }

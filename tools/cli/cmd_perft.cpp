@@ -53,12 +53,12 @@ void ReportSpeed(u64 nodes, double s) {
   fprintf(stderr, "time %.3f s, %.0f nodes/s\n", s, s > 0 ? double(nodes) / s : 0.0);
 }
 
-void Line(Move m, u64 n) { printf("%s: %" PRIu64 "\n", MoveText(m), n); }
+void Line(Move m, u64 n, void*) { printf("%s: %" PRIu64 "\n", MoveText(m), n); }
 
 }  // namespace
 
 int CmdPerft(int argc, char** argv) {
-  static Position d;
+  Position d;
   int searchDepth = 0;
   bool full = false;
   if (!Prepare("perft", argc, argv, d, searchDepth, full)) return 2;
@@ -70,7 +70,7 @@ int CmdPerft(int argc, char** argv) {
 }
 
 int CmdDivide(int argc, char** argv) {
-  static Position d;
+  Position d;
   int searchDepth = 0;
   bool full = false;
   if (!Prepare("divide", argc, argv, d, searchDepth, full)) return 2;

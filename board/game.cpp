@@ -1,11 +1,32 @@
-// Game moves as text on the game board, with the castling aliases, and the key list.
+// The game: its set-up, its moves as text with the castling aliases, and its key list.
+#include "board/game.h"
+
 #include <cstring>
 
-#include "board/move_text.h"
-#include "search/search_worker.h"
+void GameKeys::Start(u64 key) {
+  count = 0;
+  keys[0] = key;
+}
 
-int SearchWorker::PlayMoveText(const char* text) {
-  Position& d = gamePosition;
+void GameKeys::Add(u64 key) {
+  if (count + 1 >= kMaxGameKeys) {
+    // Keep the most recent half; only recent positions can still be repeated in practice.
+    const int keep = kMaxGameKeys / 2;
+    memmove(keys, keys + (count + 1 - keep), keep * sizeof(u64));
+    count = keep - 1;
+  }
+  keys[++count] = key;
+}
+
+void Game::SetUp(const char* fen) {
+  position.sideToMove = kWhite;
+  position.SetFen(fen);
+  if (!position.UnplayableReason()) position.GenerateLegal();
+  keys.Start(position.GetHash());
+}
+
+int Game::PlayMoveText(const char* text) {
+  Position& d = position;
   d.GenerateLegal();
   const char* coordinateText = text ? text : "";
   if (!strcmp(coordinateText, "0-0") || !strcmp(coordinateText, "O-O") || !strcmp(coordinateText, "00") ||
@@ -17,11 +38,11 @@ int SearchWorker::PlayMoveText(const char* text) {
   const int r = d.PlayCoordinateMove(coordinateText);
   // Only a move played takes an entry of the key list: the list holds one key per ply, which
   // the repetition test relies on when it steps back two entries at a time.
-  if (r != -1) AddGameKey(d.GetHash());
+  if (r != -1) keys.Add(d.GetHash());
   return r;
 }
 
-void SearchWorker::PlayMoveList(const char* text) {
+void Game::PlayMoveList(const char* text) {
   if (!text) return;
   char copy[2024];
   size_t n = 0;

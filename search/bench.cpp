@@ -1,14 +1,12 @@
-#include "tools/bench.h"
+#include "search/bench.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/move_text.h"
-#include "search/transposition_table.h"
-#include "search/thread_pool.h"
-#include "search/search_worker.h"
 #include "search/clock.h"
+#include "search/engine.h"
+#include "search/thread_pool.h"
 
 const char* const kBenchPositions[kBenchPositionCount] = {
     // Openings
@@ -57,28 +55,25 @@ const char* const kBenchPositions[kBenchPositionCount] = {
     "3r2k1/pp3pp1/4b2p/2q5/2P5/1P3N2/P4PPP/3QR1K1 b - - 0 25",
 };
 
-BenchResult Bench(int searchDepth, int hashMb, uint64_t* nodesPerPosition, int threads) {
-  BenchResult r = {0, 0, gSearch.hashTable.Resize(hashMb)};
-  SetThreadCount(threads);
-  ClearStats();
+BenchResult Bench(Engine& engine, int searchDepth, int hashMb, uint64_t* nodesPerPosition,
+                  int threads) {
+  BenchResult r = {0, 0, engine.SetHash(hashMb)};
+  engine.SetThreads(threads);
+  engine.stats.Clear();
   r.ms = 0;
   for (int i = 0; i < kBenchPositionCount; i++) {
     // Set up as the position command does, with a fresh key list: no position sees another's.
-    Position& d = gSearch.gamePosition;
-    d.sideToMove = kWhite;
-    d.SetFen(kBenchPositions[i]);
-    d.GenerateLegal();
-    StartGameKeys(d.GetHash());
-    gSearch.hashTable.Clear();
+    engine.game.SetUp(kBenchPositions[i]);
+    engine.table.Clear();
     // Only the search is timed: clearing the table is set-up, not search speed.
     const int64_t start = ClockMs();
-    gSearch.SearchFixedDepth(searchDepth);
+    engine.SearchFixedDepth(searchDepth);
     r.ms += ClockMs() - start;
-    const uint64_t nodes = gSearch.TotalNodes();
+    const uint64_t nodes = engine.TotalNodes();
     r.nodes += nodes;
     if (nodesPerPosition) nodesPerPosition[i] = nodes;
   }
-  SetThreadCount(1);
+  engine.SetThreads(1);
   return r;
 }
 
@@ -133,7 +128,8 @@ void PrintBenchSummary(const BenchResult& r) {
 int BenchMain(int argc, char** argv) {
   int searchDepth = kBenchDepth, hashMb = kBenchHashMb, threads = 1;
   if (!ParseBenchArguments(argc, argv, "quorvin bench", searchDepth, hashMb, threads)) return 2;
-  const BenchResult r = Bench(searchDepth, hashMb, nullptr, threads);
+  Engine engine;
+  const BenchResult r = Bench(engine, searchDepth, hashMb, nullptr, threads);
   if (r.hashMb != hashMb)
     fprintf(stderr,
             "quorvin bench: only %d MB could be allocated for the table, not %d; "

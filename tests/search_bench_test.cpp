@@ -6,8 +6,8 @@
 #include <string>
 
 #include "board/position.h"
-#include "search/search_worker.h"
-#include "tools/bench.h"
+#include "search/bench.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -27,22 +27,21 @@ TEST(Bench, EveryPositionIsPlayableAndDistinct) {
   EXPECT_EQ(visited.size(), size_t(kBenchPositionCount));
 }
 
+// Each test benches on an engine of its own.
 class BenchSearch : public ::testing::Test {
  protected:
-  void TearDown() override { gSearch.hashTable.Resize(kDefaultHashMb); }
+  Engine engine;
 };
 
 TEST_F(BenchSearch, SameCountWhateverTheTableHeldBefore) {
   uint64_t firstMove[kBenchPositionCount], secondRank[kBenchPositionCount];
-  BenchResult a = Bench(3, 4, firstMove);
+  BenchResult a = Bench(engine, 3, 4, firstMove);
   EXPECT_GT(a.nodes, 0u);
   EXPECT_EQ(a.hashMb, 4);
   // Leave other entries in the table, then bench again.
-  gSearch.gamePosition.sideToMove = kWhite;
-  gSearch.gamePosition.SetFen(kBenchPositions[10]);
-  gSearch.gamePosition.GenerateLegal();
-  gSearch.SearchFixedDepth(4);
-  BenchResult b = Bench(3, 4, secondRank);
+  engine.game.SetUp(kBenchPositions[10]);
+  engine.SearchFixedDepth(4);
+  BenchResult b = Bench(engine, 3, 4, secondRank);
   EXPECT_EQ(a.nodes, b.nodes);
   uint64_t sum = 0;
   for (int i = 0; i < kBenchPositionCount; i++) {
@@ -54,15 +53,15 @@ TEST_F(BenchSearch, SameCountWhateverTheTableHeldBefore) {
 }
 
 TEST_F(BenchSearch, StatisticsDescribeTheBenchAlone) {
-  statNodes[7] = 12345;
-  statIterations[7] = 3;
-  BenchResult r = Bench(3, 4, nullptr);
-  for (int d = 1; d <= 3; d++) EXPECT_EQ(statIterations[d], kBenchPositionCount) << d;
-  EXPECT_EQ(statIterations[4], 0);
-  EXPECT_EQ(statNodes[7], 0u);
+  engine.stats.nodes[7] = 12345;
+  engine.stats.iterations[7] = 3;
+  BenchResult r = Bench(engine, 3, 4, nullptr);
+  for (int d = 1; d <= 3; d++) EXPECT_EQ(engine.stats.iterations[d], kBenchPositionCount) << d;
+  EXPECT_EQ(engine.stats.iterations[4], 0);
+  EXPECT_EQ(engine.stats.nodes[7], 0u);
   // Each search ends with its depth-3 iteration, so that depth holds every node.
-  EXPECT_EQ(statNodes[3], r.nodes);
-  EXPECT_LT(statNodes[2], statNodes[3]);
+  EXPECT_EQ(engine.stats.nodes[3], r.nodes);
+  EXPECT_LT(engine.stats.nodes[2], engine.stats.nodes[3]);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "search/engine.h"
+
+Engine::Engine() : moveOverhead(kOverheadDefault), threads(table, game, output, stats) {}
