@@ -38,8 +38,11 @@ Position::Position()
     : hash(0), sideToMove(kWhite), occupied(), bitboards(), kingSquare{4, 60}, mailbox(),
       castling(0), epSquare(0), rule50(0), pstScore(0), pieceCount(), moveCount(0) {
   std::memcpy(pieceLetters, " PCATDR", 8);
-  // The tables first, so that the piece-square sum of the set-up below is already right.
-  InitTables();
+  // The start-up tables first, so that the piece-square sum of the set-up below is already
+  // right. They are filled once, by the first position built (a thread-safe static), and never
+  // rewritten while another thread may read them.
+  static const bool tablesReady = (InitTables(), true);
+  (void)tablesReady;
   SetFen(kStartFen);
 }
 

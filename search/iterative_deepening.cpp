@@ -3,6 +3,7 @@
 
 #include "board/move_text.h"
 #include "search/clock.h"
+#include "search/score.h"
 #include "search/search_worker.h"
 #include "search/thread_pool.h"
 
@@ -19,7 +20,9 @@ void MoveWord(const char* text, int n, char* out, size_t size) {
   out[k] = 0;
 }
 
-bool IsMateScore(int cp) { return (cp >= 29951 && cp <= 29999) || (cp >= -29999 && cp <= -29951); }
+bool IsMateScore(int cp) {
+  return (cp > kMinReportedMate && cp < kMate) || (cp < -kMinReportedMate && cp > -kMate);
+}
 
 }  // namespace
 
@@ -48,7 +51,7 @@ bool SearchWorker::SearchLines(int lineCount) {
     ply = 0;
     PvLine& l = multiPvLines->inProgress[i];
     l.pv[0] = 0;
-    const int cp = PVS(depth, -999999, 999999, l.pv, 0);
+    const int cp = PVS(depth, -kInfinite, kInfinite, l.pv, 0);
     if (stop.load(std::memory_order_relaxed)) return false;
     l.score = cp;
     l.sel = selDepth;
@@ -150,7 +153,7 @@ void SearchWorker::IterativeDeepening() {
       std::memset(pathKeys, 0, sizeof pathKeys);
       ply = 0;
       pv[0] = 0;
-      score = PVS(depth, -999999, 999999, pv, 0);
+      score = PVS(depth, -kInfinite, kInfinite, pv, 0);
       // The first iteration's move is the answer even when the search stopped inside it.
       if (isMain && depth == 1 && pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
       if (stop.load(std::memory_order_relaxed)) {

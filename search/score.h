@@ -9,3 +9,5 @@ constexpr int kMate = 30000;
 constexpr int kMateThreshold = kMate - 100;
 // The smallest score a report gives as moves to mate (mate in 25 moves or fewer).
 constexpr int kMinReportedMate = kMate - 50;
+// A bound beyond every score: the window of a root search that is to find the exact value.
+constexpr int kInfinite = 999999;

@@ -29,7 +29,7 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       index(workerIndex),
       stop(stopFlag),
       depthLimit(0),
-      timeLimit(workerIndex == 0 ? 500000 : 0),
+      timeLimit(workerIndex == 0 ? kUnsetTimeLimitMs : 0),
       nodeLimit(0),
       nSearchMoves(0),
       searchMoves(),
@@ -79,18 +79,14 @@ void SearchWorker::CheckTime() {
     pollNodes = nodes;
 }
 
-namespace {
 // The lists hold words of the legal move list, which carry no gives-check flag, while the
-// picker's words do: the same move is the same squares and promotion.
-bool SameMove(u32 a, u32 b) { return ((a ^ b) & 0x7FFFu) == 0; }
-}  // namespace
-
+// picker's words do: SameMove compares squares and promotion only.
 bool SearchWorker::RootMoveAllowed(Move m) const {
   for (int i = 0; i < excludedCount; i++)
-    if (SameMove(excludedMoves[i], m.word)) return false;
+    if (SameMove(Move(excludedMoves[i]), m)) return false;
   if (nSearchMoves == 0) return true;
   for (int i = 0; i < nSearchMoves; i++)
-    if (SameMove(searchMoves[i], m.word)) return true;
+    if (SameMove(Move(searchMoves[i]), m)) return true;
   return false;
 }
 
@@ -113,8 +109,8 @@ void SearchWorker::PrintReport(int searchDepth, int sel, int score, const char* 
   const uint64_t nps = total * 1000 / uint64_t(elapsed);
   // Mate form beyond +-29949: moves to mate, halved toward zero from the plies.
   int m = 0;
-  if (score > kMate - 51) m = kMate - score;
-  if (score < -(kMate - 51)) m = -score - kMate;
+  if (score >= kMinReportedMate) m = kMate - score;
+  if (score <= -kMinReportedMate) m = -score - kMate;
   char value[32];
   if (m != 0)
     snprintf(value, sizeof value, "mate %d", m / 2);

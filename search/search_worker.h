@@ -23,7 +23,10 @@ enum {
   kMaxPath = 70,   // path arrays; the path never grows beyond 66 entries
   kMaxPvText = 1024,   // principal-variation text of one search frame
   kMaxStatDepth = 60,  // search statistics, by iteration depth
-  kMaxMultiPv = 256  // lines of a MultiPV search
+  kMaxMultiPv = 256,  // lines of a MultiPV search
+  // The main worker's budget in ms until a go sets one: a search started without limits
+  // still ends.
+  kUnsetTimeLimitMs = 500000
 };
 
 // A count that its own thread advances while others read it (reports sum the node counts of

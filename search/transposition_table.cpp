@@ -134,7 +134,7 @@ void KillerTable::FollowClears(const TranspositionTable& table) {
 void KillerTable::StoreKiller(int level, int side, u32 move) {
   CHECK_INVARIANT(level >= 0 && level < kKillerLevels && (side == 0 || side == 1),
          "void KillerTable::StoreKiller(int, int, u32)");
-  int m = int(move & 0x7FFFFFu);
+  int m = int(move & kMoveMask);
   int* k = killers[level][side];
   if (m == k[0] || m == k[1]) return;
   killerToggle += 1;
