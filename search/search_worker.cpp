@@ -53,6 +53,7 @@ SearchWorker::SearchWorker(SearchWorker* mainWorker)
       rootSide(kWhite),
       hashTable(mainWorker ? mainWorker->hashTable : sharedTable),
       killers(),
+      history(),
       bestMoveText(),
       ponderText(),
       infinite(0),

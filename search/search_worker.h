@@ -8,6 +8,7 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "search/history.h"
 #include "search/score.h"
 #include "search/transposition_table.h"
 
@@ -69,6 +70,7 @@ class alignas(64) SearchWorker {
   Position searchPosition;
   TranspositionTable& hashTable;  // one table for every search thread
   KillerTable killers;       // this thread's own
+  SearchHistory history;     // this thread's own (2 MB, built with the worker)
   Position gamePosition;
   char bestMoveText[10];      // move of the bestmove line; "0000" when there is no legal move
   char ponderText[8];         // expected reply; empty when there is none
