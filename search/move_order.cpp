@@ -1,5 +1,5 @@
-// Ordering weights of the picker's moves: hash move, killers, exchange bands and the escape
-// of threatened pieces.
+// Ordering of the picker's moves: the bands set on every move handed out, MVV-LVA for the
+// captures and promotions, the histories for the quiet moves.
 #include "board/invariants.h"
 #include "search/move_picker.h"
 
@@ -7,24 +7,19 @@ namespace {
 inline void SetWeight(Move& m, int weight) {
   m.word = (m.word & kMoveMask) | (u32(weight) & 511u) << kWeightShift;
 }
+// Below every capture that does not lose material: the losing ones come last.
+constexpr int kLosingCaptureOffset = 1 << 20;
 }  // namespace
 
 void MovePicker::WeighMove(Move& m) const {
-  const u32 key = m.word & kMoveMask;
-  if (key == hashMove) return SetWeight(m, kHashMoveWeight);
-  if (key == killer[0] || key == killer[1]) return SetWeight(m, kKillerWeight);
   const int piece = m.fields.piece, captured = m.fields.captured;
   const int promotion = m.fields.promotion;
   const int gain = promotion + captured;
-  if (gain != 0) {
-    if (IsGoodExchange(m)) return SetWeight(m, kGoodCaptureWeight + gain);
-    if (kPieceValue[piece] > kPieceValue[captured] + kPieceValue[promotion])
-      return SetWeight(m, kLosingCaptureWeight + gain);
-    return SetWeight(m, kEvenCaptureWeight + gain);
-  }
-  if (((threatened >> m.fields.from) & 1) && IsSafeEscape(m))
-    return SetWeight(m, kEscapeWeight + piece);
-  SetWeight(m, kQuietWeight);
+  if (gain == 0) return SetWeight(m, kQuietWeight);
+  if (IsGoodExchange(m)) return SetWeight(m, kGoodCaptureWeight + gain);
+  if (kPieceValue[piece] > kPieceValue[captured] + kPieceValue[promotion])
+    return SetWeight(m, kLosingCaptureWeight + gain);
+  SetWeight(m, kEvenCaptureWeight + gain);
 }
 
 void MovePicker::WeighMoves(Move* run, int count) {
@@ -46,4 +41,29 @@ void MovePicker::WeighQuiescenceMoves(Move* run, int count) {
     else
       SetWeight(m, kEvenCaptureWeight + gain);
   }
+}
+
+int MovePicker::CaptureScore(Move m) {
+  const int promotion = m.fields.promotion;
+  const int victim = kPieceValue[m.fields.captured] +
+                     (promotion != 0 ? kPieceValue[promotion] - kPieceValue[kPawn] : 0);
+  return victim * 8 + 7 - int(m.fields.piece);
+}
+
+int MovePicker::QuietScore(Move m) const {
+  const int from = m.fields.from, to = m.fields.to;
+  const int piece = int(m.fields.piece) | pos->sideToMove << 3;
+  return ordering.butterfly[from][to] + (*ordering.oneBack)[piece][to] + (*ordering.twoBack)[piece][to];
+}
+
+// The band tells the losing captures (set by WeighMove or WeighQuiescenceMoves first).
+void MovePicker::ScoreCaptures(int begin, int end) {
+  for (int i = begin; i < end; ++i) {
+    const int score = CaptureScore(moves[i]);
+    scores[i] = moves[i].fields.weight < kEvenCaptureWeight ? score - kLosingCaptureOffset : score;
+  }
+}
+
+void MovePicker::ScoreQuiets(int begin, int end) {
+  for (int i = begin; i < end; ++i) scores[i] = QuietScore(moves[i]);
 }

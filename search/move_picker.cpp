@@ -1,50 +1,53 @@
-// The staged picker: the hand-out state machine over the generators of board/movegen, and
-// the threatened pieces that the ordering reads.
+// The staged picker: the hand-out state machine over the generators of board/movegen, the
+// hints of the search (hash move, killers, counter-move) and the selection of the best move
+// left in a stage.
 #include "search/move_picker.h"
+
+#include "board/bitboard.h"
 
 namespace {
 
-// The fields that find the generated copy of the hash move: from, to, promotion and the
-// en-passant flag (bits 0-15).
-constexpr u32 kHashTwinMask = 0xffff;
+// The fields that tell moves of one position apart: from, to, promotion and the en-passant
+// flag (bits 0-15).
+constexpr u32 kMoveIdentityMask = 0xffff;
+// The promotion and captured fields: a move with neither is quiet.
+constexpr u32 kCaptureOrPromotionBits = 0x77000u;
+constexpr u32 kGivesCheckBit = 1u << 19;
 
 inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
 }  // namespace
 
 void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, Move firstKiller,
-                      Move secondKiller) {
+                      Move secondKiller, Move counter, const QuietOrdering* quietOrdering) {
   pos = &position;
   mode = pickerMode;
   current = 0;
+  stageEnd = 0;
+  listEnd = 0;
+  losingStart = losingEnd = 0;
+  handedOutCount = 0;
   moves[0] = 0;
+  ordering = quietOrdering ? *quietOrdering : kNoQuietOrdering;
   if (pickerMode == kMainMode) {
     hashMove = tableMove.word & kMoveMask;
     killer[0] = firstKiller.word & kMoveMask;
     killer[1] = secondKiller.word & kMoveMask;
-    threatened = 0;
+    counterMove = counter.word & kMoveMask;
     stage = kHashMoveStage;
-    listEnd = 0;
     return;
   }
-  hashMove = killer[0] = killer[1] = 0;
-  ComputeThreats();
+  hashMove = killer[0] = killer[1] = counterMove = 0;
+  stage = kDoneStage;
+  ComputeAttacks();
   listEnd = GenerateCaptures();
   moves[listEnd] = 0;
   WeighQuiescenceMoves(moves, listEnd);
+  ScoreCaptures(0, listEnd);
+  stageEnd = listEnd;
 }
 
-void MovePicker::ComputeThreats() {
-  const Position& position = *pos;
-  Compute(position);
-  const int us = position.sideToMove, them = 1 - us;
-  const u64 attacked = position.occupied[us] & attacks[them][0];
-  u64 threats = (position.occupied[us] & pawnAttacks[them]) | (attacked & ~attacks[us][0]);
-  if (attacked & (position.bitboards[kRook][us] | position.bitboards[kQueen][us]))
-    threats |= attacked & (groupAttacks[them][kKnight] | groupAttacks[them][kBishop]);
-  if (attacked & position.bitboards[kQueen][us]) threats |= attacked & groupAttacks[them][kRook];
-  threatened = threats;
-}
+void MovePicker::ComputeAttacks() { Compute(*pos); }
 
 int MovePicker::GenerateCaptures() { return ::GenerateCaptures(*pos, *this, moves, current); }
 
@@ -55,92 +58,138 @@ int MovePicker::GenerateQuiets() {
   return quietCount;
 }
 
-int MovePicker::RemoveHashMove() {
-  if (hashMove == 0) return -1;
-  const u32 key = hashMove & kHashTwinMask;
-  for (int i = current; i < listEnd; ++i) {
-    if ((moves[i].word & kHashTwinMask) != key) continue;
-    for (int k = i + 1; k < listEnd; ++k) moves[k - 1] = moves[k];
-    --listEnd;
-    moves[listEnd] = 0;
-    moves[listEnd + 1] = 0;
-    return i;
+void MovePicker::RemoveHandedOut(int begin) {
+  if (handedOutCount == 0) return;
+  int kept = begin;
+  for (int i = begin; i < listEnd; ++i) {
+    const u32 identity = moves[i].word & kMoveIdentityMask;
+    bool dropped = false;
+    for (int k = 0; k < handedOutCount; ++k) dropped |= identity == handedOut[k];
+    if (!dropped) moves[kept++] = moves[i];
   }
-  return -1;
+  listEnd = kept;
+  moves[listEnd] = 0;
 }
 
 bool MovePicker::IsValidHashMove(Move h) { return IsPseudoLegal(*pos, h); }
 
-namespace {
-// The selection rule: among the first five hand-outs the heaviest remaining move (earliest
-// of equals) is swapped to the front; after that the list order stands.
-inline void SwapBestToFront(Move* moves, int current, int listEnd) {
-  if (current > 4) return;
-  int best = current, bestWeight = 0;
-  for (int i = current; i < listEnd; ++i) {
-    const int weight = WeightOf(moves[i]);
-    if (weight > bestWeight) {
-      bestWeight = weight;
-      best = i;
-    }
-  }
-  if (best != current) {
-    const Move swapped = moves[current];
-    moves[current] = moves[best];
-    moves[best] = swapped;
-  }
+bool MovePicker::IsUsableHint(u32 hint) const {
+  if (hint == 0 || (hint & kCaptureOrPromotionBits) != 0) return false;
+  const u32 identity = hint & kMoveIdentityMask;
+  for (int k = 0; k < handedOutCount; ++k)
+    if (handedOut[k] == identity) return false;
+  return IsPseudoLegal(*pos, hint);
 }
-}  // namespace
+
+Move MovePicker::HandOutHint(u32 hint) {
+  handedOut[handedOutCount++] = hint & kMoveIdentityMask;
+  // The flag was set in another position: set it again as the generators would here (a
+  // quiet move checks directly from the squares of AttackMap's check sets; a king move or
+  // castling never carries the flag).
+  const int to = int(hint >> 6) & 63, piece = int(hint >> 20) & 7;
+  u64 checks = 0;
+  switch (piece) {
+    case kPawn: checks = pseudoAttacks[pos->sideToMove == kWhite ? 1 : 7][theirKing]; break;
+    case kKnight: checks = pseudoAttacks[kKnight][theirKing]; break;
+    case kBishop: checks = bishopCheckSquares; break;
+    case kRook: checks = rookCheckSquares; break;
+    case kQueen: checks = bishopCheckSquares | rookCheckSquares; break;
+    default: break;
+  }
+  const u32 flag = ((checks >> to) & 1) ? kGivesCheckBit : 0;
+  return (hint & ~kGivesCheckBit) | flag | u32(kKillerWeight) << kWeightShift;
+}
 
 Move MovePicker::SelectNext() {
-  if (current >= listEnd) {
-    moves[current] = 0;
+  if (current >= stageEnd) {
+    if (mode == kQuiescenceMode) moves[current] = 0;
     return 0;
   }
-  SwapBestToFront(moves, current, listEnd);
+  int best = current;
+  for (int i = current + 1; i < stageEnd; ++i)
+    if (scores[i] > scores[best]) best = i;
+  if (best != current) {
+    const Move m = moves[current];
+    moves[current] = moves[best];
+    moves[best] = m;
+    const int s = scores[current];
+    scores[current] = scores[best];
+    scores[best] = s;
+  }
   return moves[current++];
 }
 
 Move MovePicker::Next() {
-  switch (stage) {
-    case kHashMoveStage:
-      stage = kGenerateCapturesStage;
-      if (IsValidHashMove(hashMove)) {
-        moves[current] = hashMove | u32(kHashMoveWeight) << kWeightShift;
-        return moves[current++];
+  for (;;) {
+    switch (stage) {
+      case kHashMoveStage:
+        stage = kGenerateCapturesStage;
+        if (IsValidHashMove(hashMove)) {
+          handedOut[handedOutCount++] = hashMove & kMoveIdentityMask;
+          return hashMove | u32(kHashMoveWeight) << kWeightShift;
+        }
+        hashMove = 0;  // refused: its generated copy, if any, stays in the list
+        break;
+      case kGenerateCapturesStage:
+        ComputeAttacks();
+        current = 0;
+        listEnd = GenerateCaptures();
+        moves[listEnd] = 0;
+        RemoveHandedOut(0);
+        WeighMoves(moves, listEnd);
+        ScoreCaptures(0, listEnd);
+        stageEnd = listEnd;
+        stage = kCaptureStage;
+        break;
+      case kCaptureStage: {
+        const Move m = SelectNext();
+        if (m != 0 && WeightOf(m) >= kEvenCaptureWeight) return m;
+        if (m != 0) --current;  // a losing capture: it waits for the last stage
+        losingStart = current;
+        losingEnd = stageEnd;
+        stage = kFirstKillerStage;
+        break;
       }
-      [[fallthrough]];
-    case kGenerateCapturesStage:
-      ComputeThreats();
-      moves[current] = 0;
-      listEnd = GenerateCaptures();
-      moves[listEnd] = 0;
-      RemoveHashMove();
-      WeighMoves(moves + current, listEnd - current);
-      stage = kCaptureStage;
-      if (current < listEnd) {
-        SwapBestToFront(moves, current, listEnd);
-        if (WeightOf(moves[current]) > kEvenCaptureWeight) return moves[current++];
+      case kFirstKillerStage:
+        stage = kSecondKillerStage;
+        if (IsUsableHint(killer[0])) return HandOutHint(killer[0]);
+        break;
+      case kSecondKillerStage:
+        stage = kCounterMoveStage;
+        if (IsUsableHint(killer[1])) return HandOutHint(killer[1]);
+        break;
+      case kCounterMoveStage:
+        stage = kGenerateQuietsStage;
+        if (IsUsableHint(counterMove)) return HandOutHint(counterMove);
+        break;
+      case kGenerateQuietsStage: {
+        const int quietStart = listEnd;
+        GenerateQuiets();
+        moves[listEnd] = 0;
+        RemoveHandedOut(quietStart);
+        WeighMoves(moves + quietStart, listEnd - quietStart);
+        ScoreQuiets(quietStart, listEnd);
+        current = quietStart;
+        stageEnd = listEnd;
+        stage = kQuietStage;
+        break;
       }
-      break;
-    case kCaptureStage:
-      if (current < listEnd) {
-        SwapBestToFront(moves, current, listEnd);
-        if (WeightOf(moves[current]) > kEvenCaptureWeight) return moves[current++];
+      case kQuietStage: {
+        const Move m = SelectNext();
+        if (m != 0) return m;
+        current = losingStart;
+        stageEnd = losingEnd;
+        stage = kLosingCaptureStage;
+        break;
       }
-      break;
-    default:
-      return SelectNext();
+      case kLosingCaptureStage: {
+        const Move m = SelectNext();
+        if (m != 0) return m;
+        stage = kDoneStage;
+        return 0;
+      }
+      default:
+        return 0;
+    }
   }
-  // The quiet step: the rest of the moves. The leftover captures keep their weights: a
-  // weight depends only on the move and on the state fixed before the capture step, so
-  // weighting them afresh would give each the same value again.
-  int weightedEnd = listEnd;
-  GenerateQuiets();
-  moves[listEnd] = 0;
-  const int removedIndex = RemoveHashMove();
-  if (removedIndex >= 0 && removedIndex < weightedEnd) --weightedEnd;
-  WeighMoves(moves + weightedEnd, listEnd - weightedEnd);
-  stage = kRestStage;
-  return SelectNext();
 }

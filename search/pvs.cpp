@@ -5,6 +5,7 @@
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
+#include "search/history.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/search_worker.h"
@@ -19,6 +20,9 @@ const int kFutilityMargins[8] = {0, 60, 80, 200, 300, 300, 300, 300};
 
 // The promotion, captured and gives-check fields: a move with none of them set is quiet.
 constexpr u32 kNoisyMoveBits = 0xF7000u;
+// The promotion and captured fields: a move with neither is quiet for the killers and the
+// histories.
+constexpr u32 kCaptureOrPromotionBits = 0x77000u;
 
 // pv = move text + " " + child, cut to the buffer.
 void BuildPv(char* pv, Move move, const char* childPv) {
@@ -68,6 +72,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // Mate-distance pruning: this node can be mated at once (scoring L + 1 - kMate after its
   // push) and cannot mate sooner than on its next move. alpha and beta are the window left.
   const int L = ply;
+  if (L == 0) history.FollowClears(hashTable);
   int alpha = callerAlpha, beta = callerBeta;
   const int lowest = L + 1 - kMate;
   if (callerAlpha < lowest) {
@@ -136,10 +141,15 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
 
   // Null move: when passing still fails high in a shallower search, so does the node.
   if (depthLeft > 1 && nullOK && !inCheck && nullWindow && pos.NonPawnCount(pos.sideToMove) > 0) {
+    // The pass takes no path level: the move that led here stands where the reply's own
+    // previous move would. Hidden for the pass, so the histories see no previous move there.
+    const Move ledHere = pathMoves[L];
+    pathMoves[L] = Move();
     pos.SwitchSide();
     childPv[0] = 0;
     const int score = -PVS(depthLeft - 4 > 0 ? depthLeft - 4 : 0, -beta, 1 - beta, childPv, 0);
     pos.SwitchSide();
+    pathMoves[L] = ledHere;
     if (score >= beta) {
       hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove);
       return beta;
@@ -167,11 +177,31 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     return alpha;
   }
 
-  // The picker with the hash move and this level's killers, and what the loop decides on.
+  // The moves one and two plies back (path levels L and L - 1; 0 at the root, after a pass
+  // and before one), their continuation rows and the counter-move of the previous one.
+  const Move oneBack = pathMoves[L];
+  const Move twoBack = oneBack != 0 && L >= 1 ? pathMoves[L - 1] : Move();
+  const int oneBackPiece = int(oneBack.fields.piece) | (1 - side) << 3;
+  const int twoBackPiece = int(twoBack.fields.piece) | side << 3;
+  PieceToHistory* const oneBackRow =
+      oneBack != 0 ? &history.continuation[oneBackPiece][oneBack.fields.to] : nullptr;
+  PieceToHistory* const twoBackRow =
+      twoBack != 0 ? &history.continuation[twoBackPiece][twoBack.fields.to] : nullptr;
+  const Move counterMove =
+      oneBack != 0 ? Move(history.counterMoves[oneBackPiece][oneBack.fields.to]) : Move();
+  const QuietOrdering ordering = {history.butterfly[side], oneBackRow ? oneBackRow : &kNoContinuation,
+                                  twoBackRow ? twoBackRow : &kNoContinuation};
+
+  // The picker with the hash move, this level's killers, the counter-move and the
+  // histories, and what the loop decides on.
   CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
   MovePicker& sort = pickers[ply];
   sort.Init(pos, MovePicker::kMainMode, Move(ttMove), Move(u32(killers.killers[ply][side][0])),
-            Move(u32(killers.killers[ply][side][1])));
+            Move(u32(killers.killers[ply][side][1])), counterMove, &ordering);
+  // The quiet moves searched here before the current one, for the malus of a cut-off. A
+  // position has at most 218 legal moves.
+  Move quietsTried[kMaxRootMoves];
+  int quietsTriedCount = 0;
   const bool lmrAllowed = pos.NonPawnCount(side) > 1 && !inCheck && depthLeft > 1;
   bool futile = false;
   if (depthLeft <= 5 && !inCheck && nullWindow)
@@ -258,9 +288,17 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (illegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 
+    const bool historyQuiet = (move.word & kCaptureOrPromotionBits) == 0;
     if (score >= beta) {
       CHECK_INVARIANT(beta > -kMate && beta < kMate, kPvsSignature);
-      if (move.fields.captured == 0) killers.StoreKiller(ply, side, move.word);
+      if (historyQuiet) {
+        killers.StoreKiller(ply, side, move.word);
+        const int bonus = HistoryBonus(depthLeft);
+        history.Update(side, move, oneBackRow, twoBackRow, bonus);
+        for (int i = 0; i < quietsTriedCount; i++)
+          history.Update(side, quietsTried[i], oneBackRow, twoBackRow, -bonus);
+        if (oneBack != 0) history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
+      }
       hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
       Pop();
       return score;
@@ -276,6 +314,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       bestScore = score;
       pvFound = true;
     }
+    if (historyQuiet && quietsTriedCount < kMaxRootMoves) quietsTried[quietsTriedCount++] = move;
   }
 
   // The node's result is the best score, or without a legal move mate or stalemate; it goes

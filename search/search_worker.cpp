@@ -45,6 +45,7 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       output(sink),
       stats(searchStats),
       killers(),
+      history(),
       bestMoveText(),
       ponderText(),
       infinite(0),

@@ -1,5 +1,5 @@
 // Attack queries and the exchange test of the picker, on its snapshot and the attack
-// information of ComputeThreats.
+// information of ComputeAttacks.
 #include "search/move_picker.h"
 
 #include "board/bitboard.h"
@@ -91,17 +91,4 @@ bool MovePicker::IsGoodExchange(Move m) const {
   if (kPieceValue[piece] != kPieceValue[captured] && LeastAttackerValue(to) < kPieceValue[piece])
     return false;
   return AttackerCount(to, us) - AttackerCount(to, them) > 0;
-}
-
-// A threatened pawn's single push onto an attacked square is never counted as safe: the
-// pawn would stand attacked again on its new square.
-bool MovePicker::IsSafeEscape(Move m) const {
-  const int from = m.fields.from, to = m.fields.to;
-  const int piece = PieceTypeOn(from);
-  const int us = pos->sideToMove, them = 1 - us;
-  if (!IsSquareAttacked(to, us)) return true;
-  if (LeastAttackerValue(to) < kPieceValue[piece]) return false;
-  if (piece != kPawn) return AttackerCount(to, us) - AttackerCount(to, them) > 0;
-  const int step = to - from;
-  return step == 16 || step == -16;
 }

@@ -122,7 +122,7 @@ void TranspositionTable::Store(u64 key, u32 data, u32 move) {
   e->Write(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | current << 28 : c.data, move);
 }
 
-KillerTable::KillerTable() : killers(), killerToggle(0), clearsSeen(0) {}
+KillerTable::KillerTable() : killers(), clearsSeen(0) {}
 
 void KillerTable::FollowClears(const TranspositionTable& table) {
   const u32 c = table.clears.load(std::memory_order_relaxed);
@@ -136,10 +136,9 @@ void KillerTable::StoreKiller(int level, int side, u32 move) {
          "void KillerTable::StoreKiller(int, int, u32)");
   int m = int(move & kMoveMask);
   int* k = killers[level][side];
-  if (m == k[0] || m == k[1]) return;
-  killerToggle += 1;
-  if (killerToggle < 0 || killerToggle > 1) killerToggle = 0;
-  k[killerToggle] = m;
+  if (m == k[0]) return;
+  k[1] = k[0];
+  k[0] = m;
 }
 
 int TranspositionTable::HashFull() const {

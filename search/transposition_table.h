@@ -107,13 +107,13 @@ class TranspositionTable {
 
 // The killer moves of one search thread: two slots by path level and side to move.
 struct KillerTable {
-  int killers[kKillerLevels][2][2];  // [level][side][slot], low 23 bits of a move word
-  int killerToggle;                  // slot selector shared by every killer write
+  int killers[kKillerLevels][2][2];  // [level][side][slot], low 23 bits of a move word; slot 0 newest
   u32 clearsSeen;                    // the table's clears when these were last emptied
 
   KillerTable();
-  // Empties the killers when the table has been cleared or resized since they last were (the
-  // toggle is kept, as a clear of the table keeps it). Run at the start of every search.
+  // Empties the killers when the table has been cleared or resized since they last were. Run
+  // at the start of every search.
   void FollowClears(const TranspositionTable& table);
+  // The new killer goes to slot 0, the one there to slot 1 (unless it is there already).
   void StoreKiller(int level, int side, u32 move);
 };

@@ -165,19 +165,22 @@ TEST_F(HashTable, AgesCycleOneToSix) {
   }
 }
 
-TEST_F(HashTable, KillerWritesAlternateThroughOneToggle) {
+// The newest killer of a level and side stands first (the picker hands it out first); the
+// slots of other levels and sides are untouched.
+TEST_F(HashTable, KillerWritesPutTheNewestFirst) {
   KillerTable k;
-  k.killerToggle = 0;
   k.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
-  EXPECT_EQ(k.killers[3][0][1], 100);
+  EXPECT_EQ(k.killers[3][0][0], 100);
   k.StoreKiller(8, 1, 200);
   EXPECT_EQ(k.killers[8][1][0], 200);
+  EXPECT_EQ(k.killers[3][0][0], 100);
   k.StoreKiller(3, 0, 300);
-  EXPECT_EQ(k.killers[3][0][1], 300);
-  k.StoreKiller(3, 0, 300);  // already there: no write, toggle unchanged
-  EXPECT_EQ(k.killerToggle, 1);
-  k.StoreKiller(3, 0, 400);
-  EXPECT_EQ(k.killers[3][0][0], 400);
+  EXPECT_EQ(k.killers[3][0][0], 300);
+  EXPECT_EQ(k.killers[3][0][1], 100);
+  k.StoreKiller(3, 0, 300);  // already first: nothing moves
+  EXPECT_EQ(k.killers[3][0][1], 100);
+  k.StoreKiller(3, 0, 100);  // the second comes first again
+  EXPECT_EQ(k.killers[3][0][0], 100);
   EXPECT_EQ(k.killers[3][0][1], 300);
 }
 
@@ -190,7 +193,7 @@ TEST_F(HashTable, ClearEmptiesEntriesAndAge) {
 }
 
 // Each search thread's killers are emptied at its next search after a Clear or a Resize of
-// the table, and only then; the toggle survives, as it did when the killers lived in the table.
+// the table, and only then.
 TEST_F(HashTable, KillersFollowClearsAndResizes) {
   KillerTable k;
   k.FollowClears(t);
@@ -207,12 +210,10 @@ TEST_F(HashTable, KillersFollowClearsAndResizes) {
       {"two Clears", [](TranspositionTable& x) { x.Clear(); x.Clear(); }, true},
   };
   for (const Case& c : cases) {
-    k.killerToggle = 0;
     k.StoreKiller(2, 0, 55);
     c.action(t);
     k.FollowClears(t);
     EXPECT_EQ(k.killers[2][0][0] | k.killers[2][0][1], c.emptied ? 0 : 55) << c.what;
-    EXPECT_EQ(k.killerToggle, 1) << c.what;
     k.FollowClears(t);  // nothing new: nothing emptied
     k.StoreKiller(2, 0, 66);
     k.FollowClears(t);

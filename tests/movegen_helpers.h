@@ -22,7 +22,7 @@ inline void Put(Position& d, const char* fen) {
 inline void Prepare(MovePicker& s, const Position& d, Move tableMove = Move(),
                     Move firstKiller = Move(), Move secondKiller = Move()) {
   s.Init(d, MovePicker::kMainMode, tableMove, firstKiller, secondKiller);
-  s.ComputeThreats();
+  s.ComputeAttacks();
   s.current = 0;
   s.listEnd = 0;
 }

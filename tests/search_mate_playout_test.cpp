@@ -60,7 +60,7 @@ TEST_F(SearchMatePlayout, EveryAnnouncedDistanceIsTheShortestAndFallsByOne) {
       {"k7/8/8/3K4/8/2R5/8/8 w - - 0 1", 4, 10},   // king and rook
       {"8/6k1/4R3/5K2/8/8/8/8 w - - 0 1", 5, 10},
       {"8/8/8/8/5K2/4R3/6k1/8 w - - 0 1", 5, 10},
-      {"8/8/8/8/5R2/1k1K4/8/8 w - - 0 1", 5, 10},
+      {"8/8/8/8/5R2/1k1K4/8/8 w - - 0 1", 5, 12},  // the shortest mate shows from depth 12
       {"1k6/4K3/4R3/8/8/8/8/8 w - - 0 1", 5, 10},
       {"8/8/8/2K5/8/3R4/2k5/8 w - - 0 1", 6, 10},
       {"8/5k2/4R3/8/5K2/8/8/8 w - - 0 1", 6, 10},

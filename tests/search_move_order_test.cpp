@@ -50,44 +50,36 @@ TEST(WeightOf, CaptureAndPromotionBands) {
   }
 }
 
-TEST(WeightOf, HashKillerAndQuietMoves) {
-  static Position d;
-  static MovePicker s;
-  // A threatened piece stepping to a safe square gets 80 + its type; otherwise a plain 64.
+// MVV-LVA: the victim first (a promotion adds its gain over the pawn), then the least
+// valuable attacker; each case must rank above the next.
+TEST(CaptureScore, VictimFirstThenLeastValuableAttacker) {
   struct Case {
     const char* fen;
     const char* move;
-    int weight;
   } cases[] = {
-      {"3rk3/8/8/8/3Q4/8/8/4K3 w - - 0 1", "d4a4", 85},
-      {"3rk3/8/8/8/3Q4/8/8/4K3 w - - 0 1", "d4d5", 64},   // to an unsafe square
-      {"4k3/8/8/8/3Q4/8/8/4K3 w - - 0 1", "d4a4", 64},
-      {"3rk3/8/8/8/3Q4/8/8/3RK3 w - - 0 1", "d4a4", 85},  // a queen on a rook's line, defended or not
-      {"3rk3/8/8/8/3N4/8/8/4K3 w - - 0 1", "d4b5", 82},
-      {"3rk3/8/8/8/3N4/8/8/3RK3 w - - 0 1", "d4b5", 64},  // a defended knight is not threatened
-      {"4k3/8/8/8/2p5/1P6/8/4K3 w - - 0 1", "b3b4", 81},  // pawn steps out of a pawn's attack
-      {"4k3/8/2n5/8/2p5/1P6/8/4K3 w - - 0 1", "b3b4", 64},  // ... onto an attacked square
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},               // promotion taking a rook
+      {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5"},               // pawn takes queen
+      {"4k3/8/8/3q4/8/4N3/8/4K3 w - - 0 1", "e3d5"},               // knight takes queen
+      {"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", "d1d5"},                // rook takes queen
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q"},                 // queen promotion
+      {"4k3/8/8/3r4/4P3/8/8/4K3 w - - 0 1", "e4d5"},               // pawn takes rook
+      {"4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5"},               // pawn takes knight
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n"},                 // knight promotion
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5"},               // pawn takes pawn
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5"},                // queen takes pawn
   };
+  static Position d;
+  int previous = 0;
   for (const Case& c : cases) {
     mg::Put(d, c.fen);
-    Move m = mg::GeneratedMove(d, c.move);
-    ASSERT_NE(m.word, 0u);
-    mg::Prepare(s, d);
-    s.WeighMove(m);
-    EXPECT_EQ(mg::WeightOf(m), c.weight) << c.fen << " " << c.move;
+    const Move m = mg::GeneratedMove(d, c.move);
+    ASSERT_NE(m.word, 0u) << c.fen << " " << c.move;
+    const int score = MovePicker::CaptureScore(m);
+    if (&c != &cases[0]) {
+      EXPECT_LT(score, previous) << c.fen << " " << c.move;
+    }
+    previous = score;
   }
-
-  // Hash before killer before the capture test: a promotion that is a killer weighs 240.
-  mg::Put(d, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-  const Move q = mg::GeneratedMove(d, "a7a8q"), r = mg::GeneratedMove(d, "a7a8r");
-  mg::Prepare(s, d, r, Move(), q);
-  Move a = q, b = r, c = mg::GeneratedMove(d, "a7a8b");
-  s.WeighMove(a);
-  s.WeighMove(b);
-  s.WeighMove(c);
-  EXPECT_EQ(mg::WeightOf(a), 240);
-  EXPECT_EQ(mg::WeightOf(b), 496);
-  EXPECT_EQ(mg::WeightOf(c), 323);
 }
 
 TEST(WeightOf, WeighingCoversTheWholeRunAndReplacesOldWeights) {

@@ -1,5 +1,5 @@
-// The staged picker: hash move, capture stages, the quiet step, the selection rule and
-// the quiescence list.
+// The staged picker: hash move, captures, killers and counter-move, quiet moves by
+// history, losing captures, the selection rule and the quiescence list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,15 @@ std::vector<std::string> MoveTexts(const std::vector<Move>& v) {
   return r;
 }
 
-constexpr MovePicker::Stage kCaptures = MovePicker::kCaptureStage;
-constexpr MovePicker::Stage kRest = MovePicker::kRestStage;
+// Every move a mode-0 picker hands out with the given hints.
+std::vector<Move> HintedMoves(const Position& d, Move tableMove, Move firstKiller, Move secondKiller,
+                              Move counter) {
+  static MovePicker s;
+  s.Init(d, MovePicker::kMainMode, tableMove, firstKiller, secondKiller, counter);
+  std::vector<Move> r;
+  for (Move m = s.Next(); m != 0; m = s.Next()) r.push_back(m);
+  return r;
+}
 
 }  // namespace
 
@@ -41,7 +48,7 @@ TEST(Picker, EveryMoveOnceAndZeroAfterTheEnd) {
   int n = 0;
   while (s.Next() != 0) ++n;
   EXPECT_EQ(s.Next().word, 0u);
-  EXPECT_EQ(s.stage, kRest);
+  EXPECT_EQ(s.stage, MovePicker::kDoneStage);
   // All of them: what the two generators produce together.
   static MovePicker g;
   mg::Prepare(g, d);
@@ -147,73 +154,139 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
   }
 }
 
-// Its generated twin (same bits 0-15) is still removed.
-TEST(Picker, RefusedHashMoveStillRemovesItsTwin) {
+// A refused table move drops nothing: a move of the position that IsPseudoLegal refuses
+// (an en-passant capture) or a word that only shares the squares of a generated move keeps
+// its generated copy, handed out once at its place.
+TEST(Picker, RefusedTableMoveKeepsItsGeneratedCopy) {
+  struct Case {
+    const char* fen;
+    u32 table;
+    const char* copy;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e2e4", kPawn, kPawn), "e2e4"},
+      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", MoveWord("d5e6", kPawn, kPawn, 0, true), "d5e6"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", MoveWord("e5f6", kPawn, kPawn, 0, true),
+       "e5f6"},
+  };
   static Position d;
-  mg::Put(d, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  const Move refused = MoveWord("e2e4", kPawn, kPawn);  // wrong captured type
-  const std::vector<std::string> t = MoveTexts(mg::PickerMoves(d, refused));
-  EXPECT_EQ(t.size(), 19u);
-  EXPECT_EQ(std::count(t.begin(), t.end(), "e2e4"), 0);
+  for (const Case& c : cases) {
+    mg::Put(d, c.fen);
+    const std::vector<Move> without = mg::PickerMoves(d);
+    const std::vector<Move> with = mg::PickerMoves(d, c.table);
+    ASSERT_EQ(with.size(), without.size()) << c.fen;
+    for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
+    const std::vector<std::string> t = MoveTexts(with);
+    EXPECT_EQ(std::count(t.begin(), t.end(), c.copy), 1) << c.fen;
+  }
 }
 
-// Winning captures and promotions come out of the capture stages before any quiet move
-// is generated; a promotion that is also a killer waits for the last stage with 240.
-TEST(Picker, CaptureStagesThenKillersAndQuietMoves) {
+// The stages in order: hash move, captures that do not lose (MVV-LVA), killer 1, killer 2,
+// counter-move, quiet moves, losing captures. The hints come before any quiet move is
+// generated; a hint that is not a quiet pseudo-legal move, or repeats an earlier hand-out,
+// is skipped, and no move comes out twice or goes missing.
+TEST(Picker, StagesInOrder) {
   static Position d;
-  mg::Put(d, "4k3/P7/8/8/8/2p5/8/1N2K3 w - - 0 1");
+  mg::Put(d, "4k3/P5p1/7p/8/8/2p5/8/1N2K2Q w - - 0 1");
+  const Move hash = mg::GeneratedMove(d, "h1e4");
+  const Move firstKiller = mg::GeneratedMove(d, "b1a3");
+  const Move counter = mg::GeneratedMove(d, "e1f2");
+  const Move promotion = mg::GeneratedMove(d, "a7a8q");  // not quiet: no killer stage for it
+  ASSERT_TRUE(hash.word != 0 && firstKiller.word != 0 && counter.word != 0 && promotion.word != 0);
   static MovePicker s;
-  s.Init(d, MovePicker::kMainMode, Move(), mg::GeneratedMove(d, "a7a8q"));
+  s.Init(d, MovePicker::kMainMode, hash, firstKiller, promotion, counter);
   const struct {
     const char* move;
     int weight;
-    MovePicker::Stage stage;
-  } expectations[] = {{"a7a8r", 324, kCaptures}, {"a7a8b", 323, kCaptures},
-                      {"a7a8n", 322, kCaptures}, {"b1c3", 321, kCaptures},
-                      {"a7a8q", 240, kRest}};
+  } expectations[] = {{"h1e4", 496}, {"a7a8q", 325}, {"a7a8r", 324}, {"a7a8b", 323}, {"a7a8n", 322},
+                      {"b1c3", 321}, {"b1a3", 240}, {"e1f2", 240}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
     EXPECT_EQ(mg::WeightOf(m), e.weight) << e.move;
-    EXPECT_EQ(s.stage, e.stage) << e.move;
-    if (e.stage == kCaptures) {
-      EXPECT_EQ(s.listEnd, 5) << "quiet moves generated before the captures ran out";
+    if (mg::WeightOf(m) != 496) {
+      EXPECT_EQ(s.listEnd, 6) << "quiet moves generated before " << e.move;
     }
   }
-  for (Move m = s.Next(); m != 0; m = s.Next()) EXPECT_EQ(mg::WeightOf(m), 64) << MoveText(m);
-}
+  std::vector<std::string> rest;
+  Move m;
+  for (m = s.Next(); m != 0 && mg::WeightOf(m) == 64; m = s.Next()) rest.push_back(MoveText(m));
+  EXPECT_EQ(std::string(MoveText(m)), "h1h6");  // the losing capture comes last
+  EXPECT_EQ(mg::WeightOf(m), 17);
+  EXPECT_EQ(s.Next().word, 0u);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), "b1a3"), 0);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), "e1f2"), 0);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), "h1e4"), 0);
+  const std::vector<Move> plain = mg::PickerMoves(d);
+  EXPECT_EQ(rest.size() + 9, plain.size());
 
-// The selection scan covers the first five hand-outs only: the sixth capture in list order
-// ends the capture stages with its low weight although a winning capture stands behind it.
-TEST(Picker, SixthCaptureEndsTheCaptureStages) {
-  static Position d;
-  mg::Put(d, "k7/6p1/7p/1p1p1p2/P1P1P3/8/8/1R2K2Q w - - 0 1");
-  static MovePicker s;
-  s.Init(d, MovePicker::kMainMode);
+  // Hints repeating one another, or not playable here, come out once or not at all.
   const struct {
-    const char* move;
-    int weight;
-    MovePicker::Stage stage;
-  } expectations[] = {{"a4b5", 321, kCaptures}, {"c4b5", 321, kCaptures}, {"c4d5", 321, kCaptures},
-                      {"e4d5", 321, kCaptures}, {"e4f5", 321, kCaptures}, {"h1h6", 17, kRest},
-                      {"b1b5", 321, kRest}};
-  for (const auto& e : expectations) {
-    const Move m = s.Next();
-    EXPECT_EQ(std::string(MoveText(m)), e.move);
-    EXPECT_EQ(mg::WeightOf(m), e.weight) << e.move;
-    EXPECT_EQ(s.stage, e.stage) << e.move;
+    Move table, first, second, counter;
+  } hintCases[] = {
+      {hash, hash, firstKiller, firstKiller},
+      {Move(), firstKiller, firstKiller, counter},
+      {Move(), MoveWord("b1d2", kKnight), MoveWord("h1h6", kQueen), MoveWord("e1e2", kBishop)},
+      {Move(), MoveWord("c1c2", kRook), Move(), MoveWord("e1d1", kKing, 0, 0, true)},
+  };
+  std::vector<std::string> sortedPlain = MoveTexts(plain);
+  std::sort(sortedPlain.begin(), sortedPlain.end());
+  for (const auto& c : hintCases) {
+    std::vector<std::string> t = MoveTexts(HintedMoves(d, c.table, c.first, c.second, c.counter));
+    std::sort(t.begin(), t.end());
+    EXPECT_EQ(t, sortedPlain);
   }
 }
 
-TEST(Picker, SelectionTakesTheHeaviestOfTheFirstFiveOnly) {
+// A killer from another position carries that position's gives-check flag: the picker
+// sets the flag this position gives it.
+TEST(Picker, HintGetsThisPositionsCheckFlag) {
+  static Position d;
+  mg::Put(d, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  const Move check = mg::GeneratedMove(d, "a1a8"), quiet = mg::GeneratedMove(d, "a1a2");
+  ASSERT_EQ(check.fields.givesCheck, 1u);
+  Move flipped[2] = {check, quiet};
+  flipped[0].fields.givesCheck = 0;
+  flipped[1].fields.givesCheck = 1;
+  const std::vector<Move> t = HintedMoves(d, Move(), flipped[0], flipped[1], Move());
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ(t[0].word & kMoveMask, check.word & kMoveMask);
+  EXPECT_EQ(t[1].word & kMoveMask, quiet.word & kMoveMask);
+}
+
+// Quiet moves come out by butterfly + continuation one ply back + two plies back.
+TEST(Picker, QuietMovesByHistory) {
+  static Position d;
+  mg::Put(d, "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  static int16_t butterfly[64][64];
+  static PieceToHistory oneBack, twoBack;
+  const Move a = mg::GeneratedMove(d, "a1a5"), b = mg::GeneratedMove(d, "b1c3"), c = mg::GeneratedMove(d, "e1f1");
+  butterfly[a.fields.from][a.fields.to] = 300;
+  oneBack[kRook][a.fields.to] = -200;          // a1a5: 300 - 200 = 100
+  oneBack[kKnight][b.fields.to] = 150;         // b1c3: 150
+  twoBack[kKing][c.fields.to] = 120;           // e1f1: 120 - 5 = 115
+  butterfly[c.fields.from][c.fields.to] = -5;
+  const QuietOrdering ordering = {butterfly, &oneBack, &twoBack};
   static MovePicker s;
-  const int weights[] = {10, 30, 20, 30, 5, 1, 50, 2};
-  const int n = int(sizeof weights / sizeof weights[0]);
-  for (int i = 0; i < n; ++i) s.moves[i] = u32(i + 1) | u32(i + 9) << 6 | u32(weights[i]) << 23;
+  s.Init(d, MovePicker::kMainMode, Move(), Move(), Move(), Move(), &ordering);
+  const char* expected[] = {"b1c3", "e1f1", "a1a5"};
+  for (const char* e : expected) EXPECT_EQ(std::string(MoveText(s.Next())), e);
+  for (Move m = s.Next(); m != 0; m = s.Next()) EXPECT_EQ(s.scores[s.current - 1], 0) << MoveText(m);
+}
+
+// Full selection: the best score left each time, the earliest of equal scores first.
+TEST(Picker, SelectionTakesTheBestLeftEveryTime) {
+  static MovePicker s;
+  const int scores[] = {10, 30, 20, 30, 5, 1, 50, 2};
+  const int n = int(sizeof scores / sizeof scores[0]);
+  for (int i = 0; i < n; ++i) {
+    s.moves[i] = u32(i + 1) | u32(i + 9) << 6;
+    s.scores[i] = scores[i];
+  }
+  s.mode = MovePicker::kQuiescenceMode;
   s.current = 0;
-  s.listEnd = n;
-  const int expectedValues[] = {50, 30, 30, 20, 10, 1, 5, 2};
-  for (int e : expectedValues) EXPECT_EQ(mg::WeightOf(s.SelectNext()), e);
+  s.stageEnd = s.listEnd = n;
+  const int expectedOrigins[] = {7, 2, 4, 3, 1, 5, 8, 6};
+  for (int e : expectedOrigins) EXPECT_EQ(int(s.SelectNext().fields.from), e);
   EXPECT_EQ(s.SelectNext().word, 0u);
   EXPECT_EQ(s.moves[n].word, 0u);
 }
@@ -229,13 +302,13 @@ TEST(Picker, QuiescenceListIsCompleteAfterInit) {
   EXPECT_EQ(s.listEnd, int(captures.size()));
   EXPECT_EQ(s.moves[s.listEnd].word, 0u);
   std::vector<std::string> handedOut;
-  int previous = 511;
+  // By MVV-LVA, those that skip the search (below kEvenCaptureWeight) last.
+  int previous = 1 << 30;
   for (Move m = s.SelectNext(); m != 0; m = s.SelectNext()) {
-    if (handedOut.size() < 5) {
-      EXPECT_LE(mg::WeightOf(m), previous);
-    }
+    const int key = MovePicker::CaptureScore(m) - (mg::WeightOf(m) < kEvenCaptureWeight ? 1 << 20 : 0);
+    EXPECT_LE(key, previous) << MoveText(m);
     EXPECT_NE(mg::WeightOf(m), 496);
-    previous = mg::WeightOf(m);
+    previous = key;
     handedOut.push_back(MoveText(m));
   }
   std::vector<std::string> a = handedOut, b = captures;

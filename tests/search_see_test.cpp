@@ -124,28 +124,3 @@ TEST(See, KingCaptureByAnyOtherPieceIsGood) {
   mg::Prepare(s, d);
   EXPECT_TRUE(s.IsGoodExchange(m));
 }
-
-TEST(See, IsSafeEscape) {
-  struct Case {
-    const char* fen;
-    const char* move;
-    bool safe;
-  } cases[] = {
-      {"4k3/8/8/8/8/5p2/8/4K3 w - - 0 1", "e1e2", false},        // king onto a pawn-attacked square
-      {"3rk3/8/8/8/3Q4/8/8/4K3 w - - 0 1", "d4a4", true},        // out of attack
-      {"3rk3/8/8/8/3Q4/8/8/4K3 w - - 0 1", "d4d5", false},       // onto a rook's line
-      {"4k3/8/8/8/8/7r/5P2/2B1K3 w - - 0 1", "c1e3", true},      // covered by a pawn and itself
-      {"4k3/8/8/8/8/7r/8/2B1K3 w - - 0 1", "c1e3", false},
-      {"4k3/8/3n4/5n2/8/8/4P3/4K3 w - - 0 1", "e2e3", false},    // single push onto attack
-      {"4k3/8/3n4/5n2/8/8/4P3/4K3 w - - 0 1", "e2e4", true},     // double push
-  };
-  static Position d;
-  static MovePicker s;
-  for (const Case& c : cases) {
-    mg::Put(d, c.fen);
-    const Move m = mg::GeneratedMove(d, c.move);
-    ASSERT_NE(m.word, 0u) << c.fen << " " << c.move;
-    mg::Prepare(s, d);
-    EXPECT_EQ(s.IsSafeEscape(m), c.safe) << c.fen << " " << c.move;
-  }
-}

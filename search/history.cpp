@@ -1,0 +1,43 @@
+// History tables and their bounded update.
+#include "search/history.h"
+
+#include <cstring>
+
+namespace {
+const int16_t kNoButterfly[64][64] = {};
+}  // namespace
+
+const PieceToHistory kNoContinuation = {};
+const QuietOrdering kNoQuietOrdering = {kNoButterfly, &kNoContinuation, &kNoContinuation};
+
+int HistoryBonus(int depth) { return depth >= 20 ? 400 : depth * depth; }
+
+void ApplyHistoryBonus(int16_t& entry, int bonus) {
+  const int h = entry;
+  const int magnitude = bonus < 0 ? -bonus : bonus;
+  entry = int16_t(h + 32 * bonus - h * magnitude / 512);
+}
+
+SearchHistory::SearchHistory() : butterfly(), continuation(), counterMoves(), clearsSeen(0) {}
+
+void SearchHistory::Clear() {
+  std::memset(butterfly, 0, sizeof butterfly);
+  std::memset(continuation, 0, sizeof continuation);
+  std::memset(counterMoves, 0, sizeof counterMoves);
+}
+
+void SearchHistory::FollowClears(const TranspositionTable& table) {
+  const u32 c = table.clears.load(std::memory_order_relaxed);
+  if (c == clearsSeen) return;
+  Clear();
+  clearsSeen = c;
+}
+
+void SearchHistory::Update(int side, Move move, PieceToHistory* oneBack, PieceToHistory* twoBack,
+                           int bonus) {
+  const int from = move.fields.from, to = move.fields.to;
+  const int piece = int(move.fields.piece) | side << 3;
+  ApplyHistoryBonus(butterfly[side][from][to], bonus);
+  if (oneBack) ApplyHistoryBonus((*oneBack)[piece][to], bonus);
+  if (twoBack) ApplyHistoryBonus((*twoBack)[piece][to], bonus);
+}

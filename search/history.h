@@ -1,0 +1,50 @@
+// The histories that order quiet moves, one set per search thread: a butterfly table by side
+// and squares, continuation tables keyed by an earlier move of the path, and the counter-move
+// of each previous move. Emptied with the transposition table, like the killers.
+#pragma once
+#include <cstdint>
+
+#include "board/types.h"
+#include "search/transposition_table.h"
+
+// A piece code is the piece type with the colour above it (type | colour << 3), as the
+// position's mailbox holds it: 0..15.
+enum { kPieceCodes = 16 };
+
+// One continuation row: what a move of [piece code][destination] scored after a given earlier
+// move.
+typedef int16_t PieceToHistory[kPieceCodes][64];
+
+// The bonus of a beta cut-off at a remaining depth, min(depth * depth, 400).
+int HistoryBonus(int depth);
+// The gravity rule: entry += 32 * bonus - entry * |bonus| / 512. With |bonus| <= 400 an
+// entry stays within -16384..16384 whatever the sequence of updates.
+void ApplyHistoryBonus(int16_t& entry, int bonus);
+
+struct SearchHistory {
+  int16_t butterfly[2][64][64];                     // [side][from][to]
+  PieceToHistory continuation[kPieceCodes][64];     // [earlier piece code][its to] (2 MB)
+  u32 counterMoves[kPieceCodes][64];  // [previous piece code][its to]: low 23 bits of a move word
+  u32 clearsSeen;                     // the table's clears when these were last emptied
+
+  // Zero tables. Built with the search object, never on a hot path (2 MB).
+  SearchHistory();
+  void Clear();
+  // Empties the histories when the table has been cleared or resized since they last were.
+  void FollowClears(const TranspositionTable& table);
+  // Adds bonus (negative for a malus) to the butterfly entry of side's move and to its
+  // entries in the continuation rows given (null: no earlier move).
+  void Update(int side, Move move, PieceToHistory* oneBack, PieceToHistory* twoBack, int bonus);
+};
+
+// What the picker of one node reads to score its quiet moves: the side to move's butterfly
+// table and the continuation rows of the moves one and two plies back (kNoContinuation when
+// there is none).
+struct QuietOrdering {
+  const int16_t (*butterfly)[64];
+  const PieceToHistory* oneBack;
+  const PieceToHistory* twoBack;
+};
+// Zero tables: no history at all (perft, tests) or no earlier move.
+extern const PieceToHistory kNoContinuation;
+extern const QuietOrdering kNoQuietOrdering;
