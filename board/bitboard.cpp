@@ -7,7 +7,8 @@ namespace {
 static_assert(kBitTables.firstRank[0][0] == 0xFE && kBitTables.firstRank[0][7] == 0x7F &&
                   kBitTables.firstRank[63][3] == 0x14,
               "first-rank attack convention");
-static_assert(kBitTables.deBruijn[0] == 31 && kBitTables.deBruijn[1] == 0 && kBitTables.deBruijn[7] == 2,
+static_assert(kBitTables.deBruijn[0] == 31 && kBitTables.deBruijn[1] == 0 &&
+                  kBitTables.deBruijn[7] == 2,
               "De Bruijn table");
 
 bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
@@ -32,10 +33,12 @@ u64 StepAttacks(int s, const int (*steps)[2], int n, bool slides) {
 u64 pseudoAttacks[8][64];
 
 void InitTables() {
-  static const int kKnightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+  static const int kKnightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                         {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
   static const int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   static const int kRookSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  static const int kKingSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  static const int kKingSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                       {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   static const int kBlackPawnSteps[2][2] = {{-1, -1}, {1, -1}};
   static const int kWhitePawnSteps[2][2] = {{-1, 1}, {1, 1}};
 

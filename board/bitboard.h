@@ -61,12 +61,15 @@ constexpr BitTables BuildBitTables() {
 
 alignas(64) inline constexpr BitTables kBitTables = BuildBitTables();
 
-inline constexpr const u64 (&kSquareBit)[64] = kBitTables.bit;             // 1 << s
-inline constexpr const u64 (&kNotSquareBit)[64] = kBitTables.noBit;         // ~(1 << s)
-inline constexpr const u64 (&kFileMask)[8] = kBitTables.file;      // the eight squares of file f
-inline constexpr const u8 (&firstRankAttacks)[64][8] = kBitTables.firstRank;  // [inner occupancy][file] -> attacked files
-inline constexpr const u64 (&diagonalMask)[64] = kBitTables.diagonal;      // a1-h8 diagonal through s, s included
-inline constexpr const u64 (&antidiagMask)[64] = kBitTables.antidiagonal;  // h1-a8 diagonal through s, s included
+inline constexpr const u64 (&kSquareBit)[64] = kBitTables.bit;       // 1 << s
+inline constexpr const u64 (&kNotSquareBit)[64] = kBitTables.noBit;  // ~(1 << s)
+inline constexpr const u64 (&kFileMask)[8] = kBitTables.file;        // the eight squares of file f
+inline constexpr const u8 (&firstRankAttacks)[64][8] =
+    kBitTables.firstRank;  // [inner occupancy][file] -> attacked files
+inline constexpr const u64 (&diagonalMask)[64] =
+    kBitTables.diagonal;  // a1-h8 diagonal through s, s included
+inline constexpr const u64 (&antidiagMask)[64] =
+    kBitTables.antidiagonal;  // h1-a8 diagonal through s, s included
 inline constexpr const u32 (&kDeBruijnTable)[32] = kBitTables.deBruijn;
 
 // Step and empty-board ray attacks by row and square: 1 black pawn (the squares a black pawn

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/position.h"
 #include "board/output.h"
+#include "board/position.h"
 
 namespace {
 

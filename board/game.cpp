@@ -29,11 +29,11 @@ int Game::PlayMoveText(const char* text) {
   Position& d = position;
   d.GenerateLegal();
   const char* coordinateText = text ? text : "";
-  if (!strcmp(coordinateText, "0-0") || !strcmp(coordinateText, "O-O") || !strcmp(coordinateText, "00") ||
-      !strcmp(coordinateText, "OO"))
+  if (!strcmp(coordinateText, "0-0") || !strcmp(coordinateText, "O-O") ||
+      !strcmp(coordinateText, "00") || !strcmp(coordinateText, "OO"))
     coordinateText = d.sideToMove == kWhite ? "e1g1" : "e8g8";
-  else if (!strcmp(coordinateText, "0-0-0") || !strcmp(coordinateText, "O-O-O") || !strcmp(coordinateText, "000") ||
-           !strcmp(coordinateText, "OOO"))
+  else if (!strcmp(coordinateText, "0-0-0") || !strcmp(coordinateText, "O-O-O") ||
+           !strcmp(coordinateText, "000") || !strcmp(coordinateText, "OOO"))
     coordinateText = d.sideToMove == kWhite ? "e1c1" : "e8c8";
   const int r = d.PlayCoordinateMove(coordinateText);
   // Only a move played takes an entry of the key list: the list holds one key per ply, which

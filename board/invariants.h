@@ -3,13 +3,14 @@
 #pragma once
 
 #if QUORVIN_CHECKS
-[[noreturn]] void InvariantFailed(const char* condition, const char* operation, const char* fileName);
-#define CHECK_INVARIANT(cond, op) \
-  do { \
+[[noreturn]] void InvariantFailed(const char* condition, const char* operation,
+                                  const char* fileName);
+#define CHECK_INVARIANT(cond, op)                      \
+  do {                                                 \
     if (!(cond)) InvariantFailed(#cond, op, __FILE__); \
   } while (0)
 #else
 #define CHECK_INVARIANT(cond, op) \
-  do { \
+  do {                            \
   } while (0)
 #endif

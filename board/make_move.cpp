@@ -10,8 +10,11 @@ namespace {
 // Castling bit of the rook that starts on a corner: a rook leaving it or a capture on it
 // takes that right away.
 constexpr int CornerCastlingBit(int sq) {
-  return sq == 0 ? kRookA1Moved : sq == 7 ? kRookH1Moved : sq == 56 ? kRookA8Moved
-         : sq == 63 ? kRookH8Moved : 0;
+  return sq == 0    ? kRookA1Moved
+         : sq == 7  ? kRookH1Moved
+         : sq == 56 ? kRookA8Moved
+         : sq == 63 ? kRookH8Moved
+                    : 0;
 }
 
 // The piece updates. Make and unmake keep the key and the PST sum in the two accumulators
@@ -51,7 +54,8 @@ inline void MovePiece(Position& pos, RunningTotals& totals, int pieceType, int c
   const u64 bits = kSquareBit[from] | kSquareBit[to];
   pos.bitboards[pieceType][color] ^= bits;
   pos.occupied[color] ^= bits;
-  totals.hash ^= kZobristKeys[ZobristIndex(from, pieceType, color)] ^ kZobristKeys[ZobristIndex(to, pieceType, color)];
+  totals.hash ^= kZobristKeys[ZobristIndex(from, pieceType, color)] ^
+                 kZobristKeys[ZobristIndex(to, pieceType, color)];
   pos.mailbox[from] = 0;
   pos.mailbox[to] = pieceCode;
   totals.pst += u32(pstTable[pieceCode][to]) - u32(pstTable[pieceCode][from]);
@@ -87,7 +91,9 @@ int Position::DoMove(const Move& move) {
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "DoMove");
   CHECK_INVARIANT(epSquare < 64, "DoMove");
 
-  RunningTotals totals = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack], u32(pstScore)};
+  RunningTotals totals = {
+      hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
+      u32(pstScore)};
   epSquare = 0;
   rule50 = (captured != 0 || piece == kPawn) ? 0 : rule50 + 1;
   if (captured != 0) {
@@ -112,10 +118,14 @@ int Position::DoMove(const Move& move) {
     kingSquare[us] = to;
     castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
     if (captured == 0) {
-      if (from == 4 && to == 6) MovePiece(*this, totals, kRook, us, 7, 5);
-      else if (from == 60 && to == 62) MovePiece(*this, totals, kRook, us, 63, 61);
-      else if (from == 4 && to == 2) MovePiece(*this, totals, kRook, us, 0, 3);
-      else if (from == 60 && to == 58) MovePiece(*this, totals, kRook, us, 56, 59);
+      if (from == 4 && to == 6)
+        MovePiece(*this, totals, kRook, us, 7, 5);
+      else if (from == 60 && to == 62)
+        MovePiece(*this, totals, kRook, us, 63, 61);
+      else if (from == 4 && to == 2)
+        MovePiece(*this, totals, kRook, us, 0, 3);
+      else if (from == 60 && to == 58)
+        MovePiece(*this, totals, kRook, us, 56, 59);
     }
   } else if (piece == kRook) {
     castling |= CornerCastlingBit(from);
@@ -142,7 +152,9 @@ void Position::UndoMove(const Move& move) {
   const int captured = int((word >> 16) & 7);
   const int piece = int((word >> 20) & 7);
 
-  RunningTotals totals = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack], u32(pstScore)};
+  RunningTotals totals = {
+      hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
+      u32(pstScore)};
   if (promotion != 0) {
     Remove(*this, totals, promotion, us, to);
     Put(*this, totals, piece, us, from);
@@ -155,10 +167,14 @@ void Position::UndoMove(const Move& move) {
     else
       Put(*this, totals, captured, them, to);
   } else if (piece == kKing) {
-    if (from == 4 && to == 6) MovePiece(*this, totals, kRook, us, 5, 7);
-    else if (from == 60 && to == 62) MovePiece(*this, totals, kRook, us, 61, 63);
-    else if (from == 4 && to == 2) MovePiece(*this, totals, kRook, us, 3, 0);
-    else if (from == 60 && to == 58) MovePiece(*this, totals, kRook, us, 59, 56);
+    if (from == 4 && to == 6)
+      MovePiece(*this, totals, kRook, us, 5, 7);
+    else if (from == 60 && to == 62)
+      MovePiece(*this, totals, kRook, us, 61, 63);
+    else if (from == 4 && to == 2)
+      MovePiece(*this, totals, kRook, us, 3, 0);
+    else if (from == 60 && to == 58)
+      MovePiece(*this, totals, kRook, us, 59, 56);
   }
   sideToMove = us;
   hash = totals.hash;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "board/position.h"
 #include "board/movegen.h"
+#include "board/position.h"
 
 const char* MoveText(Move m) {
   static thread_local char text[10];  // one per thread: every search thread writes PVs
@@ -19,9 +19,7 @@ const char* MoveText(Move m) {
   return text;
 }
 
-void Position::GenerateLegal() {
-  moveCount = GenerateLegalMoves(*this, moves);
-}
+void Position::GenerateLegal() { moveCount = GenerateLegalMoves(*this, moves); }
 
 namespace {
 
@@ -44,7 +42,8 @@ int Position::PlayCoordinateMove(const char* text) {
   if (!text) return -1;
   for (int i = 0; i < 4; ++i)
     if (text[i] == 0) return -1;
-  if (!IsFileChar(text[0]) || !IsRankChar(text[1]) || !IsFileChar(text[2]) || !IsRankChar(text[3])) return -1;
+  if (!IsFileChar(text[0]) || !IsRankChar(text[1]) || !IsFileChar(text[2]) || !IsRankChar(text[3]))
+    return -1;
   const int from = (text[0] - 'a') + (text[1] - '1') * 8;
   const int to = (text[2] - 'a') + (text[3] - '1') * 8;
   const int promotion = CoordPromotionPiece(text[4]);
@@ -75,10 +74,14 @@ int SanPieceType(char c) {
 
 int SanPromotionPiece(char c) {
   switch (c) {
-    case 'N': case 'n': return kKnight;
-    case 'B': case 'b': return kBishop;
-    case 'R': case 'r': return kRook;
-    case 'Q': case 'q': return kQueen;
+    case 'N':
+    case 'n': return kKnight;
+    case 'B':
+    case 'b': return kBishop;
+    case 'R':
+    case 'r': return kRook;
+    case 'Q':
+    case 'q': return kQueen;
     default: return kNoPiece;
   }
 }
@@ -86,7 +89,7 @@ int SanPromotionPiece(char c) {
 // What an algebraic text asks for. -1 in a field means "not given".
 struct SanRequest {
   int to = -1;
-  int piece = -1;        // type on the origin; -1 for the coordinate forms (any piece)
+  int piece = -1;  // type on the origin; -1 for the coordinate forms (any piece)
   int from = -1, file = -1, rank = -1;
   int promotion = kNoPiece;  // named promotion piece
   bool noPromotion = false;  // a pawn capture written with its file and no promotion piece
@@ -98,7 +101,9 @@ bool ParseSquare(const char* t, int& sq) {
   return true;
 }
 
-bool IsShortCastling(const char* t) { return !strcmp(t, "O-O") || !strcmp(t, "0-0") || !strcmp(t, "00") || !strcmp(t, "OO"); }
+bool IsShortCastling(const char* t) {
+  return !strcmp(t, "O-O") || !strcmp(t, "0-0") || !strcmp(t, "00") || !strcmp(t, "OO");
+}
 bool IsLongCastling(const char* t) {
   return !strcmp(t, "O-O-O") || !strcmp(t, "0-0-0") || !strcmp(t, "000") || !strcmp(t, "OOO");
 }
@@ -119,20 +124,25 @@ bool ParseSan(const char* t, int len, int color, SanRequest& p) {
     switch (len) {
       case 3: return ParseSquare(t + 1, p.to);
       case 4:
-        if (IsFileChar(t[1])) p.file = t[1] - 'a';
-        else if (IsRankChar(t[1])) p.rank = t[1] - '1';
-        else if (t[1] != 'x') return false;
+        if (IsFileChar(t[1]))
+          p.file = t[1] - 'a';
+        else if (IsRankChar(t[1]))
+          p.rank = t[1] - '1';
+        else if (t[1] != 'x')
+          return false;
         return ParseSquare(t + 2, p.to);
       case 5:
         if (t[2] == 'x') {
-          if (IsFileChar(t[1])) p.file = t[1] - 'a';
-          else if (IsRankChar(t[1])) p.rank = t[1] - '1';
-          else return false;
+          if (IsFileChar(t[1]))
+            p.file = t[1] - 'a';
+          else if (IsRankChar(t[1]))
+            p.rank = t[1] - '1';
+          else
+            return false;
           return ParseSquare(t + 3, p.to);
         }
         return ParseSquare(t + 1, p.from) && ParseSquare(t + 3, p.to);
-      case 6:
-        return t[3] == 'x' && ParseSquare(t + 1, p.from) && ParseSquare(t + 4, p.to);
+      case 6: return t[3] == 'x' && ParseSquare(t + 1, p.from) && ParseSquare(t + 4, p.to);
       default: return false;
     }
   }
@@ -162,9 +172,7 @@ bool ParseSan(const char* t, int len, int color, SanRequest& p) {
       if (t[2] == 'x') return ParseSquare(t + 3, p.to);
       p.promotion = SanPromotionPiece(t[4]);
       return ParseSquare(t + 2, p.to);
-    case 6:
-      p.promotion = SanPromotionPiece(t[5]);
-      return t[2] == 'x' && ParseSquare(t + 3, p.to);
+    case 6: p.promotion = SanPromotionPiece(t[5]); return t[2] == 'x' && ParseSquare(t + 3, p.to);
     default: return false;
   }
 }
@@ -199,7 +207,9 @@ int Position::PlaySanMove(const char* text) {
     if (p.from >= 0 && from != p.from) continue;
     if (p.file >= 0 && (from & 7) != p.file) continue;
     if (p.rank >= 0 && (from >> 3) != p.rank) continue;
-    if (p.promotion != kNoPiece ? int(j.promotion) != p.promotion : (p.noPromotion && j.promotion != 0)) continue;
+    if (p.promotion != kNoPiece ? int(j.promotion) != p.promotion
+                                : (p.noPromotion && j.promotion != 0))
+      continue;
     const int32_t ep = epSquare, savedCastling = castling, r50 = rule50;
     DoMove(moves[i]);
     const bool kingAttacked = IsAttacked(kingSquare[c], c);

@@ -43,12 +43,14 @@ inline void FillCheckSquares(const Position& pos, const AttackMap& m, CheckSquar
   j[kKing] = 0;
   j[7] = 0;
 }
-inline u32 GivesCheckBit(const CheckSquares& j, int pieceType, int to) { return u32((j[pieceType] >> to) & 1) << 19; }
+inline u32 GivesCheckBit(const CheckSquares& j, int pieceType, int to) {
+  return u32((j[pieceType] >> to) & 1) << 19;
+}
 
 // The moves of every piece of one slot group to the squares of `targets`, in slot order and
 // ascending destination; captures carry the captured type.
-inline int GenerateGroup(const Position& pos, const AttackMap& m, int pieceType, int base, u64 targets, bool captures,
-                       const CheckSquares& j, Move* list, int n) {
+inline int GenerateGroup(const Position& pos, const AttackMap& m, int pieceType, int base,
+                         u64 targets, bool captures, const CheckSquares& j, Move* list, int n) {
   const int us = pos.sideToMove;
   for (int i = 0; i < m.counts[pieceType][us]; ++i) {
     const int from = m.squares[us][base + i];
@@ -83,12 +85,15 @@ inline int EnPassantOrigins(const Position& pos, int origins[2]) {
   const bool fileOk[2] = {(ep & 7) != 0, (ep & 7) != 7};
   int n = 0;
   for (int k = 0; k < 2; ++k)
-    if (fileOk[k] && ((pos.bitboards[kPawn][us] >> candidates[k]) & 1)) origins[n++] = candidates[k];
+    if (fileOk[k] && ((pos.bitboards[kPawn][us] >> candidates[k]) & 1))
+      origins[n++] = candidates[k];
   return n;
 }
 
 inline u64 RookAttacks(u64 occ, int s) { return RankAttacks(occ, s) | FileAttacks(occ, s); }
-inline u64 BishopAttacks(u64 occ, int s) { return DiagonalAttacks(occ, s) | AntiDiagonalAttacks(occ, s); }
+inline u64 BishopAttacks(u64 occ, int s) {
+  return DiagonalAttacks(occ, s) | AntiDiagonalAttacks(occ, s);
+}
 
 // Squares a knight, bishop, rook or queen (pieceType) on sq attacks over the occupancy occ.
 inline u64 PieceAttacks(int pieceType, int sq, u64 occ) {
@@ -187,7 +192,8 @@ int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n)
         const int to = PopLsb(b);
         const u32 w = WithCapture(MoveWord(from, to, kPawn), PieceTypeOn(pos, to));
         if (kSquareBit[to] & lastRank) {
-          for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
+          for (int promotion : kPromotionPieces)
+            list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
         } else {
           list[n++] = w | GivesCheckBit(j, kPawn, to);
         }
@@ -199,7 +205,8 @@ int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n)
     int origins[2];
     const int k = EnPassantOrigins(pos, origins);
     for (int i = 0; i < k; ++i)
-      list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag | GivesCheckBit(j, kPawn, ep);
+      list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag |
+                  GivesCheckBit(j, kPawn, ep);
   }
   {
     u64 p = pos.bitboards[kPawn][us] & seventhRank;
@@ -208,7 +215,8 @@ int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n)
       const int to = us == kWhite ? from + 8 : from - 8;
       if ((occ >> to) & 1) continue;
       const u32 w = MoveWord(from, to, kPawn);
-      for (int promotion : kPromotionPieces) list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
+      for (int promotion : kPromotionPieces)
+        list[n++] = WithPromotion(w, promotion) | GivesCheckBit(j, promotion, to);
     }
   }
 
@@ -227,7 +235,7 @@ bool CastlingUnblocked(const Position& pos, int side) {
   const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   const int corner = side == kKingSide ? e + 3 : e - 4;
   const u64 between = side == kKingSide ? kSquareBit[e + 1] | kSquareBit[e + 2]
-                                     : kSquareBit[e - 1] | kSquareBit[e - 2] | kSquareBit[e - 3];
+                                        : kSquareBit[e - 1] | kSquareBit[e - 2] | kSquareBit[e - 3];
   return ((pos.bitboards[kRook][us] >> corner) & 1) && !(occ & between);
 }
 
@@ -253,8 +261,10 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
   FillCheckSquares(pos, m, j);
 
   const int e = KingStartSquare(us);
-  if (CastlingUnblocked(pos, kKingSide) && !(attacked & KingWalk(us, kKingSide))) list[n++] = MoveWord(e, e + 2, kKing);
-  if (CastlingUnblocked(pos, kQueenSide) && !(attacked & KingWalk(us, kQueenSide))) list[n++] = MoveWord(e, e - 2, kKing);
+  if (CastlingUnblocked(pos, kKingSide) && !(attacked & KingWalk(us, kKingSide)))
+    list[n++] = MoveWord(e, e + 2, kKing);
+  if (CastlingUnblocked(pos, kQueenSide) && !(attacked & KingWalk(us, kQueenSide)))
+    list[n++] = MoveWord(e, e - 2, kKing);
 
   n = GenerateGroup(pos, m, kKnight, kKnightSlot, empty, false, j, list, n);
   n = GenerateGroup(pos, m, kBishop, kBishopSlot, empty, false, j, list, n);
@@ -273,7 +283,8 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
     list[n++] = MoveWord(from, first, kPawn) | GivesCheckBit(j, kPawn, first);
     if (kSquareBit[from] & secondRank) {
       const int second = first + step;
-      if (!((occ >> second) & 1)) list[n++] = MoveWord(from, second, kPawn) | GivesCheckBit(j, kPawn, second);
+      if (!((occ >> second) & 1))
+        list[n++] = MoveWord(from, second, kPawn) | GivesCheckBit(j, kPawn, second);
     }
   }
 
@@ -288,7 +299,8 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
 
 bool IsPseudoLegal(const Position& pos, Move h) {
   const MoveFields& j = h.fields;
-  if (h.word == 0 || j.enPassant || j.from == j.to || j.piece == kNoPiece || j.piece > kKing) return false;
+  if (h.word == 0 || j.enPassant || j.from == j.to || j.piece == kNoPiece || j.piece > kKing)
+    return false;
   const int us = pos.sideToMove;
   const int from = j.from, to = j.to, piece = j.piece;
   if (!((pos.bitboards[piece][us] >> from) & 1)) return false;
@@ -379,7 +391,7 @@ void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c) {
   const u64 rooks = pos.bitboards[kRook][them] | pos.bitboards[kQueen][them];
   const u64 bishops = pos.bitboards[kBishop][them] | pos.bitboards[kQueen][them];
   c.checkers = (pseudoAttacks[kKnight][k] & pos.bitboards[kKnight][them]) |
-             (pseudoAttacks[PawnAttackRow(us)][k] & pos.bitboards[kPawn][them]);
+               (pseudoAttacks[PawnAttackRow(us)][k] & pos.bitboards[kPawn][them]);
   c.pinned = 0;
   c.line[0] = c.line[1] = c.line[2] = c.line[3] = 0;
   if (rooks & pseudoAttacks[kRook][k]) {
@@ -425,7 +437,8 @@ inline u64 BetweenKingAnd(int k, int c, u64 occ) {
   if ((k >> 3) == (c >> 3)) return RankAttacks(occ, k) & RankAttacks(occ, c);
   if ((k & 7) == (c & 7)) return FileAttacks(occ, k) & FileAttacks(occ, c);
   if (diagonalMask[k] & kSquareBit[c]) return DiagonalAttacks(occ, k) & DiagonalAttacks(occ, c);
-  if (antidiagMask[k] & kSquareBit[c]) return AntiDiagonalAttacks(occ, k) & AntiDiagonalAttacks(occ, c);
+  if (antidiagMask[k] & kSquareBit[c])
+    return AntiDiagonalAttacks(occ, k) & AntiDiagonalAttacks(occ, c);
   return 0;
 }
 
@@ -455,7 +468,8 @@ inline int AddKingSteps(const Position& pos, int k, Move* list, int n) {
   const u64 pawns = pos.bitboards[kPawn][them];
   while (b) {
     const int to = PopLsb(b);
-    if (!IsAttackedWith(pos, to, them, occWithoutKing, pawns)) list[n++] = WithCapture(MoveWord(k, to, kKing), PieceTypeOn(pos, to));
+    if (!IsAttackedWith(pos, to, them, occWithoutKing, pawns))
+      list[n++] = WithCapture(MoveWord(k, to, kKing), PieceTypeOn(pos, to));
   }
   return n;
 }
@@ -517,7 +531,8 @@ int GenerateLegalMoves(const Position& pos, Move* list) {
     const int first = s + step;
     if (!((occ >> first) & 1)) {
       targets |= kSquareBit[first];
-      if ((kSquareBit[s] & secondRank) && !((occ >> (first + step)) & 1)) targets |= kSquareBit[first + step];
+      if ((kSquareBit[s] & secondRank) && !((occ >> (first + step)) & 1))
+        targets |= kSquareBit[first + step];
     }
     targets &= allowed;
     while (targets) {

@@ -22,15 +22,15 @@ enum {
 // What every piece of a position attacks, with the occupancy of the position: the input of
 // the pseudo-legal generators and of the picker's exchange tests.
 struct AttackMap {
-  u64 attacks[2][kSlots];   // [colour][slot]: slot 0 union, then per-piece attack sets
+  u64 attacks[2][kSlots];  // [colour][slot]: slot 0 union, then per-piece attack sets
   int squares[2][kSlots];  // square of the piece whose attacks stand in the same slot
-  u64 pawnAttacks[2];       // squares attacked by each colour's pawns
-  u64 groupAttacks[2][8];   // [colour][piece type]: union of the group's slots (knight..queen)
+  u64 pawnAttacks[2];      // squares attacked by each colour's pawns
+  u64 groupAttacks[2][8];  // [colour][piece type]: union of the group's slots (knight..queen)
   int counts[8][2];        // [piece type][colour] for knights, bishops, rooks and queens
-  int kings[2];             // king square per colour
-  u64 rookCheckSquares;           // squares from which a rook or queen would attack their king
-  u64 bishopCheckSquares;           // the same along diagonals
-  int theirKing;         // king square of the side not to move
+  int kings[2];            // king square per colour
+  u64 rookCheckSquares;    // squares from which a rook or queen would attack their king
+  u64 bishopCheckSquares;  // the same along diagonals
+  int theirKing;           // king square of the side not to move
   u64 theirKingBit;
 
   void Compute(const Position& pos);
@@ -63,8 +63,8 @@ bool IsPseudoLegal(const Position& pos, Move j);
 
 // Checks and pins of the side to move.
 struct PinsAndChecks {
-  u64 checkers;     // their pieces that attack our king
-  u64 pinned;   // our pieces that alone stand between our king and their slider
+  u64 checkers;  // their pieces that attack our king
+  u64 pinned;    // our pieces that alone stand between our king and their slider
   u64 line[4];   // the pinned pieces by the line they are held on: rank, file, diagonal, anti
 };
 void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c);
@@ -76,7 +76,8 @@ void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c);
 // attack test after making such a move.
 u64 SafeOrigins(const Position& pos, bool inCheck);
 inline bool NeedsNoLegalityTest(Move m, u64 safeOrigins) {
-  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing && !(m.word & kEnPassantFlag);
+  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing &&
+         !(m.word & kEnPassantFlag);
 }
 
 // Every legal move of the position, without ordering, the gives-check flag or a weight:

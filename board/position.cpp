@@ -35,8 +35,18 @@ const u64 kEdgeRanks = 0xFF000000000000FFull;
 }  // namespace
 
 Position::Position()
-    : hash(0), sideToMove(kWhite), occupied(), bitboards(), kingSquare{4, 60}, mailbox(),
-      castling(0), epSquare(0), rule50(0), pstScore(0), pieceCount(), moveCount(0) {
+    : hash(0),
+      sideToMove(kWhite),
+      occupied(),
+      bitboards(),
+      kingSquare{4, 60},
+      mailbox(),
+      castling(0),
+      epSquare(0),
+      rule50(0),
+      pstScore(0),
+      pieceCount(),
+      moveCount(0) {
   std::memcpy(pieceLetters, " PCATDR", 8);
   // The start-up tables first, so that the piece-square sum of the set-up below is already
   // right. They are filled once, by the first position built (a thread-safe static), and never
@@ -82,8 +92,8 @@ void Position::SetFen(const char* text) {
   if (*p == ' ') ++p;
   if (*p == 'w') sideToMove = kWhite;
   if (*p == 'b') sideToMove = kBlack;
-  if (*p) ++p;   // the side letter
-  if (*p) ++p;   // the blank after it
+  if (*p) ++p;  // the side letter
+  if (*p) ++p;  // the blank after it
   if (*p) {
     castling = kAllCastlingBits;
     if (*p == '-') {
@@ -98,7 +108,8 @@ void Position::SetFen(const char* text) {
     }
   }
   while (*p == ' ') ++p;
-  if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') epSquare = (p[0] - 'a') + (p[1] - '1') * 8;
+  if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')
+    epSquare = (p[0] - 'a') + (p[1] - '1') * 8;
   // The half-move clock follows the en-passant field; what comes after it is not read. A
   // field that is not a number leaves the clock at 0, and a huge one stops growing at
   // kMaxRule50.
@@ -112,7 +123,8 @@ void Position::SetFen(const char* text) {
   // A king square left over from an earlier position, or one overwritten later in the text,
   // points at a king of this board whenever the board has one.
   for (int c = 0; c < 2; ++c) {
-    if (bitboards[kKing][c] && (kingSquare[c] < 0 || kingSquare[c] > 63 || mailbox[kingSquare[c]] != (kKing | c << 3))) {
+    if (bitboards[kKing][c] &&
+        (kingSquare[c] < 0 || kingSquare[c] > 63 || mailbox[kingSquare[c]] != (kKing | c << 3))) {
       u64 kings = bitboards[kKing][c];
       kingSquare[c] = PopLsb(kings);
     }
@@ -133,7 +145,8 @@ void Position::SetFen(const char* text) {
     const int e = epSquare;
     bool valid;
     if (sideToMove == kWhite)
-      valid = e >= 40 && e < 48 && mailbox[e - 8] == (kPawn | kBlack << 3) && !mailbox[e] && !mailbox[e + 8];
+      valid = e >= 40 && e < 48 && mailbox[e - 8] == (kPawn | kBlack << 3) && !mailbox[e] &&
+              !mailbox[e + 8];
     else
       valid = e >= 16 && e < 24 && mailbox[e + 8] == kPawn && !mailbox[e] && !mailbox[e - 8];
     if (!valid) epSquare = 0;
@@ -185,7 +198,8 @@ char* Position::GetFen() {
 
 int Position::NonPawnCount(int color) const {
   const int b = color << 3;
-  return pieceCount[kKnight | b] + pieceCount[kBishop | b] + pieceCount[kRook | b] + pieceCount[kQueen | b];
+  return pieceCount[kKnight | b] + pieceCount[kBishop | b] + pieceCount[kRook | b] +
+         pieceCount[kQueen | b];
 }
 
 const char* Position::UnplayableReason() const {
@@ -207,14 +221,15 @@ const char* Position::UnplayableReason() const {
   }
   for (int c = 0; c < 2; ++c)
     if (PopCount(occupied[c]) > 16) return kTooManyPieces[c];
-  if ((bitboards[kPawn][kWhite] | bitboards[kPawn][kBlack]) & kEdgeRanks) return "pawn on first or last rank";
+  if ((bitboards[kPawn][kWhite] | bitboards[kPawn][kBlack]) & kEdgeRanks)
+    return "pawn on first or last rank";
   for (int c = 0; c < 2; ++c)
     for (int t = kPawn; t <= kQueen; ++t)
       if (pieceCount[t | c << 3] > kMaxOfType[t]) return kTooManyOfType[c][t];
   // Every piece beyond a side's first set must come from a pawn: with pawns and promoted pieces
   // at most 8 together, no promotion can ever take a piece type past the limits above.
   static const char* const kTooManyPromoted[2] = {"too many white promoted pieces",
-                                                        "too many black promoted pieces"};
+                                                  "too many black promoted pieces"};
   static const int kInitial[7] = {0, 0, 2, 2, 2, 1, 0};
   for (int c = 0; c < 2; ++c) {
     int fromPawns = pieceCount[kPawn | c << 3];

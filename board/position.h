@@ -45,12 +45,12 @@ class Position {
   u64 occupied[2];
   u64 bitboards[8][2];  // [piece type][colour]; rows 0 and 7 stay zero
   int32_t kingSquare[2];
-  int32_t mailbox[64];  // cell code: type | colour << 3
-  int32_t castling;      // castling bits (above): a set bit means the right is gone
-  int32_t epSquare;    // square passed over by the last double step, 0 for none
-  int32_t rule50;      // half-moves since the last capture or pawn move
-  int32_t pstScore;     // PackedScore sum of pstTable over the occupied squares
-  int32_t pieceCount[16];   // pieces per cell code
+  int32_t mailbox[64];     // cell code: type | colour << 3
+  int32_t castling;        // castling bits (above): a set bit means the right is gone
+  int32_t epSquare;        // square passed over by the last double step, 0 for none
+  int32_t rule50;          // half-moves since the last capture or pawn move
+  int32_t pstScore;        // PackedScore sum of pstTable over the occupied squares
+  int32_t pieceCount[16];  // pieces per cell code
   Move moves[kMaxMoves];
   int32_t moveCount;
   char pieceLetters[8];

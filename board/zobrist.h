@@ -5,10 +5,12 @@
 enum {
   kZobristEnPassant = 1024,  // + epSquare (0 = none)
   kZobristCastling = 1090,   // + castling
-  kZobristSide = 1100,     // + colour to move
+  kZobristSide = 1100,       // + colour to move
   kZobristSize = 1500
 };
 
 extern const u64 (&kZobristKeys)[kZobristSize];
 
-inline int ZobristIndex(int sq, int pieceType, int color) { return (sq * 8 + pieceType) * 2 + color; }
+inline int ZobristIndex(int sq, int pieceType, int color) {
+  return (sq * 8 + pieceType) * 2 + color;
+}

@@ -92,8 +92,8 @@ bool ParseIntInRange(const char* text, int minValue, int maxValue, int& value) {
 
 }  // namespace
 
-bool ParseBenchArguments(int argc, char** argv, const char* programName, int& searchDepth, int& hashMb,
-                        int& threads) {
+bool ParseBenchArguments(int argc, char** argv, const char* programName, int& searchDepth,
+                         int& hashMb, int& threads) {
   if (argc > 3) {
     fprintf(stderr, "%s: too many arguments (usage: bench [DEPTH] [HASH_MB] [THREADS])\n",
             programName);

@@ -7,9 +7,9 @@
 class Engine;
 
 enum {
-  kBenchPositionCount = 40,         // positions in the list
-  kBenchDepth = 10, // default depth: 5 to 20 s for a Release build on one core
-  kBenchHashMb = 16        // default table size; small enough for every target
+  kBenchPositionCount = 40,  // positions in the list
+  kBenchDepth = 10,          // default depth: 5 to 20 s for a Release build on one core
+  kBenchHashMb = 16          // default table size; small enough for every target
 };
 
 // FEN texts of the built-in positions: openings, middlegames, endgames, tactical and quiet.
@@ -18,7 +18,7 @@ extern const char* const kBenchPositions[kBenchPositionCount];
 struct BenchResult {
   uint64_t nodes;  // summed over every position
   int64_t ms;      // wall-clock time of the searches
-  int hashMb;       // table size actually in use
+  int hashMb;      // table size actually in use
 };
 
 // Searches every position in turn to searchDepth on engine, each from a freshly cleared table
@@ -31,10 +31,10 @@ BenchResult Bench(Engine& engine, int searchDepth, int hashMb, uint64_t* nodesPe
                   int threads = 1);
 
 // Reads the arguments [DEPTH] [HASH_MB] [THREADS] of a bench command into searchDepth, hashMb
-// and threads (left at their defaults when absent). On a bad argument prints a one-line message that
-// starts with `programName` on stderr and answers false.
-bool ParseBenchArguments(int argc, char** argv, const char* programName, int& searchDepth, int& hashMb,
-                        int& threads);
+// and threads (left at their defaults when absent). On a bad argument prints a one-line message
+// that starts with `programName` on stderr and answers false.
+bool ParseBenchArguments(int argc, char** argv, const char* programName, int& searchDepth,
+                         int& hashMb, int& threads);
 // Prints the three closing lines: "Total time (ms) : T", "Nodes searched  : N" and
 // "Nodes/second    : S".
 void PrintBenchSummary(const BenchResult& r);

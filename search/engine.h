@@ -17,7 +17,7 @@ class Engine {
   TranspositionTable table;  // kDefaultHashMb megabytes to start with
   Game game;                 // the start position until the protocol sets one up
   SearchStats stats;
-  int moveOverhead;          // the Move Overhead option, ms (see uci/time_manager.h)
+  int moveOverhead;  // the Move Overhead option, ms (see uci/time_manager.h)
   ThreadPool threads;
 
   Engine();

@@ -22,8 +22,8 @@ int HistoryBonus(int depth);
 void ApplyHistoryBonus(int16_t& entry, int bonus);
 
 struct SearchHistory {
-  int16_t butterfly[2][64][64];                     // [side][from][to]
-  PieceToHistory continuation[kPieceCodes][64];     // [earlier piece code][its to] (2 MB)
+  int16_t butterfly[2][64][64];                  // [side][from][to]
+  PieceToHistory continuation[kPieceCodes][64];  // [earlier piece code][its to] (2 MB)
   u32 counterMoves[kPieceCodes][64];  // [previous piece code][its to]: low 23 bits of a move word
   u32 clearsSeen;                     // the table's clears when these were last emptied
 

@@ -215,7 +215,7 @@ void SearchWorker::Think() {
   fen[sizeof fen - 1] = 0;
   searchPosition.SetFen(fen);
   searchPosition.rule50 = game.position.rule50;  // the text carries no clock
-  searchPosition.GetHash();  // the key must exist before the first move is made
+  searchPosition.GetHash();                      // the key must exist before the first move is made
   rootSide = searchPosition.sideToMove;
   std::memset(pathKeys, 0, sizeof pathKeys);
   ply = 0;
@@ -230,8 +230,7 @@ void SearchWorker::Think() {
   excludedCount = 0;
   multiPvLines->completedCount = 0;
   if (playable && searchPosition.moveCount > 0) {
-    const Move defaultMove =
-        nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
+    const Move defaultMove = nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
     std::strncpy(bestMoveText, MoveText(defaultMove), sizeof bestMoveText - 1);
     bestMoveText[sizeof bestMoveText - 1] = 0;
   } else {

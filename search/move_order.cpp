@@ -53,7 +53,8 @@ int MovePicker::CaptureScore(Move m) {
 int MovePicker::QuietScore(Move m) const {
   const int from = m.fields.from, to = m.fields.to;
   const int piece = int(m.fields.piece) | pos->sideToMove << 3;
-  return ordering.butterfly[from][to] + (*ordering.oneBack)[piece][to] + (*ordering.twoBack)[piece][to];
+  return ordering.butterfly[from][to] + (*ordering.oneBack)[piece][to] +
+         (*ordering.twoBack)[piece][to];
 }
 
 // The band tells the losing captures (set by WeighMove or WeighQuiescenceMoves first).

@@ -188,8 +188,7 @@ Move MovePicker::Next() {
         stage = kDoneStage;
         return 0;
       }
-      default:
-        return 0;
+      default: return 0;
     }
   }
 }

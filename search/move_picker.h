@@ -16,11 +16,11 @@ extern const int kPieceValue[8];
 // the bands back: the quiescence search skips what lies below kEvenCaptureWeight, and
 // futility pruning spares the killers and the counter-move.
 constexpr int kHashMoveWeight = 496;
-constexpr int kGoodCaptureWeight = 320;    // the exchange wins or is even by type
-constexpr int kEvenCaptureWeight = 256;    // neither good nor losing
-constexpr int kKillerWeight = 240;         // the killers and the counter-move
+constexpr int kGoodCaptureWeight = 320;  // the exchange wins or is even by type
+constexpr int kEvenCaptureWeight = 256;  // neither good nor losing
+constexpr int kKillerWeight = 240;       // the killers and the counter-move
 constexpr int kQuietWeight = 64;
-constexpr int kLosingCaptureWeight = 16;   // the mover is worth more than what it takes
+constexpr int kLosingCaptureWeight = 16;  // the mover is worth more than what it takes
 
 // The picker reads the position it was set up for and the attack map of the generators: the
 // position must stay as it was at Init whenever the picker is asked (a search node makes
@@ -36,16 +36,16 @@ class MovePicker : public AttackMap {
     kFirstKillerStage,       // the killers and the counter-move, each if pseudo-legal,
     kSecondKillerStage,      // quiet and not handed out already
     kCounterMoveStage,
-    kGenerateQuietsStage,    // generate and score the quiet moves
-    kQuietStage,             // by history
-    kLosingCaptureStage,     // the captures left, by MVV-LVA
+    kGenerateQuietsStage,  // generate and score the quiet moves
+    kQuietStage,           // by history
+    kLosingCaptureStage,   // the captures left, by MVV-LVA
     kDoneStage
   };
 
   const Position* pos;  // the position of this node
   int mode;
   Stage stage;
-  u32 hashMove;     // the hints of mode 0, without weights (hashMove 0 once refused)
+  u32 hashMove;  // the hints of mode 0, without weights (hashMove 0 once refused)
   u32 killer[2];
   u32 counterMove;
   QuietOrdering ordering;
@@ -53,9 +53,9 @@ class MovePicker : public AttackMap {
   // generated copies are dropped. At most the hash move, two killers and the counter-move.
   u32 handedOut[4];
   int handedOutCount;
-  int listEnd;     // end of the generated moves
-  int current;     // next entry of the stage in progress
-  int stageEnd;    // end of its entries
+  int listEnd;                 // end of the generated moves
+  int current;                 // next entry of the stage in progress
+  int stageEnd;                // end of its entries
   int losingStart, losingEnd;  // the captures left after the capture stage
   // The list bound: a side has at most 16 pieces, one of them the king (see the slot
   // groups). No piece has more than the 27 moves of a centralised queen (a pawn has at most

@@ -87,8 +87,8 @@ u64 Divide(Position& d, int searchDepth, bool full,
   for (int i = 0; i < n; ++i) {
     d.DoMove(list[i]);
     const u64 k = searchDepth == 1 ? 1
-                  : full            ? CountPickerPaths(d, searchDepth - 1, pickers.get())
-                                    : CountLegalPaths(d, searchDepth - 1);
+                  : full           ? CountPickerPaths(d, searchDepth - 1, pickers.get())
+                                   : CountLegalPaths(d, searchDepth - 1);
     d.UndoMove(list[i]);
     d.epSquare = ep;
     d.castling = savedCastling;

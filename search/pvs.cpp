@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "board/invariants.h"
-#include "board/movegen.h"
 #include "board/move_text.h"
+#include "board/movegen.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/score.h"
@@ -37,8 +37,10 @@ void BuildPv(char* pv, Move move, const char* childPv) {
 // The table keeps a mate score as the distance from the node that stores it, so that it
 // holds wherever on a path the same position is met again; L is the node's path length.
 u32 PackTTData(int depth, u32 flags, int score, int L) {
-  if (score >= kMateThreshold) score += L;
-  else if (score <= -kMateThreshold) score -= L;
+  if (score >= kMateThreshold)
+    score += L;
+  else if (score <= -kMateThreshold)
+    score -= L;
   return u32(depth) << 20 | flags | (u32(score) & 0xFFFFu);
 }
 
@@ -189,7 +191,8 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       twoBack != 0 ? &history.continuation[twoBackPiece][twoBack.fields.to] : nullptr;
   const Move counterMove =
       oneBack != 0 ? Move(history.counterMoves[oneBackPiece][oneBack.fields.to]) : Move();
-  const QuietOrdering ordering = {history.butterfly[side], oneBackRow ? oneBackRow : &kNoContinuation,
+  const QuietOrdering ordering = {history.butterfly[side],
+                                  oneBackRow ? oneBackRow : &kNoContinuation,
                                   twoBackRow ? twoBackRow : &kNoContinuation};
 
   // The picker with the hash move, this level's killers, the counter-move and the
@@ -297,7 +300,8 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
         history.Update(side, move, oneBackRow, twoBackRow, bonus);
         for (int i = 0; i < quietsTriedCount; i++)
           history.Update(side, quietsTried[i], oneBackRow, twoBackRow, -bonus);
-        if (oneBack != 0) history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
+        if (oneBack != 0)
+          history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
       }
       hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
       Pop();

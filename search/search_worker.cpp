@@ -18,8 +18,8 @@ void SearchStats::Record(int depth, uint64_t nodeCount) {
 }
 
 SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atomic<int>& stopFlag,
-                           Game& searchedGame, ThreadPool& threadPool,
-                           const OutputSink& sink, SearchStats& searchStats)
+                           Game& searchedGame, ThreadPool& threadPool, const OutputSink& sink,
+                           SearchStats& searchStats)
     : nodes(0),
       pollNodes(0),
       depth(0),
@@ -124,9 +124,9 @@ void SearchWorker::PrintReport(int searchDepth, int sel, int score, const char* 
   char multi[24] = "";
   if (line > 0) snprintf(multi, sizeof multi, " multipv %d", line);
   output.Print("info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
-        " hashfull %d time %lld%s%.*s\n",
-        searchDepth, sel, multi, value, total, nps, hashTable.HashFull(),
-        static_cast<long long>(elapsed), n > 0 ? " pv " : "", int(n), pv);
+               " hashfull %d time %lld%s%.*s\n",
+               searchDepth, sel, multi, value, total, nps, hashTable.HashFull(),
+               static_cast<long long>(elapsed), n > 0 ? " pv " : "", int(n), pv);
 }
 
 void SearchWorker::PrintFinalReport() {

@@ -14,17 +14,17 @@
 #include "board/types.h"
 #include "search/history.h"
 #include "search/move_picker.h"
-#include "search/search_limits.h"
 #include "search/score.h"
+#include "search/search_limits.h"
 #include "search/transposition_table.h"
 
 class ThreadPool;
 
 enum {
-  kMaxPath = 70,   // path arrays; the path never grows beyond 66 entries
+  kMaxPath = 70,       // path arrays; the path never grows beyond 66 entries
   kMaxPvText = 1024,   // principal-variation text of one search frame
   kMaxStatDepth = 60,  // search statistics, by iteration depth
-  kMaxMultiPv = 256,  // lines of a MultiPV search
+  kMaxMultiPv = 256,   // lines of a MultiPV search
   // The main worker's budget in ms until a go sets one: a search started without limits
   // still ends.
   kUnsetTimeLimitMs = 500000
@@ -80,44 +80,44 @@ struct MultiPvLines {
 // Aligned to a cache line: the workers of two threads never share one.
 class alignas(64) SearchWorker {
  public:
-  RelaxedCounter nodes;        // nodes this thread visited in the current search
-  uint64_t pollNodes;     // nodes at the last clock poll
-  int depth;              // iteration in progress
-  int selDepth;           // greatest ply reached in the iteration
-  int64_t startTime;      // ClockMs() at the start of the search
-  int64_t goTime;         // ClockMs() when the go arrived, the search's start; 0 = Think's own
+  RelaxedCounter nodes;    // nodes this thread visited in the current search
+  uint64_t pollNodes;      // nodes at the last clock poll
+  int depth;               // iteration in progress
+  int selDepth;            // greatest ply reached in the iteration
+  int64_t startTime;       // ClockMs() at the start of the search
+  int64_t goTime;          // ClockMs() when the go arrived, the search's start; 0 = Think's own
   const int index;         // 0 = the main worker; 1, 2, ... the helpers (SkipsDepth)
   std::atomic<int>& stop;  // 1 = stop the search (relaxed); the engine's, for every worker
-  int depthLimit;         // last iteration allowed; 0 = none
-  int timeLimit;          // budget in ms of wall-clock time; 0 = none
-  uint64_t nodeLimit;     // the search stops once it has visited this many nodes; 0 = none
-  int nSearchMoves;       // root moves allowed (searchmoves); 0 = every legal move
+  int depthLimit;          // last iteration allowed; 0 = none
+  int timeLimit;           // budget in ms of wall-clock time; 0 = none
+  uint64_t nodeLimit;      // the search stops once it has visited this many nodes; 0 = none
+  int nSearchMoves;        // root moves allowed (searchmoves); 0 = every legal move
   u32 searchMoves[kMaxRootMoves];  // their move words, as the legal move list holds them
-  int ply;            // positions on the search path
+  int ply;                         // positions on the search path
   u64 pathKeys[kMaxPath];
   Move pathMoves[kMaxPath];
   UndoState pathState[kMaxPath];  // castling, en passant and clock before each level's move
-  int rootSide;                 // side to move at the root of the search
+  int rootSide;                   // side to move at the root of the search
   Position searchPosition;
   TranspositionTable& hashTable;  // the engine's, for every worker
-  Game& game;  // the engine's game, read only: the root and the keys before it
+  Game& game;                     // the engine's game, read only: the root and the keys before it
   const GameKeys& gameKeys;       // game.keys
   ThreadPool& pool;               // the workers that search with this one
   const OutputSink& output;       // where reports go
   SearchStats& stats;             // the engine's statistics (the main worker records them)
-  KillerTable killers;       // this worker's own
-  SearchHistory history;     // this worker's own (2 MB, built with the worker)
+  KillerTable killers;            // this worker's own
+  SearchHistory history;          // this worker's own (2 MB, built with the worker)
   // The pickers, one per path level. A node takes the picker of the level its own position
   // was pushed to, so the pickers of the nodes on the path never overlap, and Init sets up
   // everything a node reads: reusing them spares building a fresh move list for every node.
   MovePicker pickers[kPickerLevels];
-  char bestMoveText[10];      // move of the bestmove line; "0000" when there is no legal move
-  char ponderText[8];         // expected reply; empty when there is none
-  std::atomic<int> infinite;  // 1 = infinite or ponder search: no clock, result held
-  int silent;                   // 1 = Think and PrintInfo print nothing (fixed-depth searches)
-  int completedScore;          // score of the last completed iteration
-  char completedPv[kMaxPvText];     // PV text of the last completed iteration
-  int completedDepth;          // its depth (0 = none completed yet) and its selective depth
+  char bestMoveText[10];         // move of the bestmove line; "0000" when there is no legal move
+  char ponderText[8];            // expected reply; empty when there is none
+  std::atomic<int> infinite;     // 1 = infinite or ponder search: no clock, result held
+  int silent;                    // 1 = Think and PrintInfo print nothing (fixed-depth searches)
+  int completedScore;            // score of the last completed iteration
+  char completedPv[kMaxPvText];  // PV text of the last completed iteration
+  int completedDepth;            // its depth (0 = none completed yet) and its selective depth
   int completedSelDepth;
   // The last report PrintInfo was handed (printed or not): the root's newest best move, or
   // the last completed iteration. reportDepth 0 = none in this search.
@@ -127,8 +127,8 @@ class alignas(64) SearchWorker {
   // with the node count reportNodes.
   int reportIsLast;
   uint64_t reportNodes;
-  int multiPV;            // lines to search and report (MultiPV option); helpers search one
-  int excludedCount;         // root moves that the MultiPV line being searched leaves out
+  int multiPV;        // lines to search and report (MultiPV option); helpers search one
+  int excludedCount;  // root moves that the MultiPV line being searched leaves out
   u32 excludedMoves[kMaxMultiPv];
   std::unique_ptr<MultiPvLines> multiPvLines;  // the main worker's; null for a helper
 
@@ -206,5 +206,4 @@ class alignas(64) SearchWorker {
   // Whether a root move may be searched under the searchmoves list and is not one that an
   // earlier MultiPV line of the iteration took.
   bool RootMoveAllowed(Move m) const;
-
 };

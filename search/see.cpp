@@ -1,8 +1,7 @@
 // Attack queries and the exchange test of the picker, on its snapshot and the attack
 // information of ComputeAttacks.
-#include "search/move_picker.h"
-
 #include "board/bitboard.h"
+#include "search/move_picker.h"
 
 const int kPieceValue[8] = {0, 100, 300, 300, 500, 900, 999999, 0};
 

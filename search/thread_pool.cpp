@@ -1,14 +1,14 @@
 #include "search/thread_pool.h"
 
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 }  // namespace
 
-ThreadPool::ThreadPool(TranspositionTable& sharedTable, Game& searchedGame,
-                       const OutputSink& sink, SearchStats& searchStats)
+ThreadPool::ThreadPool(TranspositionTable& sharedTable, Game& searchedGame, const OutputSink& sink,
+                       SearchStats& searchStats)
     : stop(0),
       table(sharedTable),
       game(searchedGame),

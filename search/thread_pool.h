@@ -33,8 +33,7 @@ class ThreadPool {
   pthread_mutex_t resultsMutex;
 
   // Builds the main worker on the engine's table, game, output and statistics; no thread yet.
-  ThreadPool(TranspositionTable& table, Game& game, const OutputSink& output,
-             SearchStats& stats);
+  ThreadPool(TranspositionTable& table, Game& game, const OutputSink& output, SearchStats& stats);
   // Stops any search, then ends and joins every thread it started.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
@@ -98,15 +97,15 @@ class ThreadPool {
   // The helpers. Guarded by poolMutex: generation, pendingHelpers and quitHelpers, and every
   // wait and signal of poolGo and poolDone.
   pthread_mutex_t poolMutex;
-  pthread_cond_t poolGo;    // a search for the helpers, or quitHelpers
-  pthread_cond_t poolDone;  // pendingHelpers reached 0
-  unsigned generation = 0;  // searches handed to the helpers so far
-  int pendingHelpers = 0;   // helpers still searching the current search
-  bool quitHelpers = false; // the helpers are to end (a new thread count)
+  pthread_cond_t poolGo;     // a search for the helpers, or quitHelpers
+  pthread_cond_t poolDone;   // pendingHelpers reached 0
+  unsigned generation = 0;   // searches handed to the helpers so far
+  int pendingHelpers = 0;    // helpers still searching the current search
+  bool quitHelpers = false;  // the helpers are to end (a new thread count)
   HelperThread helpers[kMaxThreads - 1];
-  int helperCount = 0;      // written only while no search runs and no helper exists
-  char rootFen[256];        // the root of the search handed over, as Think wrote it
-  int rootRule50 = 0;       // the root's half-move clock, which the text does not carry
+  int helperCount = 0;  // written only while no search runs and no helper exists
+  char rootFen[256];    // the root of the search handed over, as Think wrote it
+  int rootRule50 = 0;   // the root's half-move clock, which the text does not carry
 
   // The main search thread. searchMutex guards goPending, searching and quitSearch, and
   // every wait and signal of the three conditions.

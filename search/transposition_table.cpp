@@ -26,7 +26,9 @@ TranspositionTable::TranspositionTable()
 
 TranspositionTable::~TranspositionTable() { std::free(block); }
 
-int TranspositionTable::Megabytes() const { return block ? int((uint64_t(buckets) + 1) / 16384) : 0; }
+int TranspositionTable::Megabytes() const {
+  return block ? int((uint64_t(buckets) + 1) / 16384) : 0;
+}
 
 bool TranspositionTable::Allocate(int nbuckets) {
   uint64_t bytes = (uint64_t(nbuckets) * 4 + 8) * sizeof(TTEntry);
@@ -119,7 +121,8 @@ void TranspositionTable::Store(u64 key, u32 data, u32 move) {
   TTEntry* e = Slot(key, c);
   if (!e) return;
   const u32 current = u32(age.load(std::memory_order_relaxed));
-  e->Write(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | current << 28 : c.data, move);
+  e->Write(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | current << 28 : c.data,
+           move);
 }
 
 KillerTable::KillerTable() : killers(), clearsSeen(0) {}
@@ -133,7 +136,7 @@ void KillerTable::FollowClears(const TranspositionTable& table) {
 
 void KillerTable::StoreKiller(int level, int side, u32 move) {
   CHECK_INVARIANT(level >= 0 && level < kKillerLevels && (side == 0 || side == 1),
-         "void KillerTable::StoreKiller(int, int, u32)");
+                  "void KillerTable::StoreKiller(int, int, u32)");
   int m = int(move & kMoveMask);
   int* k = killers[level][side];
   if (m == k[0]) return;

@@ -26,8 +26,8 @@ struct TTContents {
 // One slot of the table, shared between threads (relaxed atomics: each word is whole, and
 // the check word ties the two together).
 struct TTEntry {
-  std::atomic<u64> keyXor;  // key ^ contents
-  std::atomic<u64> contents;     // data | move << 32
+  std::atomic<u64> keyXor;    // key ^ contents
+  std::atomic<u64> contents;  // data | move << 32
 
   // The entry as one consistent reading; a torn one reads back with a key of no position
   // that was stored.
@@ -57,11 +57,11 @@ enum {
 
 class TranspositionTable {
  public:
-  int buckets;                       // buckets in use; the modulus of the index
-  TTEntry* entries;             // first 64-byte boundary inside block
-  void* block;                       // the allocation: (buckets * 4 + 8) entries
-  std::atomic<int> age;              // 1..6 during searches, 0 after construction, clear or resize
-  std::atomic<u32> clears;           // Clear and Resize calls so far: killers follow it (KillerTable)
+  int buckets;              // buckets in use; the modulus of the index
+  TTEntry* entries;         // first 64-byte boundary inside block
+  void* block;              // the allocation: (buckets * 4 + 8) entries
+  std::atomic<int> age;     // 1..6 during searches, 0 after construction, clear or resize
+  std::atomic<u32> clears;  // Clear and Resize calls so far: killers follow it (KillerTable)
 
   // Builds a table of kDefaultHashMb megabytes. The engine that owns it destroys it only
   // once no search thread runs.
@@ -72,8 +72,9 @@ class TranspositionTable {
 
   // Sets the size to megabytes (clamped to kMinHashMb..kMaxHashMb): megabytes * 16384
   // buckets less one. When the allocation fails the size is halved until one succeeds.
-  // Entries are zeroed, the age reset and the killers of every thread are to be emptied. Returns the megabytes now in use
-  // (0 only if not even the minimum could be had; the table then caches almost nothing).
+  // Entries are zeroed, the age reset and the killers of every thread are to be emptied. Returns
+  // the megabytes now in use (0 only if not even the minimum could be had; the table then caches
+  // almost nothing).
   int Resize(int megabytes);
   // Empties the entries (and, through clears, every thread's killers) and resets the age; the
   // size stays. Returns the megabytes
@@ -107,8 +108,9 @@ class TranspositionTable {
 
 // The killer moves of one search thread: two slots by path level and side to move.
 struct KillerTable {
-  int killers[kKillerLevels][2][2];  // [level][side][slot], low 23 bits of a move word; slot 0 newest
-  u32 clearsSeen;                    // the table's clears when these were last emptied
+  int killers[kKillerLevels][2]
+             [2];  // [level][side][slot], low 23 bits of a move word; slot 0 newest
+  u32 clearsSeen;  // the table's clears when these were last emptied
 
   KillerTable();
   // Empties the killers when the table has been cleared or resized since they last were. Run

@@ -115,9 +115,9 @@ TEST(Bitboard, AttackTableRows) {
   EXPECT_EQ(pseudoAttacks[kKnight][0], Squares({17, 10}));
   EXPECT_EQ(pseudoAttacks[kKing][0], Squares({8, 1, 9}));
   EXPECT_EQ(pseudoAttacks[kPawn][28], Squares({19, 21}));  // black pawn on e4 attacks d3, f3
-  EXPECT_EQ(pseudoAttacks[7][28], Squares({35, 37}));     // white pawn on e4 attacks d5, f5
+  EXPECT_EQ(pseudoAttacks[7][28], Squares({35, 37}));      // white pawn on e4 attacks d5, f5
   EXPECT_EQ(pseudoAttacks[kPawn][32], Squares({25}));      // a-file: one side only
-  EXPECT_EQ(pseudoAttacks[7][39], Squares({46}));         // h-file: one side only
+  EXPECT_EQ(pseudoAttacks[7][39], Squares({46}));          // h-file: one side only
   for (int s = 0; s < 64; ++s) {
     EXPECT_EQ(pseudoAttacks[0][s], 0u);
     EXPECT_EQ(pseudoAttacks[kBishop][s], DiagonalAttacks(0, s) | AntiDiagonalAttacks(0, s));

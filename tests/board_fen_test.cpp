@@ -97,8 +97,9 @@ TEST(Fen, HalfMoveClockField) {
 }
 
 TEST(Fen, RoundTripKeepsEveryField) {
-  for (const char* fen : {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
-                          "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b Qk -"}) {
+  for (const char* fen :
+       {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b Qk -"}) {
     SCOPED_TRACE(fen);
     Position a, b;
     a.SetFen(fen);

@@ -134,14 +134,21 @@ TEST(LegalGenerator, PinsAndChecks) {
 // the way is compared three ways. The walk is seeded and reads the generator only through
 // plain modulo, so it visits the same positions on every machine.
 TEST(LegalGenerator, AgreesWithPickerAndMailboxOnRandomGames) {
-  std::vector<const char*> starts = {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
-                                      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
-                                      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
-                                      "4k3/1P4P1/8/8/8/8/1p4p1/4K3 w - - 0 1"};
+  std::vector<const char*> starts = {
+      fix::kStart,
+      fix::kKiwipete,
+      fix::kPos3,
+      fix::kPos4,
+      fix::kPos5,
+      fix::kPos6,
+      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
+      "4k3/1P4P1/8/8/8/8/1p4p1/4K3 w - - 0 1"};
   for (const RuleCase& c : kRuleCases) starts.push_back(c.fen);
   std::mt19937 rng(20261220u);
   static Position d;
-  int positions = 0, checkers = 0, doubleChecks = 0, pinned = 0, enPassantCount = 0, promotionCaptures = 0;
+  int positions = 0, checkers = 0, doubleChecks = 0, pinned = 0, enPassantCount = 0,
+      promotionCaptures = 0;
   for (int worker = 0; worker < 600; ++worker) {
     mg::Put(d, starts[worker % starts.size()]);
     for (int ply = 0; ply < 80; ++ply) {
@@ -186,6 +193,7 @@ TEST(LegalGenerator, NeverTakesTheKing) {
     mg::Put(d, fen);
     Move list[kMaxMoves];
     const int n = GenerateLegalMoves(d, list);
-    for (int i = 0; i < n; ++i) EXPECT_NE(int(list[i].fields.captured), int(kKing)) << fen << " " << MoveText(list[i]);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NE(int(list[i].fields.captured), int(kKing)) << fen << " " << MoveText(list[i]);
   }
 }

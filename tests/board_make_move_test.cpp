@@ -10,10 +10,11 @@
 
 namespace {
 
-using boardtest::ParseSquare;
 using boardtest::MoveFromText;
+using boardtest::ParseSquare;
 
-const char* const kKiwipeteBlack = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -";
+const char* const kKiwipeteBlack =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -";
 const char* const kPos4Black = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1";
 const char* const kPromotionFen = "r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1";
 
@@ -24,29 +25,29 @@ struct MoveCase {
 
 // One move of every kind the generator produces.
 const MoveCase kMoveCases[] = {
-    {fix::kStart, "e2e4"},         // double step
-    {fix::kStart, "g1f3"},         // quiet knight
-    {fix::kKiwipete, "a2a3"},      // single step
-    {fix::kKiwipete, "a2a4"},      // double step next to an enemy pawn
-    {fix::kKiwipete, "e5f7"},      // capture
-    {fix::kKiwipete, "f3h3"},      // queen capture
-    {fix::kKiwipete, "e1g1"},      // white king side
-    {fix::kKiwipete, "e1c1"},      // white queen side
-    {fix::kKiwipete, "e1d1"},      // plain king move
-    {fix::kKiwipete, "h1g1"},      // rook leaves its corner
+    {fix::kStart, "e2e4"},     // double step
+    {fix::kStart, "g1f3"},     // quiet knight
+    {fix::kKiwipete, "a2a3"},  // single step
+    {fix::kKiwipete, "a2a4"},  // double step next to an enemy pawn
+    {fix::kKiwipete, "e5f7"},  // capture
+    {fix::kKiwipete, "f3h3"},  // queen capture
+    {fix::kKiwipete, "e1g1"},  // white king side
+    {fix::kKiwipete, "e1c1"},  // white queen side
+    {fix::kKiwipete, "e1d1"},  // plain king move
+    {fix::kKiwipete, "h1g1"},  // rook leaves its corner
     {fix::kKiwipete, "a1b1"},
-    {kKiwipeteBlack, "e8g8"},     // black king side
-    {kKiwipeteBlack, "e8c8"},     // black queen side
-    {kKiwipeteBlack, "b4c3"},     // pawn capture
-    {kKiwipeteBlack, "a6e2"},     // bishop capture
+    {kKiwipeteBlack, "e8g8"},  // black king side
+    {kKiwipeteBlack, "e8c8"},  // black queen side
+    {kKiwipeteBlack, "b4c3"},  // pawn capture
+    {kKiwipeteBlack, "a6e2"},  // bishop capture
     {kKiwipeteBlack, "h8h4"},
     {kKiwipeteBlack, "a8b8"},
-    {kKiwipeteBlack, "c7c5"},     // black double step
-    {kPos4Black, "b2b1q"},        // promotion
-    {kPos4Black, "b2a1n"},        // capture promotion on a corner
-    {kPromotionFen, "b7a8q"},         // capture promotion on a corner
+    {kKiwipeteBlack, "c7c5"},  // black double step
+    {kPos4Black, "b2b1q"},     // promotion
+    {kPos4Black, "b2a1n"},     // capture promotion on a corner
+    {kPromotionFen, "b7a8q"},  // capture promotion on a corner
     {kPromotionFen, "b7b8n"},
-    {kPromotionFen, "a1a8"},          // rook takes rook, corner to corner
+    {kPromotionFen, "a1a8"},                        // rook takes rook, corner to corner
     {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6"},  // en passant, white
     {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3"},  // en passant, black
     {fix::kPos5, "d7c8q"},
@@ -90,8 +91,8 @@ TEST(DoMove, MakeUnmakeRestoresEverything) {
 }
 
 TEST(DoMove, LongSequenceKeepsTotalsAndUnwinds) {
-  const char* const worker[] = {"e2e4", "d7d5", "e4d5", "g8f6", "f1b5", "c7c6", "d5c6", "d8a5",
-                                 "c6b7", "a5b5", "b7a8q", "e8d7", "g1f3", "b5e2", "e1e2", "f6e4"};
+  const char* const worker[] = {"e2e4", "d7d5", "e4d5",  "g8f6", "f1b5", "c7c6", "d5c6", "d8a5",
+                                "c6b7", "a5b5", "b7a8q", "e8d7", "g1f3", "b5e2", "e1e2", "f6e4"};
   Position d;
   d.SetFen(fix::kStart);
   const u64 startKey = d.GetHash();
@@ -147,8 +148,8 @@ TEST(DoMove, RookLeavingOrLosingItsCornerDropsThatRight) {
       {fix::kKiwipete, "a1d1", 0x01},
       {kKiwipeteBlack, "h8h4", 0x20},
       {kKiwipeteBlack, "a8d8", 0x10},
-      {kPromotionFen, "b7a8q", 0x10},       // captured on a8
-      {kPromotionFen, "a1a8", 0x11},        // rook leaves a1 and captures on a8
+      {kPromotionFen, "b7a8q", 0x10},  // captured on a8
+      {kPromotionFen, "a1a8", 0x11},   // rook leaves a1 and captures on a8
       {kPromotionFen, "h1h8", 0x22},
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "h1h2", 0x3b},  // only K was left
   };
@@ -214,7 +215,8 @@ TEST(DoMove, GetHashComputesOnceAndCoversAllState) {
   EXPECT_EQ(start.GetHash(), 0xa655ba8e67bd819bull);
   EXPECT_EQ(key, 0x816bcda51544aed9ull);
   const u64 occ = d.occupied[kWhite] | d.occupied[kBlack];
-  EXPECT_EQ(key, d.hash ^ kZobristKeys[kZobristEnPassant] ^ occ ^ kZobristKeys[kZobristCastling + 0]);
+  EXPECT_EQ(key,
+            d.hash ^ kZobristKeys[kZobristEnPassant] ^ occ ^ kZobristKeys[kZobristCastling + 0]);
 
   // Castling rights and the en-passant square change the key.
   Position e;
@@ -231,8 +233,9 @@ TEST(DoMove, GetHashComputesOnceAndCoversAllState) {
 }
 
 TEST(DoMove, IsAttackedEqualsBruteForce) {
-  const char* const fens[] = {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
-                              kKiwipeteBlack, "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"};
+  const char* const fens[] = {
+      fix::kStart, fix::kKiwipete, fix::kPos3,     fix::kPos4,
+      fix::kPos5,  fix::kPos6,     kKiwipeteBlack, "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"};
   for (const char* fen : fens) {
     SCOPED_TRACE(fen);
     Position d;

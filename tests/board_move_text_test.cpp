@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "movegen_helpers.h"
 #include "board/game.h"
+#include "movegen_helpers.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST(PlayCoordinateMove, PromotionLetters) {
     const char* text;
     int pieceType;
   } cases[] = {{"e7e8q", kQueen}, {"e7e8n", kKnight}, {"e7e8r", kRook}, {"e7e8b", kBishop},
-               {"e7e8Q", kQueen}, {"e7e8", kQueen},     {"e7e8x", kQueen}};
+               {"e7e8Q", kQueen}, {"e7e8", kQueen},   {"e7e8x", kQueen}};
   static Position d;
   for (const Case& c : cases) {
     mg::Put(d, "k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
@@ -131,7 +131,7 @@ TEST(PlayMoveText, RefusesIllegalMoves) {
   } cases[] = {
       {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3", -1},  // pinned
       {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e1d1", 0},
-      {"4k3/8/8/8/8/3p4/8/4K3 w - - 0 1", "e1e2", -1},    // onto a pawn's attack
+      {"4k3/8/8/8/8/3p4/8/4K3 w - - 0 1", "e1e2", -1},  // onto a pawn's attack
       {"4k3/8/8/8/8/3p4/8/4K3 w - - 0 1", "e1d1", 0},
       {"4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1", "d2d3", -1},  // pinned pawn
   };
@@ -165,7 +165,7 @@ TEST(PlayMoveText, CastlingAliases) {
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", 0, 58},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O+", -1, 4},  // not an alias
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "o-o", -1, 4},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O", -1, 4},      // not in the list
+      {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O", -1, 4},  // not in the list
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0, 6},
   };
   for (const Case& c : cases) {
@@ -209,7 +209,8 @@ TEST(PlayMoveText, LongGamesKeepTheLatestKeys) {
       EXPECT_EQ(game.keys.count, moves);
     }
     EXPECT_EQ(game.keys.keys[game.keys.count], d.GetHash());
-    for (int i = 6; i <= game.keys.count; ++i) ASSERT_EQ(game.keys.keys[i], game.keys.keys[i - 6]) << moves << " entry " << i;
+    for (int i = 6; i <= game.keys.count; ++i)
+      ASSERT_EQ(game.keys.keys[i], game.keys.keys[i - 6]) << moves << " entry " << i;
     for (int i = 1; i < 6; ++i) EXPECT_NE(game.keys.keys[game.keys.count - i], d.GetHash());
   }
 }
@@ -284,7 +285,9 @@ TEST(PlaySanMove, AmbiguousRankTakesTheFirstLegalInListOrder) {
   const int r = d.PlaySanMove("N1d2");
   ASSERT_GT(r, 0);
   int firstMove = 0;
-  while (d.moves[firstMove].fields.to != 11u || d.PieceTypeOn(d.moves[firstMove].fields.from) != kKnight) ++firstMove;
+  while (d.moves[firstMove].fields.to != 11u ||
+         d.PieceTypeOn(d.moves[firstMove].fields.from) != kKnight)
+    ++firstMove;
   EXPECT_EQ(r, firstMove + 1);
   // A pinned knight is passed over.
   mg::Put(d, "4k3/8/8/8/8/8/8/1N1bKN1r w - - 0 1");

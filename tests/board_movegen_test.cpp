@@ -13,14 +13,16 @@ using V = std::vector<std::string>;
 TEST(GenerateCaptures, GroupOrderKnightsKingPawnsQueensRooksBishops) {
   static Position d;
   mg::Put(d, "k7/7p/8/ppnp4/1P6/2N5/4p1B1/3QK2R w - - 0 1");
-  EXPECT_EQ(Captures(d), (V{"c3e2", "c3b5", "c3d5", "e1e2", "b4a5", "b4c5", "d1e2", "d1d5", "h1h7", "g2d5"}));
+  EXPECT_EQ(Captures(d),
+            (V{"c3e2", "c3b5", "c3d5", "e1e2", "b4a5", "b4c5", "d1e2", "d1d5", "h1h7", "g2d5"}));
 }
 
 TEST(GenerateQuiets, GroupOrderCastlingPiecesPawnsKing) {
   static Position d;
   mg::Put(d, "4k3/8/8/8/8/8/3P4/1NB1K2R w K - 0 1");
-  EXPECT_EQ(Quiets(d), (V{"e1g1", "b1a3", "b1c3", "c1b2", "c1a3", "h1f1", "h1g1", "h1h2", "h1h3", "h1h4",
-                           "h1h5", "h1h6", "h1h7", "h1h8", "d2d3", "d2d4", "e1d1", "e1f1", "e1e2", "e1f2"}));
+  EXPECT_EQ(Quiets(d),
+            (V{"e1g1", "b1a3", "b1c3", "c1b2", "c1a3", "h1f1", "h1g1", "h1h2", "h1h3", "h1h4",
+               "h1h5", "h1h6", "h1h7", "h1h8", "d2d3", "d2d4", "e1d1", "e1f1", "e1e2", "e1f2"}));
 }
 
 TEST(GenerateQuiets, CastlingHSideFirstForBothColours) {
@@ -53,7 +55,7 @@ TEST(GenerateQuiets, CastlingConditions) {
       {"4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", false, true},      // right gone
       {"4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", false, false},    // king not on e1
       {"r3k2r/8/8/8/8/8/8/4K2R b q - 0 1", false, true},
-      {"r3k2r/8/8/8/8/8/5R2/4K3 b kq - 0 1", false, true},    // f8 attacked
+      {"r3k2r/8/8/8/8/8/5R2/4K3 b kq - 0 1", false, true},  // f8 attacked
   };
   static Position d;
   for (const Case& c : cases) {
@@ -100,7 +102,8 @@ TEST(GenerateCaptures, PromotionsQueenFirstAndNoQuietPush) {
     V captures;
   } cases[] = {
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7", {"a7a8q", "a7a8r", "a7a8b", "a7a8n"}},
-      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7",
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1",
+       "a7",
        {"a7b8q", "a7b8r", "a7b8b", "a7b8n", "a7a8q", "a7a8r", "a7a8b", "a7a8n"}},
       {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2", {"a2a1q", "a2a1r", "a2a1b", "a2a1n"}},
       {"n3k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7", {}},  // blocked
@@ -186,11 +189,11 @@ TEST(MoveGeneration, WorstCasesFitTheLists) {
       {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 218, true},
       // nine queens and six rooks: twelve promoted pieces, more than eight pawns can give
       {"R2Q1R2/1Q5R/4Q3/2Q4Q/Q4Q2/3Q3R/1Q3R2/2R1K1k1 w - - 0 1", 205, false},
-      {"1Q1Q1Q2/8/Q1Q1Q1Q1/8/2Q1Q3/8/6pp/K5bk w - - 0 1", 129, true},          // nine queens
-      {"k5BK/6PP/8/2q1q3/8/q1q1q1q1/8/1q1q1q2 b - - 0 1", 129, true},          // the same for black
+      {"1Q1Q1Q2/8/Q1Q1Q1Q1/8/2Q1Q3/8/6pp/K5bk w - - 0 1", 129, true},  // nine queens
+      {"k5BK/6PP/8/2q1q3/8/q1q1q1q1/8/1q1q1q2 b - - 0 1", 129, true},  // the same for black
       {"N1N1N3/1N1N4/N1N1N3/1N6/8/4b1b1/2b1b1bb/K2kbbbb w - - 0 1", 48, true},  // nine knights
       {"N1N1N3/1N1N4/N1N1N3/1N6/8/4b1b1/2b1b1bb/K2kbbbb b - - 0 1", 44, true},  // ten bishops
-      {"7k/8/8/8/RRRRR3/8/RRRRR3/4K3 w - - 0 1", 43, true},                    // ten rooks
+      {"7k/8/8/8/RRRRR3/8/RRRRR3/4K3 w - - 0 1", 43, true},                     // ten rooks
   };
   static Position d;
   for (const Case& c : cases) {

@@ -1,12 +1,13 @@
 // The log copy of Print and LogPrint, switched by the sink's logEnabled.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "board/output.h"
 

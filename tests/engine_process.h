@@ -1,8 +1,9 @@
 // Runs the real engine binary as a child process and talks to it through pipes, the way a
 // GUI does. Replies are awaited with a deadline; nothing sleeps hoping for a reply.
 #pragma once
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 class EngineProcess {

@@ -40,9 +40,9 @@ TEST(EvalDriver, DevelopmentInTheStartPosition) {
 
 TEST(EvalDriver, SparseMaterialDraws) {
   const char* drawn[] = {
-      "4k3/8/8/8/8/8/8/4K3 w - -",    // bare kings
-      "4k3/8/8/8/8/8/8/4KN2 w - -",   // knight against a bare king
-      "4k3/8/8/8/8/8/8/2B1K3 b - -",  // bishop against a bare king
+      "4k3/8/8/8/8/8/8/4K3 w - -",     // bare kings
+      "4k3/8/8/8/8/8/8/4KN2 w - -",    // knight against a bare king
+      "4k3/8/8/8/8/8/8/2B1K3 b - -",   // bishop against a bare king
       "4kn2/8/8/8/8/8/8/2B1K3 w - -",  // minor against minor
       "4kb2/8/8/8/8/8/8/2B1K3 w - -",
       "r3k3/8/8/8/8/8/8/4K2R w - -",  // rook against rook
@@ -64,10 +64,10 @@ TEST(EvalDriver, MinorAgainstPawnsReplacesTheEndgameSum) {
     const char* fen;
     int eg;  // the replaced endgame material, White's side
   } const cases[] = {
-      {"4k3/p7/8/8/8/8/8/2B1K3 w - -", 90},    {"4k3/pp6/8/8/8/8/8/2B1K3 w - -", 90},
-      {"4k3/ppp5/8/8/8/8/8/2B1K3 w - -", 10},  {"4k3/p7/8/8/8/8/8/1N2K3 w - -", 90},
-      {"4k3/pp6/8/8/8/8/8/1N2K3 w - -", -10},  {"4k3/ppp5/8/8/8/8/8/1N2K3 w - -", -30},
-      {"2b1k3/8/8/8/8/8/PP6/4K3 b - -", -90},  {"1n2k3/8/8/8/8/8/PPP5/4K3 w - -", 30},
+      {"4k3/p7/8/8/8/8/8/2B1K3 w - -", 90},   {"4k3/pp6/8/8/8/8/8/2B1K3 w - -", 90},
+      {"4k3/ppp5/8/8/8/8/8/2B1K3 w - -", 10}, {"4k3/p7/8/8/8/8/8/1N2K3 w - -", 90},
+      {"4k3/pp6/8/8/8/8/8/1N2K3 w - -", -10}, {"4k3/ppp5/8/8/8/8/8/1N2K3 w - -", -30},
+      {"2b1k3/8/8/8/8/8/PP6/4K3 b - -", -90}, {"1n2k3/8/8/8/8/8/PPP5/4K3 w - -", 30},
   };
   Position d;
   EvalScratch terms{};
@@ -129,8 +129,8 @@ TEST(EvalDriver, OppositeBishopsHalveTheScore) {
   } const cases[] = {
       {"4k3/5p2/8/3b4/8/8/4PP2/2B1K3 w - -", 32},  // c1 dark, d5 light, phase 15
       {"4k3/5p2/8/3b4/8/8/4PP2/2B1K3 b - -", 32},
-      {"4k3/5p2/8/2b5/8/8/4PP2/2B1K3 w - -", 16},  // same colour
-      {"4k3/5p2/8/3b4/8/8/4PP2/2BNK3 w - -", 31},  // phase 14
+      {"4k3/5p2/8/2b5/8/8/4PP2/2B1K3 w - -", 16},   // same colour
+      {"4k3/5p2/8/3b4/8/8/4PP2/2BNK3 w - -", 31},   // phase 14
       {"4k3/5p2/8/3b4/8/8/4PP2/NNBNK3 w - -", 16},  // phase 13
   };
   Position d;
@@ -171,8 +171,9 @@ TEST(EvalDriver, MaterialOnlyEntry) {
 TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
   // Each checkpoint's blend from a full-window run: after the cheap terms, then after each
   // group. A window just beside checkpoint k, inside every earlier margin, must stop there.
-  const char* fens[] = {fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6,
-                        "r1bq1rk1/pp2nppp/2n1p3/3pP3/2pP4/P1P2N2/2P1BPPP/R1BQK2R w KQ -"};
+  const char* fens[] = {
+      fix::kKiwipete, fix::kPos3, fix::kPos4,
+      fix::kPos5,     fix::kPos6, "r1bq1rk1/pp2nppp/2n1p3/3pP3/2pP4/P1P2N2/2P1BPPP/R1BQK2R w KQ -"};
   Position d;
   EvalScratch terms{};
   int exits = 0;

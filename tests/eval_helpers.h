@@ -15,7 +15,8 @@ inline void Read(Position& d, const std::string& fen) {
 // The position mirrored top to bottom with colours and side to move swapped.
 inline std::string MirroredFen(const std::string& fen) {
   size_t end = fen.find(' ');
-  std::string placement = fen.substr(0, end), rest = end == std::string::npos ? "" : fen.substr(end + 1);
+  std::string placement = fen.substr(0, end),
+              rest = end == std::string::npos ? "" : fen.substr(end + 1);
   std::string ranks[8], out;
   int n = 0;
   for (char ch : placement) {
@@ -36,7 +37,8 @@ inline std::string MirroredFen(const std::string& fen) {
   }
   out += fields[0] == "b" ? " w " : " b ";
   std::string castling;
-  for (char ch : fields[1]) castling += ch == '-' ? '-' : char(isupper(ch) ? tolower(ch) : toupper(ch));
+  for (char ch : fields[1])
+    castling += ch == '-' ? '-' : char(isupper(ch) ? tolower(ch) : toupper(ch));
   out += castling.empty() ? "-" : castling;
   std::string ep = fields[2];
   if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));

@@ -16,11 +16,11 @@ TEST(PackedScore, UnpacksBothHalves) {
     int32_t keyword;
     int mg, eg;
   } const cases[] = {
-      {5439589, 83, 101},           // 0x00530065
-      {-5 * 65536 - 12, -5, -12},   // a negative endgame half borrows from the middlegame half
-      {4096, 1, 4096},              // a low word of 4096: bit 12 reads the middlegame one too high
-      {4097, 1, 4097 - 65536},      // 4097 or more is a negative endgame half
-      {4097 * 65536, 1, 0},         // a middlegame half of 4097 wraps to 1
+      {5439589, 83, 101},          // 0x00530065
+      {-5 * 65536 - 12, -5, -12},  // a negative endgame half borrows from the middlegame half
+      {4096, 1, 4096},             // a low word of 4096: bit 12 reads the middlegame one too high
+      {4097, 1, 4097 - 65536},     // 4097 or more is a negative endgame half
+      {4097 * 65536, 1, 0},        // a middlegame half of 4097 wraps to 1
       {4095 * 65536 + 4095, 4095, 4095},
       {-4096 * 65536 - 4096, -4096, -4096},
   };
@@ -119,9 +119,11 @@ TEST(Pst, BaseTablesAsPrinted) {
       {kPstBishopMg, 7, {-15, 1, 5, 4, 4, 5, 1, -15}},
   };
   for (const Row& f : ranks)
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.table[(f.rank - 1) * 8 + i], f.v[i]) << "rank " << f.rank;
-  const int8_t* symmetric[] = {kPstPawnMg, kPstPawnEg,  kPstKnightMg, kPstKnightEg, kPstBishopMg, kPstBishopEg,
-                                kPstRookMg, kPstRookEg, kPstQueenMg,  kPstQueenEg,  kPstKingEg};
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(f.table[(f.rank - 1) * 8 + i], f.v[i]) << "rank " << f.rank;
+  const int8_t* symmetric[] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
+                               kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
+                               kPstQueenMg,  kPstQueenEg,  kPstKingEg};
   for (const int8_t* t : symmetric)
     for (int s = 0; s < 64; ++s) EXPECT_EQ(t[s], t[s ^ 7]) << s;
   for (int f = 0; f < 8; ++f) {
@@ -137,10 +139,10 @@ TEST(Pst, InstalledTable) {
   InitPst();
   EXPECT_EQ(0, memcmp(copy, pstTable, sizeof copy)) << "a second install changes the table";
 
-  EXPECT_EQ(pstTable[kKnight][1], -5 * 65536 - 20);             // white knight b1
-  EXPECT_EQ(pstTable[kKnight | 8][57], 5 * 65536 + 20);         // black knight b8
-  EXPECT_EQ(pstTable[kKing | 8][62], -(11 * 65536 + (-33)));      // black king g8
-  EXPECT_EQ(pstTable[kKing][6], 11 * 65536 - 33);                 // white king g1
+  EXPECT_EQ(pstTable[kKnight][1], -5 * 65536 - 20);           // white knight b1
+  EXPECT_EQ(pstTable[kKnight | 8][57], 5 * 65536 + 20);       // black knight b8
+  EXPECT_EQ(pstTable[kKing | 8][62], -(11 * 65536 + (-33)));  // black king g8
+  EXPECT_EQ(pstTable[kKing][6], 11 * 65536 - 33);             // white king g1
   EXPECT_EQ(pstTable[kRook][0], Pack(-1, -12));
   for (int s = 0; s < 64; ++s) {
     for (int rank : {0, 7, 8, 15}) EXPECT_EQ(pstTable[rank][s], 0);

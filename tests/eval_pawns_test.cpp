@@ -48,8 +48,8 @@ TEST(EvalPawns, PawnBitboards) {
   EXPECT_EQ(terms.passedPawns[kBlack], h7);
   // c7: d5 attacks c6, d6 would take c7.
   EXPECT_FALSE(terms.neverPawnAttacked[kWhite] & (1ull << 50));
-  EXPECT_TRUE(terms.neverPawnAttacked[kWhite] & (1ull << 26));   // c4 stays out of reach
-  EXPECT_TRUE(terms.neverPawnAttacked[kBlack] & (1ull << 40));    // a6
+  EXPECT_TRUE(terms.neverPawnAttacked[kWhite] & (1ull << 26));  // c4 stays out of reach
+  EXPECT_TRUE(terms.neverPawnAttacked[kBlack] & (1ull << 40));  // a6
 }
 
 TEST(EvalPawns, WorkedExamples) {

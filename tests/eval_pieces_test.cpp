@@ -24,16 +24,20 @@ TEST(EvalPieces, WorkedExamples) {
     const char* what;
   } const cases[] = {
       {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, -8, -22, "knight a1, mobility 2"},
-      {"4k3/8/8/8/p7/3p4/8/N3K3 w - -", kKnightGroup, -13, -38, "knight a1, both squares under pawn attack"},
+      {"4k3/8/8/8/p7/3p4/8/N3K3 w - -", kKnightGroup, -13, -38,
+       "knight a1, both squares under pawn attack"},
       // Rooks a1, h1 behind their pawns: mobility 6 (2, 0) and the connection 4, each.
-      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup, 2 * (4 + 2), 0, "connected rooks on the first rank"},
+      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup, 2 * (4 + 2), 0,
+       "connected rooks on the first rank"},
       {"4k3/p6p/8/8/8/8/P3K2P/R2N3R w - -", kRookGroup, 0, 0, "rooks cut apart by a knight"},
       // d1: connection 4, mobility 11 (20, 7), open file (27, 8), next to the king's file
       // (8 + 4, -3). a1: connection 4, mobility 9 (10, 6), open file (27, 8).
-      {"2k5/8/8/8/8/8/8/R2R2K1 w - -", kRookGroup, 63 + 41, 12 + 14, "open files, one next to the king"},
+      {"2k5/8/8/8/8/8/8/R2R2K1 w - -", kRookGroup, 63 + 41, 12 + 14,
+       "open files, one next to the king"},
       // a7: connection, mobility 7 (5, 0), open file; b7: connection, mobility 11, open file;
       // the seventh rank once (11, 19).
-      {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup, 36 + 51 + 11, 8 + 15 + 19, "two rooks on the seventh"},
+      {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup, 36 + 51 + 11, 8 + 15 + 19,
+       "two rooks on the seventh"},
   };
   Position d;
   EvalScratch terms{};
@@ -84,16 +88,16 @@ TEST(EvalPieces, PawnCentreCode) {
     const char* fen;
     int pieceCode;
   } const cases[] = {
-      {"rnbqkbnr/ppp3pp/8/8/8/8/PPP3PP/RNBQKBNR w - -", 0},              // few pawns, open
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPP1PPPP/RNBQKBNR w - -", 1},          // one White centre pawn
-      {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - -", 2},          // seven pawns
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", 2},          // nothing blocked
-      {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - -", 3},      // one blocked
-      {"rnbqkbnr/ppp2ppp/8/3pp3/3PP3/8/PPP2PPP/RNBQKBNR w - -", 4},      // locked centre
-      {"rnbqkbnr/pppppp2/8/6pp/6PP/8/PPPPPP2/RNBQKBNR w - -", 4},        // locked g and h files
-      {"rnbqkbnr/2pppppp/8/pp6/PP6/8/2PPPPPP/RNBQKBNR w - -", 4},        // locked a and b files
-      {"rnbqkbnr/1ppppppp/8/p7/P7/8/1PPPPPPP/RNBQKBNR w - -", 2},        // one wing pair only
-      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 5},                    // sparse material
+      {"rnbqkbnr/ppp3pp/8/8/8/8/PPP3PP/RNBQKBNR w - -", 0},          // few pawns, open
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPP1PPPP/RNBQKBNR w - -", 1},      // one White centre pawn
+      {"rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - -", 2},      // seven pawns
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", 2},      // nothing blocked
+      {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - -", 3},  // one blocked
+      {"rnbqkbnr/ppp2ppp/8/3pp3/3PP3/8/PPP2PPP/RNBQKBNR w - -", 4},  // locked centre
+      {"rnbqkbnr/pppppp2/8/6pp/6PP/8/PPPPPP2/RNBQKBNR w - -", 4},    // locked g and h files
+      {"rnbqkbnr/2pppppp/8/pp6/PP6/8/2PPPPPP/RNBQKBNR w - -", 4},    // locked a and b files
+      {"rnbqkbnr/1ppppppp/8/p7/P7/8/1PPPPPPP/RNBQKBNR w - -", 2},    // one wing pair only
+      {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 5},                // sparse material
   };
   Position d;
   EvalScratch terms{};
@@ -131,7 +135,8 @@ TEST(EvalKing, AttackTerm) {
   Read(d, "7k/8/8/8/8/8/8/K7 w - -");
   FillMaterialSummary(d, terms);
   EvaluatePawns(d, terms);
-  const int expected[10] = {0, 0, 200, 265, 300, 318, 331, 400, 0, 0};  // 400 * kAttackerScale / 128
+  const int expected[10] = {0,   0,   200, 265, 300,
+                            318, 331, 400, 0,   0};  // 400 * kAttackerScale / 128
   for (int n = 0; n < 10; ++n) {
     terms.kingAttackerCount[kWhite] = terms.kingAttackerCount[kBlack] = 0;
     terms.kingAttackWeight[kWhite] = terms.kingAttackWeight[kBlack] = 0;

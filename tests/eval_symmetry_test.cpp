@@ -50,7 +50,8 @@ std::string Placement(const char (&cells)[64]) {
 // kings on every square with pawns in front of them and heavy pieces that make open files count.
 std::vector<std::string> BuildPositions() {
   std::vector<std::string> v;
-  const char* base[] = {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5, fix::kPos6};
+  const char* base[] = {fix::kStart, fix::kKiwipete, fix::kPos3,
+                        fix::kPos4,  fix::kPos5,     fix::kPos6};
   Lcg g{12345};
   Position d;
   for (const char* f : base) {
@@ -134,13 +135,13 @@ struct Field {
   int32_t EvalScratch::*field;
 };
 const Field kFields[] = {
-    {"material mg", &EvalScratch::materialMg}, {"material eg", &EvalScratch::materialEg},
+    {"material mg", &EvalScratch::materialMg},  {"material eg", &EvalScratch::materialEg},
     {"development", &EvalScratch::development}, {"pawns mg", &EvalScratch::pawnsMg},
-    {"pawns eg", &EvalScratch::pawnsEg},      {"knights mg", &EvalScratch::knightsMg},
-    {"knights eg", &EvalScratch::knightsEg},  {"bishops mg", &EvalScratch::bishopsMg},
-    {"bishops eg", &EvalScratch::bishopsEg},   {"queens mg", &EvalScratch::queensMg},
+    {"pawns eg", &EvalScratch::pawnsEg},        {"knights mg", &EvalScratch::knightsMg},
+    {"knights eg", &EvalScratch::knightsEg},    {"bishops mg", &EvalScratch::bishopsMg},
+    {"bishops eg", &EvalScratch::bishopsEg},    {"queens mg", &EvalScratch::queensMg},
     {"queens eg", &EvalScratch::queensEg},      {"rooks mg", &EvalScratch::rooksMg},
-    {"rooks eg", &EvalScratch::rooksEg},      {"king safety", &EvalScratch::kingSafetyMg},
+    {"rooks eg", &EvalScratch::rooksEg},        {"king safety", &EvalScratch::kingSafetyMg},
 };
 
 // The set has kings of both colours on every file, in both halves of the board.
@@ -153,7 +154,8 @@ TEST(EvalSymmetry, PositionsHaveKingsOnEveryFileInBothHalves) {
   }
   for (int c = 0; c < 2; ++c)
     for (int f = 0; f < 8; ++f)
-      for (int half = 0; half < 2; ++half) EXPECT_TRUE(seen[c][f][half]) << c << " " << f << " " << half;
+      for (int half = 0; half < 2; ++half)
+        EXPECT_TRUE(seen[c][f][half]) << c << " " << f << " " << half;
 }
 
 TEST(EvalSymmetry, MirroredPositionScoresTheSame) {

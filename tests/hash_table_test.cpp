@@ -1,5 +1,6 @@
 // Transposition table: slot choice, claiming, the depth rule, ages, sizes and killers.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,7 +123,7 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
     for (int i = 0; i < 4; i++) {
       const u32 age = c.current[i] ? u32(t.age.load()) : u32(t.age.load() + 5) % 7;
       Entry(bucket, i).Write(Key(bucket, u64(i) + 1), Data(c.depth[i], kBoundExact, 0) | age << 28,
-                               u32(i) + 1);
+                             u32(i) + 1);
     }
     t.Store(Key(bucket, 9), Data(1, kBoundLower, 7), 99);
     EXPECT_EQ(Entry(bucket, c.victim).Read().key, Key(bucket, 9)) << c.what;
@@ -141,11 +142,14 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
 // and they stay found while shallower keys keep coming.
 TEST_F(HashTable, FullTableKeepsStoringNewDeepResults) {
   const u64 n = u64(t.buckets) * 4;
-  for (u64 i = 0; i < n; i++) t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, kBoundExact, 1), 1);
+  for (u64 i = 0; i < n; i++)
+    t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, kBoundExact, 1), 1);
   const u64 deepCount = 1000;
-  for (u64 i = 0; i < deepCount; i++) t.Store(Key(1 + i * 37, 100000 + i), Data(20, kBoundLower, 3), 7);
+  for (u64 i = 0; i < deepCount; i++)
+    t.Store(Key(1 + i * 37, 100000 + i), Data(20, kBoundLower, 3), 7);
   // Shallow keys pass through the same buckets afterwards.
-  for (u64 i = 0; i < deepCount * 3; i++) t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, kBoundUpper, 0), 9);
+  for (u64 i = 0; i < deepCount * 3; i++)
+    t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, kBoundUpper, 0), 9);
   u64 found = 0;
   for (u64 i = 0; i < deepCount; i++) {
     u32 d = 0, m = 0;
@@ -207,7 +211,12 @@ TEST_F(HashTable, KillersFollowClearsAndResizes) {
       {"NewSearch", [](TranspositionTable& x) { x.NewSearch(); }, false},
       {"Clear", [](TranspositionTable& x) { x.Clear(); }, true},
       {"Resize", [](TranspositionTable& x) { x.Resize(4); }, true},
-      {"two Clears", [](TranspositionTable& x) { x.Clear(); x.Clear(); }, true},
+      {"two Clears",
+       [](TranspositionTable& x) {
+         x.Clear();
+         x.Clear();
+       },
+       true},
   };
   for (const Case& c : cases) {
     k.StoreKiller(2, 0, 55);

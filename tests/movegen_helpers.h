@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board/position.h"
 #include "board/move_text.h"
+#include "board/position.h"
 #include "search/move_picker.h"
 
 namespace mg {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "board/position.h"
 #include "board/move_text.h"
+#include "board/position.h"
 #include "engine_process.h"
 #include "fixtures.h"
 #include "search/perft.h"
@@ -34,7 +34,8 @@ void CheckPerftCase(const PerftCase& c) {
   const u64 key = d.GetHash();
   for (size_t i = 0; i < c.counts.size(); ++i) {
     EXPECT_EQ(Perft(d, int(i + 1)), c.counts[i]) << c.fen << " depth " << i + 1;
-    EXPECT_EQ(PerftFull(d, int(i + 1)), c.counts[i]) << c.fen << " depth " << i + 1 << ", full walk";
+    EXPECT_EQ(PerftFull(d, int(i + 1)), c.counts[i])
+        << c.fen << " depth " << i + 1 << ", full walk";
   }
   EXPECT_EQ(std::string(d.GetFen()), before);
   EXPECT_EQ(d.GetHash(), key);
@@ -126,8 +127,9 @@ TEST(PerftTool, PerftPrintsTheCountLast) {
   EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 2039\n");
   // A FEN in several words reads the same.
-  s = toolstest::Execute(dir.Path(), {"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq",
-                                 "-"});
+  s = toolstest::Execute(
+      dir.Path(),
+      {"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq", "-"});
   EXPECT_EQ(s.state, 0) << s.err;
   EXPECT_EQ(s.out, "Nodes searched: 2039\n");
   // The full walk through the picker counts the same.
@@ -172,12 +174,12 @@ TEST(PerftTool, BadArgumentsExitWithTwo) {
       {"perft", "3x"},
       {"perft", "99"},
       {"divide", ""},
-      {"perft", "2", "8/8/8/8/8/8/8/8 w - -"},                                  // no kings
-      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},            // no side
-      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -"},    // short rank
-      {"divide", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -"}, // long rank
+      {"perft", "2", "8/8/8/8/8/8/8/8 w - -"},                                   // no kings
+      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},             // no side
+      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -"},     // short rank
+      {"divide", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -"},  // long rank
       {"perft", "2", "4k3/8/8/8/8/8/8/4K2R w - - 0 1", "extra", std::string(300, 'x')},
-      {"perft", "2", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1"},                        // side not to move in check
+      {"perft", "2", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1"},  // side not to move in check
       {"perft", "--full"},
       {"divide", "--full", "x"},
       {"perft", "--fast", "2"},

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "board/position.h"
 #include "board/move_text.h"
+#include "board/position.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ struct KeyCase {
 
 const KeyCase kKeyCases[] = {
     // Both rooks of each side have left their corners; the kings are at home.
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "a2a4 a7a5 a1a3 a8a6 h2h4 h7h5 h1h3 h8h6"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+     "a2a4 a7a5 a1a3 a8a6 h2h4 h7h5 h1h3 h8h6"},
     // A king at home whose rooks were never there, then one quiet move.
     {"4k3/8/8/8/8/8/8/R3K2R w KQkq -", "a1a2"},
     // Kings that moved, a rook taken on its corner, one rook moved: the rights are plain.
@@ -44,8 +45,8 @@ TEST(BoardRobustness, KeyAfterMovesEqualsKeyOfTheSamePositionReadFromFen) {
     Position search;
     search.sideToMove = kWhite;
     search.SetFen(game.GetFen());
-    EXPECT_EQ(search.GetHash(), game.GetHash()) << "game board castling " << game.castling
-                                                   << ", read back " << search.castling;
+    EXPECT_EQ(search.GetHash(), game.GetHash())
+        << "game board castling " << game.castling << ", read back " << search.castling;
   }
 }
 
@@ -55,9 +56,9 @@ TEST(BoardRobustness, KeyAfterMovesEqualsKeyOfTheSamePositionReadFromFen) {
 // to an eleventh is refused). Each position has legal moves (stockfish perft 1: 62, 80, 112).
 TEST(BoardRobustness, EveryMoveFromAnAcceptedPositionGivesAnAcceptedPosition) {
   const char* const kFens[] = {
-      "4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - -",          // 10 knights and a pawn
-      "4k3/P7/8/8/8/BBBBBBBB/BB6/4K3 w - -",          // 10 bishops and a pawn
-      "6nk/PPPPP1pp/8/8/8/8/QQQQQQQ1/QQ2K3 w - -",    // 9 queens and five pawns
+      "4k3/P7/8/8/8/NNNNNNNN/NN6/4K3 w - -",        // 10 knights and a pawn
+      "4k3/P7/8/8/8/BBBBBBBB/BB6/4K3 w - -",        // 10 bishops and a pawn
+      "6nk/PPPPP1pp/8/8/8/8/QQQQQQQ1/QQ2K3 w - -",  // 9 queens and five pawns
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
   };
   for (const char* fen : kFens) {

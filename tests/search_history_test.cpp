@@ -18,9 +18,7 @@ TEST(History, GravityKeepsEntriesBounded) {
     EXPECT_LE(h, 16384);
     EXPECT_GE(h, -16384);
   }
-  const struct {
-    int depth, bonus;
-  } bonuses[] = {{1, 1}, {3, 9}, {19, 361}, {20, 400}, {64, 400}};
+  const struct { int depth, bonus; } bonuses[] = {{1, 1}, {3, 9}, {19, 361}, {20, 400}, {64, 400}};
   for (const auto& b : bonuses) EXPECT_EQ(HistoryBonus(b.depth), b.bonus) << b.depth;
 }
 

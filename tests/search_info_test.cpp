@@ -71,8 +71,10 @@ TEST_F(SearchInfo, LineFormats) {
        "info depth 6 seldepth 9 score cp 29949 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
        "e7e5\n"},
       // No move to show: no pv field at all (mated or stalemated root).
-      {6, 10, 10, -29999, "", "info depth 6 seldepth 9 score mate 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
-      {6, 10, 10, 0, "", "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
+      {6, 10, 10, -29999, "",
+       "info depth 6 seldepth 9 score mate 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
+      {6, 10, 10, 0, "",
+       "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
       // Counts beyond 32 bits keep their digits.
       {7, 6000000000ull, 3000, 5, "e2e4 e7e5 ",
        "info depth 7 seldepth 9 score cp 5 nodes 6000000000 nps 2000000000 hashfull 0 time 3000 "

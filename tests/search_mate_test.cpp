@@ -97,12 +97,12 @@ TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
     const char* pathText;
     bool drawn;
   } cases[] = {
-      {"a1b1 e8d8 b1a1", "d8e8", true},       // back to the game's first position
-      {"a1b1 e8d8", "b1a1 d8e8", true},       // across the root
-      {"", "a1b1 e8d8 b1a1 d8e8", true},      // on the path
-      {"", "a1b1 e8d8 b1a1 d8d7", false},     // a new position
-      {"a1b1 e8d8 b1a1", "d8d7", false},      //
-      {"a1a2 e8d8 a2a1", "d8e8", true},       // the clock counts from the FEN's field
+      {"a1b1 e8d8 b1a1", "d8e8", true},    // back to the game's first position
+      {"a1b1 e8d8", "b1a1 d8e8", true},    // across the root
+      {"", "a1b1 e8d8 b1a1 d8e8", true},   // on the path
+      {"", "a1b1 e8d8 b1a1 d8d7", false},  // a new position
+      {"a1b1 e8d8 b1a1", "d8d7", false},   //
+      {"a1a2 e8d8 a2a1", "d8e8", true},    // the clock counts from the FEN's field
   };
   for (const auto& c : cases) {
     char pv[kMaxPvText];
@@ -136,7 +136,7 @@ TEST_F(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   const struct {
     const char* fen;
     int depth;
-    int score;      // exact, or 1 for "more than a rook up"
+    int score;         // exact, or 1 for "more than a rook up"
     const char* best;  // "" for any move; "pawn" for any pawn move
   } cases[] = {
       {"8/8/8/4k3/8/8/8/3QK3 w - - 99 120", 6, 0, ""},

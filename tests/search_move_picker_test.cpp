@@ -8,10 +8,11 @@
 
 namespace {
 
-u32 MoveWord(const char* t, int piece, int captured = 0, int promotion = 0, bool enPassant = false) {
+u32 MoveWord(const char* t, int piece, int captured = 0, int promotion = 0,
+             bool enPassant = false) {
   const int from = (t[0] - 'a') + (t[1] - '1') * 8, to = (t[2] - 'a') + (t[3] - '1') * 8;
-  return u32(from) | u32(to) << 6 | u32(promotion) << 12 | u32(enPassant) << 15 | u32(captured) << 16 |
-         u32(piece) << 20;
+  return u32(from) | u32(to) << 6 | u32(promotion) << 12 | u32(enPassant) << 15 |
+         u32(captured) << 16 | u32(piece) << 20;
 }
 
 std::vector<std::string> MoveTexts(const std::vector<Move>& v) {
@@ -21,8 +22,8 @@ std::vector<std::string> MoveTexts(const std::vector<Move>& v) {
 }
 
 // Every move a mode-0 picker hands out with the given hints.
-std::vector<Move> HintedMoves(const Position& d, Move tableMove, Move firstKiller, Move secondKiller,
-                              Move counter) {
+std::vector<Move> HintedMoves(const Position& d, Move tableMove, Move firstKiller,
+                              Move secondKiller, Move counter) {
   static MovePicker s;
   s.Init(d, MovePicker::kMainMode, tableMove, firstKiller, secondKiller, counter);
   std::vector<Move> r;
@@ -94,34 +95,39 @@ TEST(Picker, IsValidHashMove) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1f3", kKnight), true},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e2e4", kPawn), true},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", MoveWord("e7e5", kPawn), true},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e2e4", kKnight), false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e2e4", kKnight),
+       false},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e3e4", kPawn), false},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1e2", kKnight), false},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1e2", kKnight, kPawn), false},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1f3", kKnight, kPawn), false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1e2", kKnight),
+       false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1e2", kKnight, kPawn),
+       false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("g1f3", kKnight, kPawn),
+       false},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e7e5", kPawn), false},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("f1c4", kBishop), false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("f1c4", kBishop),
+       false},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, false},
       {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", MoveWord("d5e6", kPawn, kPawn, 0, true), false},
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", MoveWord("e1g1", kKing), true},
-      {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", MoveWord("e1g1", kKing), false},        // no rook on h1
-      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", MoveWord("e1g1", kKing), false},     // f1 attacked
-      {"4k3/8/8/8/8/8/8/4KB1R w K - 0 1", MoveWord("e1g1", kKing), false},      // f1 occupied
-      {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", MoveWord("e1c1", kKing), false},      // d1 attacked
+      {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", MoveWord("e1g1", kKing), false},     // no rook on h1
+      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", MoveWord("e1g1", kKing), false},  // f1 attacked
+      {"4k3/8/8/8/8/8/8/4KB1R w K - 0 1", MoveWord("e1g1", kKing), false},   // f1 occupied
+      {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", MoveWord("e1c1", kKing), false},   // d1 attacked
       {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", MoveWord("e8c8", kKing), true},
-      {"4k3/8/8/8/P7/8/8/R3K3 w - - 0 1", MoveWord("a1a8", kRook), false},    // blocked upwards
-      {"R7/8/8/7k/P7/8/8/4K3 w - - 0 1", MoveWord("a8a1", kRook), false},     // blocked downwards
+      {"4k3/8/8/8/P7/8/8/R3K3 w - - 0 1", MoveWord("a1a8", kRook), false},  // blocked upwards
+      {"R7/8/8/7k/P7/8/8/4K3 w - - 0 1", MoveWord("a8a1", kRook), false},   // blocked downwards
       {"R7/8/8/7k/8/8/8/4K3 w - - 0 1", MoveWord("a8a1", kRook), true},
       {"4k3/8/8/8/8/2P5/8/B3K3 w - - 0 1", MoveWord("a1e5", kBishop), false},
       {"7B/8/8/8/3P4/8/8/k3K3 w - - 0 1", MoveWord("h8b2", kBishop), false},
       {"7B/8/8/8/3P4/8/8/k3K3 w - - 0 1", MoveWord("h8e5", kBishop), true},
-      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", MoveWord("d1e3", kQueen), false},      // not a queen line
+      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", MoveWord("d1e3", kQueen), false},  // not a queen line
       {"4k3/8/8/8/3p4/4P3/8/4K3 w - - 0 1", MoveWord("e3d4", kPawn, kPawn), true},
-      {"4k3/8/8/8/3p4/4P3/8/4K3 w - - 0 1", MoveWord("e3d4", kPawn), false},   // captured type
-      {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", MoveWord("e3d4", kPawn), false},     // nothing to take
-      {"4k3/8/8/8/4p3/4P3/8/4K3 w - - 0 1", MoveWord("e3e4", kPawn), false},   // push blocked
+      {"4k3/8/8/8/3p4/4P3/8/4K3 w - - 0 1", MoveWord("e3d4", kPawn), false},  // captured type
+      {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", MoveWord("e3d4", kPawn), false},    // nothing to take
+      {"4k3/8/8/8/4p3/4P3/8/4K3 w - - 0 1", MoveWord("e3e4", kPawn), false},  // push blocked
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", MoveWord("a7a8", kPawn, 0, kQueen), true},
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", MoveWord("a7a8", kPawn), false},      // no promotion piece
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", MoveWord("a7a8", kPawn), false},  // no promotion piece
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", MoveWord("e1e2", kKing), true},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", MoveWord("e1e3", kKing), false},
   };
@@ -142,7 +148,8 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
   } cases[] = {
       {"4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", MoveWord("e1g1", kKing)},
       {"4k3/8/8/8/P7/8/8/R3K3 w - - 0 1", MoveWord("a1a8", kRook)},
-      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", MoveWord("a1a8", kRook)},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+       MoveWord("a1a8", kRook)},
   };
   static Position d;
   for (const Case& c : cases) {
@@ -150,7 +157,8 @@ TEST(Picker, RefusedHashMoveIsSkipped) {
     const std::vector<Move> without = mg::PickerMoves(d);
     const std::vector<Move> with = mg::PickerMoves(d, c.hash);
     ASSERT_EQ(with.size(), without.size()) << c.fen;
-    for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
+    for (size_t i = 0; i < with.size(); ++i)
+      EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
   }
 }
 
@@ -163,10 +171,11 @@ TEST(Picker, RefusedTableMoveKeepsItsGeneratedCopy) {
     u32 table;
     const char* copy;
   } cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e2e4", kPawn, kPawn), "e2e4"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MoveWord("e2e4", kPawn, kPawn),
+       "e2e4"},
       {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", MoveWord("d5e6", kPawn, kPawn, 0, true), "d5e6"},
-      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", MoveWord("e5f6", kPawn, kPawn, 0, true),
-       "e5f6"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+       MoveWord("e5f6", kPawn, kPawn, 0, true), "e5f6"},
   };
   static Position d;
   for (const Case& c : cases) {
@@ -174,7 +183,8 @@ TEST(Picker, RefusedTableMoveKeepsItsGeneratedCopy) {
     const std::vector<Move> without = mg::PickerMoves(d);
     const std::vector<Move> with = mg::PickerMoves(d, c.table);
     ASSERT_EQ(with.size(), without.size()) << c.fen;
-    for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
+    for (size_t i = 0; i < with.size(); ++i)
+      EXPECT_EQ(with[i].word, without[i].word) << c.fen << " entry " << i;
     const std::vector<std::string> t = MoveTexts(with);
     EXPECT_EQ(std::count(t.begin(), t.end(), c.copy), 1) << c.fen;
   }
@@ -197,8 +207,8 @@ TEST(Picker, StagesInOrder) {
   const struct {
     const char* move;
     int weight;
-  } expectations[] = {{"h1e4", 496}, {"a7a8q", 325}, {"a7a8r", 324}, {"a7a8b", 323}, {"a7a8n", 322},
-                      {"b1c3", 321}, {"b1a3", 240}, {"e1f2", 240}};
+  } expectations[] = {{"h1e4", 496},  {"a7a8q", 325}, {"a7a8r", 324}, {"a7a8b", 323},
+                      {"a7a8n", 322}, {"b1c3", 321},  {"b1a3", 240},  {"e1f2", 240}};
   for (const auto& e : expectations) {
     const Move m = s.Next();
     EXPECT_EQ(std::string(MoveText(m)), e.move);
@@ -259,18 +269,20 @@ TEST(Picker, QuietMovesByHistory) {
   mg::Put(d, "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
   static int16_t butterfly[64][64];
   static PieceToHistory oneBack, twoBack;
-  const Move a = mg::GeneratedMove(d, "a1a5"), b = mg::GeneratedMove(d, "b1c3"), c = mg::GeneratedMove(d, "e1f1");
+  const Move a = mg::GeneratedMove(d, "a1a5"), b = mg::GeneratedMove(d, "b1c3"),
+             c = mg::GeneratedMove(d, "e1f1");
   butterfly[a.fields.from][a.fields.to] = 300;
-  oneBack[kRook][a.fields.to] = -200;          // a1a5: 300 - 200 = 100
-  oneBack[kKnight][b.fields.to] = 150;         // b1c3: 150
-  twoBack[kKing][c.fields.to] = 120;           // e1f1: 120 - 5 = 115
+  oneBack[kRook][a.fields.to] = -200;   // a1a5: 300 - 200 = 100
+  oneBack[kKnight][b.fields.to] = 150;  // b1c3: 150
+  twoBack[kKing][c.fields.to] = 120;    // e1f1: 120 - 5 = 115
   butterfly[c.fields.from][c.fields.to] = -5;
   const QuietOrdering ordering = {butterfly, &oneBack, &twoBack};
   static MovePicker s;
   s.Init(d, MovePicker::kMainMode, Move(), Move(), Move(), Move(), &ordering);
   const char* expected[] = {"b1c3", "e1f1", "a1a5"};
   for (const char* e : expected) EXPECT_EQ(std::string(MoveText(s.Next())), e);
-  for (Move m = s.Next(); m != 0; m = s.Next()) EXPECT_EQ(s.scores[s.current - 1], 0) << MoveText(m);
+  for (Move m = s.Next(); m != 0; m = s.Next())
+    EXPECT_EQ(s.scores[s.current - 1], 0) << MoveText(m);
 }
 
 // Full selection: the best score left each time, the earliest of equal scores first.
@@ -305,7 +317,8 @@ TEST(Picker, QuiescenceListIsCompleteAfterInit) {
   // By MVV-LVA, those that skip the search (below kEvenCaptureWeight) last.
   int previous = 1 << 30;
   for (Move m = s.SelectNext(); m != 0; m = s.SelectNext()) {
-    const int key = MovePicker::CaptureScore(m) - (mg::WeightOf(m) < kEvenCaptureWeight ? 1 << 20 : 0);
+    const int key =
+        MovePicker::CaptureScore(m) - (mg::WeightOf(m) < kEvenCaptureWeight ? 1 << 20 : 0);
     EXPECT_LE(key, previous) << MoveText(m);
     EXPECT_NE(mg::WeightOf(m), 496);
     previous = key;

@@ -12,8 +12,8 @@ namespace {
 class SearchThink : public search::EngineTest {};
 
 TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
-  const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos3, fix::kPos4, fix::kPos5,
-                        fix::kPos6};
+  const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos3,
+                        fix::kPos4,  fix::kPos5,     fix::kPos6};
   int withPonder = 0;
   for (const char* fen : fens) {
     for (int limit = 1; limit <= 12; limit++) {

@@ -36,7 +36,7 @@ TEST(GoBudget, Table) {
     int depthLimit, timeLimit, infinite;
   } cases[] = {
       {"movetime 1000 wtime 5 btime 99999", kWhite, 0, 950, 0},  // less the overhead
-      {"wtime 500 btime 500", kBlack, 0, 15, 0},  // f = 474, 474 / 30
+      {"wtime 500 btime 500", kBlack, 0, 15, 0},                 // f = 474, 474 / 30
       {"wtime 500 btime 90000", kWhite, 0, 15, 0},
       {"wtime 90000 btime 500 winc 0 binc 0", kBlack, 0, 15, 0},
       {"btime 30000 movestogo 45", kBlack, 0, 949, 0},  // divisor 30: 28499 / 30
@@ -52,9 +52,9 @@ TEST(GoBudget, Table) {
       {"wtime 33", kWhite, 0, 1, 0},  // f = 30.35, h = 1.01
       // The reserve: a low clock with an increment keeps 50 ms of itself.
       {"wtime 100 winc 50", kWhite, 0, 50, 0},  // h = 51
-      {"btime 60 binc 50", kBlack, 0, 10, 0},    // h = 50
+      {"btime 60 binc 50", kBlack, 0, 10, 0},   // h = 50
       {"wtime 40 winc 50", kWhite, 0, 1, 0},
-      {"wtime 1000 winc 50", kWhite, 0, 79, 0},  // h = (1450 + 949) / 30
+      {"wtime 1000 winc 50", kWhite, 0, 79, 0},      // h = (1450 + 949) / 30
       {"wtime 300 movestogo 1", kWhite, 0, 250, 0},  // f = 284
       {"wtime 300 movestogo 1 movetime 280", kWhite, 0, 230, 0},
       {"wtime 30", kWhite, 0, 1, 0},  // a low clock still limits the search
@@ -96,12 +96,18 @@ TEST(GoBudget, MoveOverhead) {
     int overhead;
     int timeLimit;
   } cases[] = {
-      {"movetime 1000", 0, 1000},         {"movetime 1000", 200, 800},
-      {"movetime 30", 50, 1},             {"movetime 5000", 5000, 1},
-      {"movetime 5001", 5000, 1},         {"wtime 100 winc 50", 0, 51},  // h = 51
-      {"wtime 100 winc 50", 90, 10},      {"wtime 100 winc 50", 200, 1},
-      {"wtime 1000 winc 50", 0, 79},      {"wtime 60000", 5000, 1899},  // the formula rules
-      {"wtime 300 movestogo 1", 0, 284},  {"wtime 300 movestogo 1", 100, 200},
+      {"movetime 1000", 0, 1000},
+      {"movetime 1000", 200, 800},
+      {"movetime 30", 50, 1},
+      {"movetime 5000", 5000, 1},
+      {"movetime 5001", 5000, 1},
+      {"wtime 100 winc 50", 0, 51},  // h = 51
+      {"wtime 100 winc 50", 90, 10},
+      {"wtime 100 winc 50", 200, 1},
+      {"wtime 1000 winc 50", 0, 79},
+      {"wtime 60000", 5000, 1899},  // the formula rules
+      {"wtime 300 movestogo 1", 0, 284},
+      {"wtime 300 movestogo 1", 100, 200},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ComputeLimits(Parse(c.args), kWhite, c.overhead).timeLimit, c.timeLimit)
@@ -145,10 +151,17 @@ TEST(GoBudget, NumbersAreClampedToTheIntRange) {
     const char* text;
     int value;
   } cases[] = {
-      {"123", 123},           {"+45", 45},          {"-45", -45},
-      {"12abc", 12},          {"abc", 0},           {"", 0},
-      {"-", 0},               {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
-      {"99999999999999999999999", INT_MAX}, {"-2147483648", INT_MIN},
+      {"123", 123},
+      {"+45", 45},
+      {"-45", -45},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
       {"-99999999999999999999999", INT_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
@@ -397,10 +410,10 @@ std::string OnlyBestmove(const std::vector<std::string>& lines) {
 // status 0, as stockfish does. A held infinite or ponder search is let go, helpers wind down.
 TEST_P(GoProcess, QuitAndEndOfInputAnswerTheSearchFirst) {
   const char* gos[] = {
-      "go infinite",                                    // searching
-      "go wtime 600000 btime 600000",                   // searching on a long clock
-      "go infinite depth 1",                            // done and held
-      "go ponder depth 1 wtime 60000 btime 60000",      // done and held
+      "go infinite",                                // searching
+      "go wtime 600000 btime 600000",               // searching on a long clock
+      "go infinite depth 1",                        // done and held
+      "go ponder depth 1 wtime 60000 btime 60000",  // done and held
   };
   for (bool quit : {true, false}) {
     for (const char* go : gos) {

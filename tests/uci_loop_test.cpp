@@ -1,10 +1,11 @@
 // The command loop through the real binary: exact replies, tokenizing, awkward input, exit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine_process.h"
@@ -79,7 +80,8 @@ TEST(UciLoop, CommandTable) {
       {"setoption name Ponder value true", {}},
       {"setoption nombre Hash isready", {"info string token <Hash>", "readyok"}},
       {"setoption name NoSuchOption value 3", {}},
-      {"\xc3\xa9t\xc3\xa9 \xff\xfe", {"info string token <\xc3\xa9t\xc3\xa9>", "info string token <\xff\xfe>"}},
+      {"\xc3\xa9t\xc3\xa9 \xff\xfe",
+       {"info string token <\xc3\xa9t\xc3\xa9>", "info string token <\xff\xfe>"}},
       {std::string("isr\0eady", 8), {"info string token <isr>"}},
       {std::string("\0isready", 8), {}},
       {std::string("isready \0 isready", 17), {"readyok"}},
@@ -140,8 +142,9 @@ TEST(UciLoop, NoLogFileIsEverCreated) {
   {
     EngineProcess e(base);
     ASSERT_TRUE(e.started());
-    Reply(e, "uci\nisready\ndebug on\nposition startpos moves e2e4 e2e5 nonsense\n"
-             "setoption name Hash value 4\nucinewgame\nfoo");
+    Reply(e,
+          "uci\nisready\ndebug on\nposition startpos moves e2e4 e2e5 nonsense\n"
+          "setoption name Hash value 4\nucinewgame\nfoo");
     e.Send("position startpos\ngo depth 2");
     EXPECT_TRUE(e.WaitFor("bestmove", EngineProcess::Scale(20000)));
     e.Send("quit");

@@ -58,7 +58,8 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
       // the refused text adds no key.
       {"startpos moves e2e4 e2e5 e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 1},
       {"startpos moves e2e5 d2d4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
-      {"startpos moves e2e4 e7e5 g1f3 xyz b8c6", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b", 3},
+      {"startpos moves e2e4 e7e5 g1f3 xyz b8c6",
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b", 3},
       {"startpos  moves  e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b", 1},
       {"startpos moves", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 0},
       {"fen 4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w", 0},
@@ -71,7 +72,8 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
     PositionCommand(c.args);
     EXPECT_EQ(Board(), c.PieceTypeOn) << c.args;
     EXPECT_EQ(engine.game.keys.count, c.gameKeyCount) << c.args;
-    EXPECT_EQ(engine.game.keys.keys[engine.game.keys.count], engine.game.position.GetHash()) << c.args;
+    EXPECT_EQ(engine.game.keys.keys[engine.game.keys.count], engine.game.position.GetHash())
+        << c.args;
     EXPECT_STREQ(engine.MainWorker().searchPosition.GetFen(), engine.game.position.GetFen())
         << c.args;
     EXPECT_EQ(uci_.unplayableReason, nullptr) << c.args;
@@ -108,7 +110,7 @@ TEST_F(Commands, HalfMoveClockFollowsTheGame) {
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40"}, 12},
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40 moves e1d1 e8d8 d1e1"}, 15},
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40 moves e2e4"}, 0},
-      {{"fen 4k3/8/8/8/8/8/3p4/4K3 w - - 30 40 moves e1d2"}, 0},  // a capture
+      {{"fen 4k3/8/8/8/8/8/3p4/4K3 w - - 30 40 moves e1d2"}, 0},      // a capture
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 12 40 moves e1d1 xx"}, 13},  // a skipped text
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - -"}, 0},
       {{"fen 4k3/8/8/8/8/8/4P3/4K3 w - - 98 60", "moves e1d1 e8d8"}, 100},
@@ -154,11 +156,11 @@ TEST_F(Commands, HashOptionSizesTheTable) {
     const char* args;
     int buckets;
   } cases[] = {
-      {"name Hash value 64", 1048575}, {"name hash value 64", 1048575},
-      {"name Hash 64", 1048575},       {"name HASH VALUE 8", 131071},
-      {"name Hash value 32", 524287},  {"name Hash value 4", 65535},
-      {"name Hash value 1", 65535},    {"name Hash value -7", 65535},
-      {"name Hash value abc", 65535},  {"name Hash value 16", 262143},
+      {"name Hash value 64", 1048575},    {"name hash value 64", 1048575},
+      {"name Hash 64", 1048575},          {"name HASH VALUE 8", 131071},
+      {"name Hash value 32", 524287},     {"name Hash value 4", 65535},
+      {"name Hash value 1", 65535},       {"name Hash value -7", 65535},
+      {"name Hash value abc", 65535},     {"name Hash value 16", 262143},
       {"name Ponder value true", 262143}, {"Hash value 64", 262143},
       {"name Unknown value 64", 262143},
   };
@@ -173,11 +175,16 @@ TEST_F(Commands, MoveOverheadOptionIsReadAndClamped) {
     const char* args;
     int overhead;  // after the command, in order
   } cases[] = {
-      {"name Move Overhead value 100", 100}, {"name move overhead value 0", 0},
-      {"name Move Overhead value 9999", 5000}, {"name Move Overhead value -5", 0},
-      {"name Move Overhead 30", 30},          {"name Move Overhead value", 30},
-      {"name Move Overhead", 30},             {"name Move value 70", 30},
-      {"name Overhead value 70", 30},         {"name MOVE OVERHEAD VALUE 75", 75},
+      {"name Move Overhead value 100", 100},
+      {"name move overhead value 0", 0},
+      {"name Move Overhead value 9999", 5000},
+      {"name Move Overhead value -5", 0},
+      {"name Move Overhead 30", 30},
+      {"name Move Overhead value", 30},
+      {"name Move Overhead", 30},
+      {"name Move value 70", 30},
+      {"name Overhead value 70", 30},
+      {"name MOVE OVERHEAD VALUE 75", 75},
   };
   for (const auto& c : cases) {
     SetOption(c.args);
@@ -235,7 +242,7 @@ TEST(PositionProcess, IllegalMoveIsNamedAndThePositionBeforeItIsSearched) {
   const struct {
     const char* position;
     const char* reply;  // the info string line
-    bool forWhite;       // White to move in the position searched
+    bool forWhite;      // White to move in the position searched
   } cases[] = {
       {"position startpos moves e2e5 d2d4", "info string illegal move e2e5", true},
       {"position startpos moves e2e4 e7e5 g1f3 zz b8c6", "info string illegal move zz", false},
@@ -272,8 +279,9 @@ TEST(PositionProcess, RefusedPositionsAreNamedAndAnsweredWithTheNullMove) {
   EngineProcess e;
   for (const auto& c : cases) {
     e.Send(std::string("position fen ") + c.fen);
-    EXPECT_EQ(UpToReady(e),
-              std::vector<std::string>{std::string("info string position not playable: ") + c.reason})
+    EXPECT_EQ(
+        UpToReady(e),
+        std::vector<std::string>{std::string("info string position not playable: ") + c.reason})
         << c.fen;
     e.Send("go depth 3");
     std::vector<std::string> seen;

@@ -3,22 +3,23 @@
 // with a busy loop, a held result that costs no CPU, and `quorvin bench`.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <cstdio>
-#include <regex>
 #include <sched.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "engine_process.h"
 #include "fixtures.h"
-#include "search/search_worker.h"
 #include "search/bench.h"
 #include "search/engine.h"
+#include "search/search_worker.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ class Reports : public ::testing::Test {
     for (size_t i = 0; i + 1 < seen.size(); i++) {
       const std::string& l = seen[i];
       PrintReport r;
-      EXPECT_TRUE(l.rfind("info string ", 0) == 0 || std::regex_match(l, kProgressPattern) || Read(l, &r))
+      EXPECT_TRUE(l.rfind("info string ", 0) == 0 || std::regex_match(l, kProgressPattern) ||
+                  Read(l, &r))
           << go << ": " << l;
       if (Read(l, &r)) {
         EXPECT_EQ(r.nps, r.nodes * 1000 / (r.time > 0 ? r.time : 1)) << l;
@@ -175,7 +177,8 @@ TEST_F(Reports, GoNodesStopsAtTheLimitAndRepeats) {
 TEST_P(ReportsPerThreadCount, GoNodesCountsEveryThread) {
   for (const unsigned limit : {30000u, 300000u}) {
     std::string best;
-    const PrintReport r = Search("ucinewgame\nposition startpos", "go nodes " + std::to_string(limit), &best);
+    const PrintReport r =
+        Search("ucinewgame\nposition startpos", "go nodes " + std::to_string(limit), &best);
     // A node handed over to the quiescence search is counted there, and a quiescence node
     // that meets the stop counts nothing: each other thread may end one node short.
     EXPECT_GE(r.nodes, limit - unsigned(threads - 1));
@@ -337,8 +340,8 @@ TEST(EngineBench, PrintsTheSignatureOfTheCoreBench) {
 
 TEST(EngineBench, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
-      {"bench", "0"}, {"bench", "x"}, {"bench", "3", "1"}, {"bench", "1", "4", "0"},
-      {"bench", "1", "4", "x"}, {"bench", "1", "4", "2", "9"}};
+      {"bench", "0"},           {"bench", "x"},           {"bench", "3", "1"},
+      {"bench", "1", "4", "0"}, {"bench", "1", "4", "x"}, {"bench", "1", "4", "2", "9"}};
   for (const auto& args : cases) {
     EngineProcess e("", args);
     std::vector<std::string> seen;

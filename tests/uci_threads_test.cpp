@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "board/position.h"
 #include "board/move_text.h"
+#include "board/position.h"
 #include "engine_process.h"
 #include "fixtures.h"
 
@@ -114,7 +114,7 @@ TEST_F(ThreadsProcess, ThreadCountChangesBetweenSearches) {
   for (const char* n : counts) {
     for (const char* go : {"go depth 6", "go movetime 50", "go nodes 5000"}) {
       std::vector<std::string> seen = Search(std::string("setoption name Threads value ") + n +
-                                            "\nposition fen " + fix::kKiwipete + "\n" + go);
+                                             "\nposition fen " + fix::kKiwipete + "\n" + go);
       ASSERT_FALSE(seen.empty());
       const std::string b = seen.back();
       ASSERT_GE(b.size(), 13u) << b;
@@ -138,7 +138,8 @@ TEST_F(ThreadsProcess, StopsAndQuitWithHelpersRunning) {
   for (int i = 0; i < 10; i++) {
     e.Send("position startpos\ngo infinite\nstop");
     EXPECT_TRUE(e.WaitFor("bestmove", Ms(5000))) << "round " << i;
-    e.Send("position startpos\ngo infinite\nsetoption name Threads value " + std::to_string(1 + i % 4));
+    e.Send("position startpos\ngo infinite\nsetoption name Threads value " +
+           std::to_string(1 + i % 4));
     EXPECT_TRUE(e.WaitFor("bestmove", Ms(5000))) << "round " << i;
   }
   e.Send("setoption name Threads value 6\nposition startpos\ngo infinite");
@@ -179,10 +180,9 @@ TEST_F(ThreadsProcess, MultiPVLines) {
       {fix::kStart, 2, 1, "go searchmoves e2e4 d2d4 g1f3 depth 5", 2, {}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> seen = Search("setoption name MultiPV value " + std::to_string(c.k) +
-                                          "\nsetoption name Threads value " +
-                                          std::to_string(c.threads) + "\nposition fen " + c.fen +
-                                          "\n" + c.go);
+    std::vector<std::string> seen = Search(
+        "setoption name MultiPV value " + std::to_string(c.k) + "\nsetoption name Threads value " +
+        std::to_string(c.threads) + "\nposition fen " + c.fen + "\n" + c.go);
     const std::set<std::string> legalMoves = LegalMoves(c.fen);
     std::vector<Line> last;  // the lines of the last iteration reported
     for (const std::string& l : seen) {
@@ -207,7 +207,8 @@ TEST_F(ThreadsProcess, MultiPVLines) {
     const std::string b = seen.back();
     EXPECT_EQ(b.substr(9, b.find(' ', 9) - 9), last[0].firstMove) << b;
     std::set<std::string> above;
-    for (size_t i = 0; i < c.bestMoves.size() && i < last.size(); i++) above.insert(last[i].firstMove);
+    for (size_t i = 0; i < c.bestMoves.size() && i < last.size(); i++)
+      above.insert(last[i].firstMove);
     EXPECT_EQ(above, c.bestMoves) << c.fen;
     if (std::string(c.go).find("searchmoves") != std::string::npos) {
       for (const std::string& m : firstMoves) {

@@ -38,7 +38,7 @@ void WritePstTable(FILE* f, const char* name, const int8_t* t, int scale, int of
 }  // namespace
 
 void DumpScaledPst(FILE* f, const char* nameOpp, const char* nameEG, const int8_t* opp,
-                     const int8_t* eg, int scaleOpp, int scaleEG, int offsetOpp, int offsetEG) {
+                   const int8_t* eg, int scaleOpp, int scaleEG, int offsetOpp, int offsetEG) {
   WritePstTable(f, nameOpp, opp, scaleOpp, offsetOpp);
   WritePstTable(f, nameEG, eg, scaleEG, offsetEG);
 }
@@ -64,8 +64,8 @@ bool DumpParam(const char* path) {
   return true;
 }
 
-void InstallScaledPst(int pieceType, const int8_t* opp, const int8_t* eg, int scaleOpp,
-                        int scaleEG, int offsetOpp, int offsetEG) {
+void InstallScaledPst(int pieceType, const int8_t* opp, const int8_t* eg, int scaleOpp, int scaleEG,
+                      int offsetOpp, int offsetEG) {
   if (pieceType < kPawn || pieceType > kKing) return;
   for (int s = 0; s < 64; s++) {
     int op = ScaleValue(opp[s], scaleOpp, offsetOpp);

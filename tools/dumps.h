@@ -12,9 +12,9 @@ bool DumpPst();
 bool DumpParam(const char* path);
 // Writes one opening/endgame table pair to f, each value v as offset + scale * v / 256.
 void DumpScaledPst(FILE* f, const char* nameOpp, const char* nameEG, const int8_t* opp,
-                     const int8_t* eg, int scaleOpp, int scaleEG, int offsetOpp, int offsetEG);
+                   const int8_t* eg, int scaleOpp, int scaleEG, int offsetOpp, int offsetEG);
 // Installs piece type pieceType (1..6) into pstTable from a scaled and shifted table pair.
-void InstallScaledPst(int pieceType, const int8_t* opp, const int8_t* eg, int scaleOpp,
-                        int scaleEG, int offsetOpp, int offsetEG);
+void InstallScaledPst(int pieceType, const int8_t* opp, const int8_t* eg, int scaleOpp, int scaleEG,
+                      int offsetOpp, int offsetEG);
 // Mean of a 64-entry table, truncated toward zero.
 int TableMean(const int8_t* table);

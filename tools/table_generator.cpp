@@ -2,8 +2,8 @@
 // walking the squares, independently of the tables the engine itself uses.
 #include "tools/table_generator.h"
 
-#include "board/types.h"
 #include "board/output.h"
+#include "board/types.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ u8 RankAttacks(int occ, int f) {
 u64 Diagonal(int s, bool anti) {
   u64 m = 0;
   for (int q = 0; q < 64; q++) {
-    bool en = anti ? (q & 7) + (q >> 3) == (s & 7) + (s >> 3)
-                   : (q & 7) - (q >> 3) == (s & 7) - (s >> 3);
+    bool en =
+        anti ? (q & 7) + (q >> 3) == (s & 7) + (s >> 3) : (q & 7) - (q >> 3) == (s & 7) - (s >> 3);
     if (en) m |= u64(1) << q;
   }
   return m;

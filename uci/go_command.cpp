@@ -29,9 +29,9 @@ int ParseInt(const char* text) {
 namespace {
 
 bool IsGoKeyword(const char* t) {
-  static const char* const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo",
-                                       "movetime", "depth", "mate", "nodes", "infinite",
-                                       "ponder", "searchmoves"};
+  static const char* const keywords[] = {"wtime",     "btime",    "winc",   "binc",
+                                         "movestogo", "movetime", "depth",  "mate",
+                                         "nodes",     "infinite", "ponder", "searchmoves"};
   for (const char* c : keywords)
     if (strcmp(t, c) == 0) return true;
   return false;

@@ -87,7 +87,8 @@ void UciProtocol::PositionCommand() {
     // Moves are played up to the first that is not legal: the ones after it belong to
     // another position than the board would have. The rest of the line is dropped.
     const char* m;
-    bool keepPlaying = unplayableReason == nullptr;  // no move is tried on a board the generator cannot trust
+    bool keepPlaying =
+        unplayableReason == nullptr;  // no move is tried on a board the generator cannot trust
     while ((m = NextWord(*this)) != nullptr) {
       if (!keepPlaying) continue;
       if (engine.game.PlayMoveText(m) == -1) {

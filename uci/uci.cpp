@@ -1,8 +1,9 @@
 // Command loop, tokenizer and command table.
 #include "uci/uci.h"
 
-#include <cstring>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "search/engine.h"
 #include "uci/go_command.h"
@@ -77,7 +78,7 @@ void PrintIdAndOptions(const OutputSink& out) {
   out.Print("option name Clear Hash type button\n");
   out.Print("option name Ponder type check default false\n");
   out.Print("option name Move Overhead type spin default %d min %d max %d\n", kOverheadDefault,
-        kOverheadMin, kOverheadMax);
+            kOverheadMin, kOverheadMax);
   out.Print("option name Threads type spin default 1 min 1 max %d\n", int(kMaxThreads));
   out.Print("option name MultiPV type spin default 1 min 1 max %d\n", int(kMaxMultiPv));
   out.Print("uciok\n");

@@ -9,7 +9,7 @@ class UciProtocol {
   enum { kLineSize = 32768 };  // input line buffer; a longer line keeps its first 32767 bytes
   enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
 
-  Engine& engine;     // the engine the commands drive
+  Engine& engine;  // the engine the commands drive
 
   int lineStart = 0;  // a new line was read: NextToken starts at its beginning
   int readySeen = 0;  // the first isready has been answered

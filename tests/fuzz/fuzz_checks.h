@@ -19,8 +19,8 @@ namespace fuzzcheck {
   abort();
 }
 
-#define FUZZ_EXPECT(cond, d) \
-  do { \
+#define FUZZ_EXPECT(cond, d)                  \
+  do {                                        \
     if (!(cond)) ::fuzzcheck::Fail(#cond, d); \
   } while (0)
 
@@ -40,7 +40,8 @@ inline void CheckInvariants(const Position& d) {
     const int pieceType = pieceCode & 7, color = pieceCode >> 3;
     FUZZ_EXPECT(pieceType >= kPawn && pieceType <= kKing && color <= 1, d);
     for (int t = 0; t < 8; ++t)
-      for (int c = 0; c < 2; ++c) FUZZ_EXPECT(((d.bitboards[t][c] & bit) != 0) == (t == pieceType && c == color), d);
+      for (int c = 0; c < 2; ++c)
+        FUZZ_EXPECT(((d.bitboards[t][c] & bit) != 0) == (t == pieceType && c == color), d);
     bySquare[color] |= bit;
     pieceCount[pieceCode]++;
     pst += u32(pstTable[pieceCode][sq]);
@@ -77,7 +78,10 @@ struct Snapshot {
   int32_t pieceCount[16];
 
   explicit Snapshot(const Position& d)
-      : hash(d.hash), sideToMove(d.sideToMove), castling(d.castling), epSquare(d.epSquare),
+      : hash(d.hash),
+        sideToMove(d.sideToMove),
+        castling(d.castling),
+        epSquare(d.epSquare),
         pstScore(d.pstScore) {
     memcpy(occupied, d.occupied, sizeof occupied);
     memcpy(bitboards, d.bitboards, sizeof bitboards);
@@ -91,7 +95,8 @@ struct Snapshot {
            !memcmp(occupied, o.occupied, sizeof occupied) &&
            !memcmp(bitboards, o.bitboards, sizeof bitboards) &&
            !memcmp(kingSquare, o.kingSquare, sizeof kingSquare) &&
-           !memcmp(mailbox, o.mailbox, sizeof mailbox) && !memcmp(pieceCount, o.pieceCount, sizeof pieceCount);
+           !memcmp(mailbox, o.mailbox, sizeof mailbox) &&
+           !memcmp(pieceCount, o.pieceCount, sizeof pieceCount);
   }
 };
 

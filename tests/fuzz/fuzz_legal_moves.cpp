@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "board/position.h"
 #include "board/movegen.h"
-#include "search/perft.h"
+#include "board/position.h"
 #include "search/move_picker.h"
+#include "search/perft.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/oracle.h"
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "board/position.h"
-#include "board/move_text.h"
 #include "board/game.h"
+#include "board/move_text.h"
+#include "board/position.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 namespace {
@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(rt == 0 || rt == -1, game);
     FUZZ_EXPECT(played.keys.count >= 0 && played.keys.count < kMaxGameKeys, game);
     // One key per move played; a refused text adds none.
-    FUZZ_EXPECT(rt == -1 ? played.keys.count == previousCount : played.keys.count == previousCount + 1 || previousCount == kMaxGameKeys - 1,
+    FUZZ_EXPECT(rt == -1
+                    ? played.keys.count == previousCount
+                    : played.keys.count == previousCount + 1 || previousCount == kMaxGameKeys - 1,
                 game);
     FUZZ_EXPECT(played.keys.keys[played.keys.count] == game.GetHash(), game);
     if (rt == 0) CheckAfterMove(game, movingSide);

@@ -1,7 +1,7 @@
 // Fuzz target: the command loop fed arbitrary bytes as input lines, with the real search thread.
 //
-// Each input runs on a fresh UciProtocol with a 4 MB table, after "ucinewgame", so an input that fails
-// does so again on its own. Three edits keep a run inside the fuzzer's process, memory and
+// Each input runs on a fresh UciProtocol with a 4 MB table, after "ucinewgame", so an input that
+// fails does so again on its own. Three edits keep a run inside the fuzzer's process, memory and
 // time: every "quit" is spelled "qu1t" (quit ends the process by design; the end-to-end
 // and stress tests cover it), on a line holding "setoption" each run of digits keeps only its
 // first digit (so a Hash value stays below 10 MB), and on a line holding "perft" each run of
@@ -50,14 +50,16 @@ void Trim(std::vector<char>& text) {
     size_t end = start;
     while (end < text.size() && text[end] != '\n') ++end;
     bool option = false, perft = false;
-    for (size_t i = start; i + 9 <= end && !option; ++i) option = memcmp(&text[i], kSetOption, 9) == 0;
+    for (size_t i = start; i + 9 <= end && !option; ++i)
+      option = memcmp(&text[i], kSetOption, 9) == 0;
     for (size_t i = start; i + 5 <= end && !perft; ++i) perft = memcmp(&text[i], kPerft, 5) == 0;
     if (option || perft) {
       size_t w = start;
       bool previousWasDigit = false;
       for (size_t r = start; r < end; ++r) {
         const bool digit = text[r] >= '0' && text[r] <= '9';
-        if (!(digit && previousWasDigit)) text[w++] = perft && digit && text[r] > '3' ? '3' : text[r];
+        if (!(digit && previousWasDigit))
+          text[w++] = perft && digit && text[r] > '3' ? '3' : text[r];
         previousWasDigit = digit;
       }
       text.erase(text.begin() + long(w), text.begin() + long(end));
@@ -82,16 +84,19 @@ bool IsValidLine(const std::string& l) {
   auto isMove = [](const std::string& m) {
     if (m == "0000") return true;
     if (m.size() != 4 && m.size() != 5) return false;
-    if (m[0] < 'a' || m[0] > 'h' || m[1] < '1' || m[1] > '8' || m[2] < 'a' || m[2] > 'h' || m[3] < '1' || m[3] > '8')
+    if (m[0] < 'a' || m[0] > 'h' || m[1] < '1' || m[1] > '8' || m[2] < 'a' || m[2] > 'h' ||
+        m[3] < '1' || m[3] > '8')
       return false;
     return m.size() == 4 || strchr("nbrq", m[4]) != nullptr;
   };
   const size_t second = l.find(": ");
-  if (second != std::string::npos) return isMove(l.substr(0, second)) && DigitsOnly(l.substr(second + 2));
+  if (second != std::string::npos)
+    return isMove(l.substr(0, second)) && DigitsOnly(l.substr(second + 2));
   if (l.compare(0, 9, "bestmove ") != 0) return false;
   const size_t sp = l.find(' ', 9);
   if (sp == std::string::npos) return isMove(l.substr(9));
-  return isMove(l.substr(9, sp - 9)) && l.compare(sp, 8, " ponder ") == 0 && isMove(l.substr(sp + 8));
+  return isMove(l.substr(9, sp - 9)) && l.compare(sp, 8, " ponder ") == 0 &&
+         isMove(l.substr(sp + 8));
 }
 
 // Standard output is an in-memory file: what one input made the engine print is read back,

@@ -23,12 +23,16 @@ inline bool IsAttacked(const Cells& b, int s, int byColor) {
   const int pr = byColor == kWhite ? r - 1 : r + 1;  // rank the attacking pawns stand on
   for (int df = -1; df <= 1; df += 2)
     if (OnBoard(f + df, pr) && b.c[pr * 8 + f + df] == (kPawn | byColor << 3)) return true;
-  static const int kKnightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+  static const int kKnightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                         {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
   for (const auto& d : kKnightSteps)
-    if (OnBoard(f + d[0], r + d[1]) && b.c[(r + d[1]) * 8 + f + d[0]] == (kKnight | byColor << 3)) return true;
+    if (OnBoard(f + d[0], r + d[1]) && b.c[(r + d[1]) * 8 + f + d[0]] == (kKnight | byColor << 3))
+      return true;
   for (int df = -1; df <= 1; ++df)
     for (int dr = -1; dr <= 1; ++dr)
-      if ((df || dr) && OnBoard(f + df, r + dr) && b.c[(r + dr) * 8 + f + df] == (kKing | byColor << 3)) return true;
+      if ((df || dr) && OnBoard(f + df, r + dr) &&
+          b.c[(r + dr) * 8 + f + df] == (kKing | byColor << 3))
+        return true;
   for (int df = -1; df <= 1; ++df)
     for (int dr = -1; dr <= 1; ++dr) {
       if (!df && !dr) continue;
@@ -64,7 +68,8 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
     if (!own(s)) continue;
     const int t = piece(s), f = s & 7, r = s >> 3;
     if (t == kPawn) {
-      const int dir = us == kWhite ? 1 : -1, last = us == kWhite ? 7 : 0, start = us == kWhite ? 1 : 6;
+      const int dir = us == kWhite ? 1 : -1, last = us == kWhite ? 7 : 0,
+                start = us == kWhite ? 1 : 6;
       auto pawnTo = [&](int to) {
         if ((to >> 3) == last)
           for (int p = kQueen; p >= kKnight; --p) add(s, to, p);
@@ -88,7 +93,8 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
         for (int dr = -2; dr <= 2; ++dr) {
           const int a = df < 0 ? -df : df, c = dr < 0 ? -dr : dr;
           const bool step = t == kKnight ? (a * c == 2) : (a <= 1 && c <= 1 && (a || c));
-          if (step && OnBoard(f + df, r + dr) && !own((r + dr) * 8 + f + df)) add(s, (r + dr) * 8 + f + df, 0);
+          if (step && OnBoard(f + df, r + dr) && !own((r + dr) * 8 + f + df))
+            add(s, (r + dr) * 8 + f + df, 0);
         }
     } else {
       for (int df = -1; df <= 1; ++df)
@@ -113,8 +119,8 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
     if (!(d.castling & kingSide) && b.c[base + 7] == ownRook && !b.c[base + 5] && !b.c[base + 6] &&
         !IsAttacked(b, base + 5, them) && !IsAttacked(b, base + 6, them))
       add(base + 4, base + 6, 0);
-    if (!(d.castling & longText) && b.c[base] == ownRook && !b.c[base + 1] && !b.c[base + 2] && !b.c[base + 3] &&
-        !IsAttacked(b, base + 3, them) && !IsAttacked(b, base + 2, them))
+    if (!(d.castling & longText) && b.c[base] == ownRook && !b.c[base + 1] && !b.c[base + 2] &&
+        !b.c[base + 3] && !IsAttacked(b, base + 3, them) && !IsAttacked(b, base + 2, them))
       add(base + 4, base + 2, 0);
   }
 
@@ -123,7 +129,8 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
     const int from = int(cand[i] & 63), to = int(cand[i] >> 6 & 63), promo = int(cand[i] >> 12);
     Cells x = b;
     const int movedPiece = x.c[from];
-    if ((movedPiece & 7) == kPawn && to == d.epSquare && d.epSquare && !x.c[to] && (from & 7) != (to & 7))
+    if ((movedPiece & 7) == kPawn && to == d.epSquare && d.epSquare && !x.c[to] &&
+        (from & 7) != (to & 7))
       x.c[us == kWhite ? to - 8 : to + 8] = 0;
     if ((movedPiece & 7) == kKing && to - from == 2) {
       x.c[from + 1] = x.c[from + 3];
@@ -138,7 +145,8 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
     int rs = -1;
     for (int s = 0; s < 64; ++s)
       if (x.c[s] == ownKing) rs = s;
-    if (rs >= 0 && !IsAttacked(x, rs, them) && legalMoves < kMaxOracleMoves) out[legalMoves++] = cand[i];
+    if (rs >= 0 && !IsAttacked(x, rs, them) && legalMoves < kMaxOracleMoves)
+      out[legalMoves++] = cand[i];
   }
   std::sort(out, out + legalMoves);
   return legalMoves;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "board/position.h"
-#include "folder_helpers.h"
 #include "fixtures.h"
+#include "folder_helpers.h"
 
 namespace {
 

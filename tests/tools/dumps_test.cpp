@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "folder_helpers.h"
 #include "eval/packed_score.h"
 #include "eval/param.h"
 #include "eval/pst.h"
+#include "folder_helpers.h"
 #include "tools/dumps.h"
 
 namespace {
@@ -25,7 +25,8 @@ struct Table {
 std::vector<Table> ReadTables(const std::string& text) {
   std::vector<Table> v;
   const std::string arrayPrefix = "char ";
-  for (size_t p = text.find(arrayPrefix); p != std::string::npos; p = text.find(arrayPrefix, p + 1)) {
+  for (size_t p = text.find(arrayPrefix); p != std::string::npos;
+       p = text.find(arrayPrefix, p + 1)) {
     Table t;
     size_t bracket = text.find("[64] = {\n", p);
     t.name = text.substr(p + arrayPrefix.size(), bracket - p - arrayPrefix.size());
@@ -134,18 +135,22 @@ TEST(DumpScaledPst, ScaleAndOffsetTruncateTowardZero) {
     const char* expected;
   } cases[] = {
       {256, 256, 0, 0,
-       "char A[64] = {\n-3,3,0,0,0,0,0,0,\n" "0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n"
+       "char A[64] = {\n-3,3,0,0,0,0,0,0,\n"
+       "0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n"
        "0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n"
        "0,0,0,0,0,0,0,127,\n};\n"
-       "char B[64] = {\n-3,5,0,0,0,0,0,0,\n" "0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n"
+       "char B[64] = {\n-3,5,0,0,0,0,0,0,\n"
+       "0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n"
        "0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n0,0,0,0,0,0,0,0,\n"
        "0,0,0,0,0,0,0,-128,\n};\n"},
       // -3 * 128 / 256 is -1.5: truncated to -1, not -2; 5 * 100 / 256 = 1.95 gives 1.
       {128, 100, 10, -4,
-       "char A[64] = {\n9,11,10,10,10,10,10,10,\n" "10,10,10,10,10,10,10,10,\n"
+       "char A[64] = {\n9,11,10,10,10,10,10,10,\n"
+       "10,10,10,10,10,10,10,10,\n"
        "10,10,10,10,10,10,10,10,\n10,10,10,10,10,10,10,10,\n10,10,10,10,10,10,10,10,\n"
        "10,10,10,10,10,10,10,10,\n10,10,10,10,10,10,10,10,\n10,10,10,10,10,10,10,73,\n};\n"
-       "char B[64] = {\n-5,-3,-4,-4,-4,-4,-4,-4,\n" "-4,-4,-4,-4,-4,-4,-4,-4,\n"
+       "char B[64] = {\n-5,-3,-4,-4,-4,-4,-4,-4,\n"
+       "-4,-4,-4,-4,-4,-4,-4,-4,\n"
        "-4,-4,-4,-4,-4,-4,-4,-4,\n-4,-4,-4,-4,-4,-4,-4,-4,\n-4,-4,-4,-4,-4,-4,-4,-4,\n"
        "-4,-4,-4,-4,-4,-4,-4,-4,\n-4,-4,-4,-4,-4,-4,-4,-4,\n-4,-4,-4,-4,-4,-4,-4,-54,\n};\n"},
   };
@@ -169,11 +174,12 @@ TEST_F(ScaledPstInstall, UnitScaleInstallsWhatInstallPstDoes) {
   static PackedScore before[16][64];
   memcpy(before, pstTable, sizeof before);
   memset(pstTable, 0, sizeof pstTable);
-  const int8_t* pairs[7][2] = {{nullptr, nullptr},       {kPstPawnMg, kPstPawnEg},
+  const int8_t* pairs[7][2] = {{nullptr, nullptr},           {kPstPawnMg, kPstPawnEg},
                                {kPstKnightMg, kPstKnightEg}, {kPstBishopMg, kPstBishopEg},
-                               {kPstRookMg, kPstRookEg},   {kPstQueenMg, kPstQueenEg},
+                               {kPstRookMg, kPstRookEg},     {kPstQueenMg, kPstQueenEg},
                                {kPstKingMg, kPstKingEg}};
-  for (int t = kPawn; t <= kKing; t++) InstallScaledPst(t, pairs[t][0], pairs[t][1], 256, 256, 0, 0);
+  for (int t = kPawn; t <= kKing; t++)
+    InstallScaledPst(t, pairs[t][0], pairs[t][1], 256, 256, 0, 0);
   EXPECT_EQ(memcmp(before, pstTable, sizeof before), 0);
 }
 
@@ -205,8 +211,8 @@ TEST(TableMean, MeanTruncatesTowardZero) {
   struct Case {
     int first, rest, mean;
   } cases[] = {
-      {0, 0, 0},      {5, 5, 5},         {-100, 0, -1},  // -1.56 gives -1, not -2
-      {127, 0, 1},    {-128, -128, -128}, {-63, 0, 0},  {64, 1, 1},
+      {0, 0, 0},   {5, 5, 5},          {-100, 0, -1},  // -1.56 gives -1, not -2
+      {127, 0, 1}, {-128, -128, -128}, {-63, 0, 0},   {64, 1, 1},
   };
   for (const Case& c : cases) {
     int8_t t[64];

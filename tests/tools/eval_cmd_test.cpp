@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "folder_helpers.h"
 #include "eval_helpers.h"
+#include "folder_helpers.h"
 #include "tools_process.h"
 
 namespace {
@@ -24,8 +24,10 @@ TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
     const char* final;
   } const cases[] = {
       {{"eval"}, "Final evaluation: 11"},
-      {{"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"}, "Final evaluation: 11"},
-      {{"eval", "4k3/8/4K3/4P3/8/8/8/8", "b", "-", "-"}, "Final evaluation: -780"},  // fields one by one
+      {{"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"},
+       "Final evaluation: 11"},
+      {{"eval", "4k3/8/4K3/4P3/8/8/8/8", "b", "-", "-"},
+       "Final evaluation: -780"},  // fields one by one
       {{"eval", "4k3/8/8/8/8/8/8/4K3 w - -"}, "Final evaluation: 0"},
   };
   for (const Case& c : cases) {
@@ -33,9 +35,10 @@ TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
     EXPECT_EQ(s.state, 0) << s.err;
     EXPECT_EQ(LastLine(s.out), c.final) << s.out;
   }
-  toolstest::Output s = toolstest::Execute(folder.Path(), {"eval", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"});
-  for (const char* rank : {"material", "piece-square", "development", "pawns", "knights", "bishops", "queens",
-                           "rooks", "king safety", "Phase:", "Blended"})
+  toolstest::Output s = toolstest::Execute(
+      folder.Path(), {"eval", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"});
+  for (const char* rank : {"material", "piece-square", "development", "pawns", "knights", "bishops",
+                           "queens", "rooks", "king safety", "Phase:", "Blended"})
     EXPECT_NE(s.out.find(rank), std::string::npos) << rank << "\n" << s.out;
 }
 
@@ -96,9 +99,9 @@ TEST(EvalCmd, RefusesBadPositions) {
       {"eval", "garbage"},
       {"eval", "8/8/8 w - -"},
       {"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x"},
-      {"eval", "8/8/8/8/8/8/8/8 w - -"},            // no kings
-      {"eval", "4k3/8/8/8/8/8/8/4QK2 w - -"},        // black, not to move, in check
-      {"eval", "P3k3/8/8/8/8/8/8/4K3 w - -"},        // pawn on the last rank
+      {"eval", "8/8/8/8/8/8/8/8 w - -"},       // no kings
+      {"eval", "4k3/8/8/8/8/8/8/4QK2 w - -"},  // black, not to move, in check
+      {"eval", "P3k3/8/8/8/8/8/8/4K3 w - -"},  // pawn on the last rank
       {"eval", std::string(300, '8')},
   };
   for (const std::vector<std::string>& a : cases) {

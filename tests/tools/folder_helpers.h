@@ -2,6 +2,7 @@
 // relative to the working directory) and whole-file reads.
 #pragma once
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <climits>

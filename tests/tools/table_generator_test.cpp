@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "board/bitboard.h"
+#include "board/output.h"
 #include "folder_helpers.h"
 #include "tools/table_generator.h"
-#include "board/output.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ std::string GeneratedLog() {
 
 class TableGenerator : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    log_ = new std::string(GeneratedLog());
-  }
+  static void SetUpTestSuite() { log_ = new std::string(GeneratedLog()); }
   static void TearDownTestSuite() { delete log_; }
   static std::string* log_;
 };

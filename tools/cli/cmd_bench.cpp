@@ -1,5 +1,5 @@
-// bench [DEPTH] [HASH_MB] [THREADS]: fixed-depth search of the built-in positions. The node total on the
-// "Nodes searched" line is the engine's signature.
+// bench [DEPTH] [HASH_MB] [THREADS]: fixed-depth search of the built-in positions. The node total
+// on the "Nodes searched" line is the engine's signature.
 #include <cinttypes>
 #include <cstdio>
 
@@ -10,7 +10,8 @@
 
 int CmdBench(int argc, char** argv) {
   int searchDepth = kBenchDepth, hashMb = kBenchHashMb, threads = 1;
-  if (!ParseBenchArguments(argc, argv, "quorvin-tools bench", searchDepth, hashMb, threads)) return 2;
+  if (!ParseBenchArguments(argc, argv, "quorvin-tools bench", searchDepth, hashMb, threads))
+    return 2;
 
   uint64_t nodesPerPosition[kBenchPositionCount];
   Engine engine;
@@ -26,8 +27,8 @@ int CmdBench(int argc, char** argv) {
   else
     printf("Depth %d, table %d MB\n", searchDepth, r.hashMb);
   for (int i = 0; i < kBenchPositionCount; i++)
-    printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kBenchPositionCount, nodesPerPosition[i],
-           kBenchPositions[i]);
+    printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kBenchPositionCount,
+           nodesPerPosition[i], kBenchPositions[i]);
   fflush(stdout);
   PrintBranchingFactors(engine.stats, engine.output);
   PrintBenchSummary(r);

@@ -5,15 +5,15 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/packed_score.h"
-#include "tools/cli/fen_argument.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/fen_argument.h"
 
 namespace {
 
 void Row(const char* name, int mg, int eg) { printf("  %-14s %8d %8d\n", name, mg, eg); }
 
-const char* const kCentreNames[6] = {"open", "one centre pawn", "mixed", "one blocked centre pawn",
-                                "locked", "sparse material"};
+const char* const kCentreNames[6] = {
+    "open", "one centre pawn", "mixed", "one blocked centre pawn", "locked", "sparse material"};
 
 }  // namespace
 
@@ -47,8 +47,9 @@ int CmdEval(int argc, char** argv) {
     Row("king safety", terms.kingSafetyMg, terms.kingSafetyEg);
     Row("total", terms.evalMg, terms.evalEg);
     if (terms.rule == kRuleMinorVsPawns)
-      printf("  (*) minor piece against pawns: the endgame material is replaced by a fixed "
-             "value\n");
+      printf(
+          "  (*) minor piece against pawns: the endgame material is replaced by a fixed "
+          "value\n");
     printf("King attackers: on white king %d (weight %d), on black king %d (weight %d)\n",
            terms.kingAttackerCount[kWhite], terms.kingAttackWeight[kWhite],
            terms.kingAttackerCount[kBlack], terms.kingAttackWeight[kBlack]);

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/position.h"
 #include "board/move_text.h"
+#include "board/position.h"
 #include "search/perft.h"
-#include "tools/cli/fen_argument.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/fen_argument.h"
 
 namespace {
 
@@ -32,14 +32,16 @@ bool ParseDepth(const char* text, int& searchDepth) {
 
 // Sets up the position of the arguments after the depth, with the walk asked for; false
 // after a message on stderr.
-bool Prepare(const char* commandName, int argc, char** argv, Position& d, int& searchDepth, bool& full) {
+bool Prepare(const char* commandName, int argc, char** argv, Position& d, int& searchDepth,
+             bool& full) {
   full = argc >= 1 && strcmp(argv[0], "--full") == 0;
   if (full) {
     --argc;
     ++argv;
   }
   if (argc < 1 || !ParseDepth(argv[0], searchDepth)) {
-    fprintf(stderr, "quorvin-tools %s: DEPTH must be a whole number from 1 to %d\n", commandName, kMaxDepthArgument);
+    fprintf(stderr, "quorvin-tools %s: DEPTH must be a whole number from 1 to %d\n", commandName,
+            kMaxDepthArgument);
     return false;
   }
   return SetFenFromArguments(commandName, argc - 1, argv + 1, d, true);

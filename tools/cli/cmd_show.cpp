@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "board/position.h"
-#include "tools/cli/fen_argument.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/fen_argument.h"
 
 int CmdShow(int argc, char** argv) {
   Position d;

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "tools/cli/commands.h"
-#include "tools/table_generator.h"
-#include "tools/dumps.h"
 #include "board/output.h"
+#include "tools/cli/commands.h"
+#include "tools/dumps.h"
+#include "tools/table_generator.h"
 
 namespace {
 
@@ -31,8 +31,10 @@ int CmdGenTables(int argc, char**) {
   // The log writer drops text it cannot write without a word: look first, then compare.
   FILE* f = fopen(kLogPath, "a+");
   if (!f) {
-    fprintf(stderr, "quorvin-tools gentables: cannot open the log file %s (does the folder c:/test exist?)\n",
-            kLogPath);
+    fprintf(
+        stderr,
+        "quorvin-tools gentables: cannot open the log file %s (does the folder c:/test exist?)\n",
+        kLogPath);
     return 1;
   }
   fclose(f);
@@ -50,7 +52,8 @@ int CmdGenTables(int argc, char**) {
 int CmdDumpPst(int argc, char**) {
   if (!RequireNoArguments("dumppst", argc)) return 2;
   if (!DumpPst()) {
-    fprintf(stderr, "quorvin-tools dumppst: cannot open %s for writing (does the folder train exist?)\n",
+    fprintf(stderr,
+            "quorvin-tools dumppst: cannot open %s for writing (does the folder train exist?)\n",
             kPstPath);
     return 1;
   }
@@ -60,7 +63,9 @@ int CmdDumpPst(int argc, char**) {
 
 int CmdDumpParam(int argc, char** argv) {
   if (argc != 1) {
-    fprintf(stderr, "quorvin-tools dumpparam: needs exactly one argument, the output file (usage: dumpparam PATH)\n");
+    fprintf(stderr,
+            "quorvin-tools dumpparam: needs exactly one argument, the output file (usage: "
+            "dumpparam PATH)\n");
     return 2;
   }
   if (!DumpParam(argv[0])) {

@@ -46,7 +46,8 @@ bool IsValidFen(const char* p) {
 
 }  // namespace
 
-bool SetFenFromArguments(const char* commandName, int argc, char** argv, Position& d, bool playable) {
+bool SetFenFromArguments(const char* commandName, int argc, char** argv, Position& d,
+                         bool playable) {
   char fen[kFenArgumentSize] = "";
   size_t n = 0;
   for (int i = 0; i < argc; i++) {

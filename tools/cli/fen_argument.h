@@ -6,4 +6,5 @@
 // Sets up d from argv[0..argc-1], the start position when argc is 0. With playable the search
 // must also be able to play the position. On failure prints one line on stderr
 // ("quorvin-tools COMANDO: ...") and answers false.
-bool SetFenFromArguments(const char* commandName, int argc, char** argv, Position& d, bool playable);
+bool SetFenFromArguments(const char* commandName, int argc, char** argv, Position& d,
+                         bool playable);

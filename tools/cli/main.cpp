@@ -15,11 +15,14 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"show", CmdShow, "show [FEN]", "print the board diagram of a position"},
-    {"perft", CmdPerft, "perft [--full] DEPTH [FEN]", "count the legal move paths of DEPTH plies (--full: through the picker)"},
+    {"perft", CmdPerft, "perft [--full] DEPTH [FEN]",
+     "count the legal move paths of DEPTH plies (--full: through the picker)"},
     {"divide", CmdDivide, "divide [--full] DEPTH [FEN]", "perft split by root move"},
     {"eval", CmdEval, "eval [FEN]", "show the static evaluation term by term"},
-    {"bench", CmdBench, "bench [DEPTH] [HASH_MB] [THREADS]", "search the built-in positions; prints the node signature"},
-    {"gentables", CmdGenTables, "gentables", "write the attack tables as source text to the log file"},
+    {"bench", CmdBench, "bench [DEPTH] [HASH_MB] [THREADS]",
+     "search the built-in positions; prints the node signature"},
+    {"gentables", CmdGenTables, "gentables",
+     "write the attack tables as source text to the log file"},
     {"dumppst", CmdDumpPst, "dumppst", "write the piece-square tables to train/pst.h"},
     {"dumpparam", CmdDumpParam, "dumpparam PATH", "write the evaluation parameters to PATH"},
 };
