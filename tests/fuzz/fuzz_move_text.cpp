@@ -76,8 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (trial.UnplayableReason() != nullptr) return 0;
     start = fen;
   }
-  // The full set-up of the game board, as the position command does it.
+  // The full set-up of the game board, as the position command does it. The set-up leaves an
+  // unplayable position without a move list; PlayMoveText makes one before each move, and the
+  // copies below must start from the same list.
   played.SetUp(start);
+  game.GenerateLegal();
 
   while (pos < size) {
     size_t end = pos;
