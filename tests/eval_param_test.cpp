@@ -46,7 +46,7 @@ TEST(PackedScore, PackAndArithmeticRoundTrip) {
   EXPECT_EQ(PackedSub(0, Pack(-4096, -4096)), Pack(4096, 4096));  // wraps, no overflow
 }
 
-TEST(kParams, TableOrderNamesAndDefaults) {
+TEST(Params, TableOrderNamesAndDefaults) {
   std::set<std::string> names;
   for (const Param& p : kParams) {
     ASSERT_NE(p.name, nullptr);
