@@ -18,6 +18,25 @@ const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, i
 // Futility margins by remaining depth (the pruning applies at depths 1 to 5).
 const int kFutilityMargins[8] = {0, 60, 80, 200, 300, 300, 300, 300};
 
+// 1000 ln(n) for n = 1..63 (0 for n = 0), rounded: the late-move reductions in integers.
+constexpr int kLogMilli[64] = {
+    0,    0,    693,  1099, 1386, 1609, 1792, 1946, 2079, 2197, 2303, 2398, 2485, 2565, 2639, 2708,
+    2773, 2833, 2890, 2944, 2996, 3045, 3091, 3135, 3178, 3219, 3258, 3296, 3332, 3367, 3401, 3434,
+    3466, 3497, 3526, 3555, 3584, 3611, 3638, 3664, 3689, 3714, 3738, 3761, 3784, 3807, 3829, 3850,
+    3871, 3892, 3912, 3932, 3951, 3970, 3989, 4007, 4025, 4043, 4060, 4078, 4094, 4111, 4127, 4143};
+// Quiet moves are reduced from this remaining depth and this move number on.
+constexpr int kMinReductionDepth = 3;
+constexpr int kMinReductionMove = 2;
+// History points worth one ply less (or more) of reduction, and the most they change it by.
+constexpr int kHistoryPerPly = 5000;
+constexpr int kMaxHistoryPlies = 2;
+
+// The late-move reduction of a quiet move in plies: 0.75 + ln(depth) ln(move number) / 2.25.
+int BaseReduction(int depth, int moveNumber) {
+  const int d = depth < 63 ? depth : 63, m = moveNumber < 63 ? moveNumber : 63;
+  return (750 + kLogMilli[d] * kLogMilli[m] / 2250) / 1000;
+}
+
 // The promotion, captured and gives-check fields: a move with none of them set is quiet.
 constexpr u32 kNoisyMoveBits = 0xF7000u;
 // The promotion and captured fields: a move with neither is quiet for the killers and the
@@ -205,7 +224,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // position has at most 218 legal moves.
   Move quietsTried[kMaxRootMoves];
   int quietsTriedCount = 0;
-  const bool lmrAllowed = pos.NonPawnCount(side) > 1 && !inCheck && depthLeft > 1;
   bool futile = false;
   if (depthLeft <= 5 && !inCheck && nullWindow)
     futile = alpha > pos.EvaluateMaterial() + kFutilityMargins[depthLeft];
@@ -213,7 +231,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   int bestScore = alpha;  // the best score so far, never below alpha
   Move bestMove;
   int searched = 0;
-  bool pvFound = false;  // a move has raised bestScore: the later ones get a null window first
   int score = alpha;
   // Origins whose moves need no attack test after the make, found before the first make.
   u64 safeOrigins = 0;
@@ -235,10 +252,12 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     }
     if (L == 0 && !RootMoveAllowed(move)) continue;  // not on the searchmoves list
 
-    // A pawn step to the seventh rank extends; late quiet piece moves are reduced; with a
-    // futile node, quiet moves weighing less than a killer are pruned after the first two.
+    // A pawn step to the seventh rank extends; with a futile node, quiet moves weighing less
+    // than a killer are pruned after the first two; late quiet moves are reduced by depth and
+    // move number, less for the killers, the counter-move and a good history, more in a null
+    // window, always keeping one ply.
     int extension = 0;
-    bool reduced = false;
+    int reduction = 0;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!inCheck) {
       const int rank = move.fields.to >> 3;
@@ -246,12 +265,19 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
           (rank == 1 && piece == (kPawn | kBlack << 3))) {
         extension = 1;
-      } else if (lmrAllowed && searched > 5 && quiet && move.fields.piece != kKing &&
-                 move.fields.piece != kPawn) {
-        extension = -1;
-        reduced = true;
       } else if (futile && searched > 1 && quiet && move.fields.weight < kKillerWeight) {
         continue;
+      } else if (quiet && L > 0 && depthLeft >= kMinReductionDepth &&
+                 searched + 1 >= kMinReductionMove) {
+        reduction = BaseReduction(depthLeft, searched + 1);
+        if (nullWindow) reduction++;
+        if (move.fields.weight == kKillerWeight) reduction--;
+        int historyPlies = sort.QuietScore(move) / kHistoryPerPly;
+        if (historyPlies > kMaxHistoryPlies) historyPlies = kMaxHistoryPlies;
+        if (historyPlies < -kMaxHistoryPlies) historyPlies = -kMaxHistoryPlies;
+        reduction -= historyPlies;
+        if (reduction > depthLeft - 2) reduction = depthLeft - 2;
+        if (reduction < 0) reduction = 0;
       }
     }
 
@@ -264,23 +290,23 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     const bool illegal =
         !NeedsNoLegalityTest(move, safeOrigins) && pos.IsAttacked(pos.kingSquare[side], side);
     if (!illegal) {
-      // Until a move raises alpha each gets the full window (a reduced one again at full
-      // depth when it raises alpha); after that a null window first, the full one when the
-      // move turns out better.
+      // The first move gets the full window. Every later one a null window, at the reduced
+      // depth first; one that fails high there is searched again at full depth, and one that
+      // lands inside the window (only possible with a wider window) with the full window.
       searched++;
+      const int newDepth = depthLeft - 1 + extension;
       childPv[0] = 0;
-      if (!pvFound) {
-        score = -PVS(depthLeft - 1 + extension, -beta, -bestScore, childPv, 1);
-        if (score > bestScore && reduced && !stop.load(std::memory_order_relaxed)) {
-          childPv[0] = 0;
-          score = -PVS(depthLeft - 1, -beta, -bestScore, childPv, 1);
-        }
+      if (searched == 1) {
+        score = -PVS(newDepth, -beta, -bestScore, childPv, 1);
       } else {
-        score = -PVS(depthLeft - 1 + extension, -bestScore - 1, -bestScore, childPv, 1);
-        if (score > bestScore && !stop.load(std::memory_order_relaxed)) {
-          if (extension == -1) extension = 0;
+        score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, childPv, 1);
+        if (score > bestScore && reduction > 0 && !stop.load(std::memory_order_relaxed)) {
           childPv[0] = 0;
-          score = -PVS(depthLeft - 1 + extension, -beta, -bestScore, childPv, 1);
+          score = -PVS(newDepth, -bestScore - 1, -bestScore, childPv, 1);
+        }
+        if (score > bestScore && score < beta && !stop.load(std::memory_order_relaxed)) {
+          childPv[0] = 0;
+          score = -PVS(newDepth, -beta, -bestScore, childPv, 1);
         }
       }
       CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
@@ -316,7 +342,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       }
       bestMove = move;
       bestScore = score;
-      pvFound = true;
     }
     if (historyQuiet && quietsTriedCount < kMaxRootMoves) quietsTried[quietsTriedCount++] = move;
   }
