@@ -185,7 +185,7 @@ def stockfish_perft(sf, depth, fen, timeout):
 
 
 def bench_default(name, fallback):
-    """A default of the bench (kBenchProfundidad, kBenchMegas) as search/bench.h states it."""
+    """A default of the bench (kBenchDepth, kBenchHashMb) as search/bench.h states it."""
     try:
         with open(os.path.join(REPO, "search", "bench.h")) as f:
             m = re.search(r"\b%s\s*=\s*(\d+)" % name, f.read())
@@ -199,7 +199,7 @@ def bench_default(name, fallback):
 def quorvin_bench(tools, depth, hash_mb, timeout, cpu):
     args = ["bench"]
     if depth is not None or hash_mb is not None:
-        args.append(str(depth if depth is not None else bench_default("kBenchProfundidad", 9)))
+        args.append(str(depth if depth is not None else bench_default("kBenchDepth", 10)))
     if hash_mb is not None:
         args.append(str(hash_mb))
     _, out, _ = run_tool(tools, args, timeout, cpu)
@@ -394,7 +394,7 @@ def part_bench(args, tools, rivals, ratios, notes):
                         raise RuntimeError("no bench positions known (give --fens FILE)")
                     log("bench round %d/%d: %s on %d positions" % (rnd + 1, rounds, p, len(use)))
                     results[p].append(rival_bench(rivals[p], use, movetime, args.hash or
-                                                  bench_default("kBenchMegas", 16), args.cpu))
+                                                  bench_default("kBenchHashMb", 16), args.cpu))
             except (RuntimeError,) + ENGINE_ERRORS as e:
                 notes.append("%s bench skipped: %s" % (p, e))
                 failed.add(p)
@@ -412,7 +412,7 @@ def part_bench(args, tools, rivals, ratios, notes):
             how = "movetime %d, %d pos" % (movetime, n_rival)
         rows.append([p, how, fmt_int(rs[-1]["nodes"]), fmt_int(rs[-1]["ms"]), fmt_int(int(med[p])),
                      " ".join(fmt_int(r["nps"]) for r in rs)])
-    mb = args.hash or bench_default("kBenchMegas", 16)
+    mb = args.hash or bench_default("kBenchHashMb", 16)
     print_table("Search speed (positions from %s; one thread, Hash %d MB; %d round%s, median)"
                 % (src, mb, rounds, "" if rounds == 1 else "s"),
                 ["engine", "run", "nodes (last)", "ms (last)", "nodes/s", "each round"], rows)
