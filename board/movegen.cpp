@@ -31,20 +31,14 @@ inline int CastlingRightBits(int us, int side) {
 inline int PawnAttackRow(int c) { return c == kWhite ? 7 : 1; }
 
 // Destinations from which a piece of each type gives direct check, with the occupancy before
-// the move. A knight's and a pawn's are read backwards from their king's square.
+// the move (AttackMap::DirectCheckSquares by type, looked up once per generation).
 typedef u64 CheckSquares[8];
 inline void FillCheckSquares(const Position& pos, const AttackMap& m, CheckSquares& j) {
-  j[kNoPiece] = 0;
-  j[kPawn] = pseudoAttacks[pos.sideToMove == kWhite ? 1 : 7][m.theirKing];
-  j[kKnight] = pseudoAttacks[kKnight][m.theirKing];
-  j[kBishop] = m.bishopCheckSquares;
-  j[kRook] = m.rookCheckSquares;
-  j[kQueen] = m.bishopCheckSquares | m.rookCheckSquares;
-  j[kKing] = 0;
-  j[7] = 0;
+  for (int pieceType = 0; pieceType < 8; ++pieceType)
+    j[pieceType] = m.DirectCheckSquares(pos, pieceType);
 }
 inline u32 GivesCheckBit(const CheckSquares& j, int pieceType, int to) {
-  return u32((j[pieceType] >> to) & 1) << 19;
+  return ((j[pieceType] >> to) & 1) ? kGivesCheckFlag : 0;
 }
 
 // The moves of every piece of one slot group to the squares of `targets`, in slot order and

@@ -2,6 +2,7 @@
 // stages (captures and promotions, then the quiet moves), the castling and en-passant rules,
 // the pseudo-legality test of a stored move, and the legal moves of a position in one call.
 #pragma once
+#include "board/bitboard.h"
 #include "board/position.h"
 
 // Slot groups of AttackMap::attacks and ::squares. Slot 0 is the union of a colour's
@@ -34,6 +35,18 @@ struct AttackMap {
   u64 theirKingBit;
 
   void Compute(const Position& pos);
+  // Destinations from which a piece of this type of the side to move gives direct check, with
+  // the occupancy of Compute. A knight's and a pawn's are read backwards from their king.
+  u64 DirectCheckSquares(const Position& pos, int pieceType) const {
+    switch (pieceType) {
+      case kPawn: return pseudoAttacks[pos.sideToMove == kWhite ? 1 : 7][theirKing];
+      case kKnight: return pseudoAttacks[kKnight][theirKing];
+      case kBishop: return bishopCheckSquares;
+      case kRook: return rookCheckSquares;
+      case kQueen: return bishopCheckSquares | rookCheckSquares;
+      default: return 0;
+    }
+  }
 };
 
 // The picker's generators, in their fixed order. Each writes from list[n] and answers the

@@ -40,10 +40,15 @@ static_assert(sizeof(Move) == 4, "a move is one 32-bit word");
 // Parts of the move word. The squares and the promotion name a move of a given position; the
 // other fields follow from the position, except the gives-check flag, which the legal move
 // list leaves out. The picker compares whole moves without their weights.
-constexpr u32 kMoveSquaresMask = 0x7fff;  // bits 0-14: from, to and promotion
-constexpr u32 kMoveMask = 0x7fffff;       // bits 0-22: every field but the weight
-constexpr int kWeightShift = 23;          // the weight: bits 23-31
-constexpr u32 kEnPassantFlag = 1u << 15;  // the en-passant field
+constexpr u32 kMoveSquaresMask = 0x7fff;   // bits 0-14: from, to and promotion
+constexpr u32 kMoveMask = 0x7fffff;        // bits 0-22: every field but the weight
+constexpr int kWeightShift = 23;           // the weight: bits 23-31
+constexpr u32 kEnPassantFlag = 1u << 15;   // the en-passant field
+constexpr u32 kGivesCheckFlag = 1u << 19;  // the gives-check field
+// The promotion and captured fields: a move with neither is quiet for the killers and the
+// histories; with the gives-check flag too, quiet for the reductions and the pruning.
+constexpr u32 kCaptureOrPromotionBits = 0x77000u;
+constexpr u32 kNoisyMoveBits = kCaptureOrPromotionBits | kGivesCheckFlag;
 
 // Whether two words name the same move of one position, whatever their flags and weights.
 inline bool SameMove(Move a, Move b) { return ((a.word ^ b.word) & kMoveSquaresMask) == 0; }

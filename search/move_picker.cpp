@@ -10,9 +10,6 @@ namespace {
 // The fields that tell moves of one position apart: from, to, promotion and the en-passant
 // flag (bits 0-15).
 constexpr u32 kMoveIdentityMask = 0xffff;
-// The promotion and captured fields: a move with neither is quiet.
-constexpr u32 kCaptureOrPromotionBits = 0x77000u;
-constexpr u32 kGivesCheckBit = 1u << 19;
 
 inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
 
@@ -83,21 +80,12 @@ bool MovePicker::IsUsableHint(u32 hint) const {
 
 Move MovePicker::HandOutHint(u32 hint) {
   handedOut[handedOutCount++] = hint & kMoveIdentityMask;
-  // The flag was set in another position: set it again as the generators would here (a
-  // quiet move checks directly from the squares of AttackMap's check sets; a king move or
-  // castling never carries the flag).
-  const int to = int(hint >> 6) & 63, piece = int(hint >> 20) & 7;
-  u64 checks = 0;
-  switch (piece) {
-    case kPawn: checks = pseudoAttacks[pos->sideToMove == kWhite ? 1 : 7][theirKing]; break;
-    case kKnight: checks = pseudoAttacks[kKnight][theirKing]; break;
-    case kBishop: checks = bishopCheckSquares; break;
-    case kRook: checks = rookCheckSquares; break;
-    case kQueen: checks = bishopCheckSquares | rookCheckSquares; break;
-    default: break;
-  }
-  const u32 flag = ((checks >> to) & 1) ? kGivesCheckBit : 0;
-  return (hint & ~kGivesCheckBit) | flag | u32(kKillerWeight) << kWeightShift;
+  // The flag was set in another position: set it again as the generators would here (a king
+  // move or castling never carries it).
+  const Move m(hint);
+  const u32 flag =
+      ((DirectCheckSquares(*pos, m.fields.piece) >> m.fields.to) & 1) ? kGivesCheckFlag : 0;
+  return (hint & ~kGivesCheckFlag) | flag | u32(kKillerWeight) << kWeightShift;
 }
 
 Move MovePicker::SelectNext() {

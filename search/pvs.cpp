@@ -37,12 +37,6 @@ int BaseReduction(int depth, int moveNumber) {
   return (750 + kLogMilli[d] * kLogMilli[m] / 2250) / 1000;
 }
 
-// The promotion, captured and gives-check fields: a move with none of them set is quiet.
-constexpr u32 kNoisyMoveBits = 0xF7000u;
-// The promotion and captured fields: a move with neither is quiet for the killers and the
-// histories.
-constexpr u32 kCaptureOrPromotionBits = 0x77000u;
-
 // pv = move text + " " + child, cut to the buffer.
 void BuildPv(char* pv, Move move, const char* childPv) {
   const char* text = MoveText(move);
