@@ -33,7 +33,6 @@ class Engine {
   int SetHash(int megabytes) { return table.Resize(megabytes); }
   void SetThreads(int count) { threads.SetThreadCount(count); }
   void SetMultiPv(int lines) { threads.Main().multiPV = lines; }
-  int MultiPv() const { return threads.Main().multiPV; }
 
   // A new game: the table (and with it every worker's killers) empty.
   void NewGame() { table.Clear(); }
