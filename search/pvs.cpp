@@ -24,6 +24,17 @@ constexpr int kLogMilli[64] = {
     2773, 2833, 2890, 2944, 2996, 3045, 3091, 3135, 3178, 3219, 3258, 3296, 3332, 3367, 3401, 3434,
     3466, 3497, 3526, 3555, 3584, 3611, 3638, 3664, 3689, 3714, 3738, 3761, 3784, 3807, 3829, 3850,
     3871, 3892, 3912, 3932, 3951, 3970, 3989, 4007, 4025, 4043, 4060, 4078, 4094, 4111, 4127, 4143};
+// Reverse futility pruning: at this remaining depth or less, a node whose static evaluation
+// beats beta by this margin per ply answers with it.
+constexpr int kReverseFutilityDepth = 8;
+constexpr int kReverseFutilityMargin = 85;
+// Null move: the reduction is kNullBaseReduction plus a ply for every kNullDepthDivisor plies
+// of depth and for every kNullEvalDivisor centipawns the evaluation stands above beta, the
+// latter at most kNullMaxEvalPlies.
+constexpr int kNullBaseReduction = 3;
+constexpr int kNullDepthDivisor = 6;
+constexpr int kNullEvalDivisor = 200;
+constexpr int kNullMaxEvalPlies = 3;
 // Quiet moves are reduced from this remaining depth and this move number on.
 constexpr int kMinReductionDepth = 3;
 constexpr int kMinReductionMove = 2;
@@ -154,17 +165,38 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
 
   char childPv[kMaxPvText];
 
+  // The static evaluation (none in check), and whether it improved on this side's two plies
+  // ago; a side that was in check then counts as improving.
+  const int staticEval = inCheck ? kNoEval : pos.Evaluate(-kInfinite, kInfinite);
+  pathEval[L] = staticEval;
+  const bool improving =
+      !inCheck && (L < 2 || pathEval[L - 2] == kNoEval || staticEval > pathEval[L - 2]);
+  const bool mateWindow =
+      beta >= kMateThreshold || beta <= -kMateThreshold || staticEval >= kMateThreshold;
+
+  // Reverse futility: in a null window, a static evaluation far enough above beta stands.
+  if (nullWindow && !inCheck && !mateWindow && depthLeft <= kReverseFutilityDepth &&
+      staticEval - kReverseFutilityMargin * depthLeft >= beta)
+    return staticEval;
+
   // Null move: when passing still fails high in a shallower search, so does the node.
-  if (depthLeft > 1 && nullOK && !inCheck && nullWindow && pos.NonPawnCount(pos.sideToMove) > 0) {
+  if (depthLeft > 1 && nullOK && !inCheck && nullWindow && !mateWindow && staticEval >= beta &&
+      pos.NonPawnCount(pos.sideToMove) > 0) {
+    int evalPlies = (staticEval - beta) / kNullEvalDivisor;
+    if (evalPlies > kNullMaxEvalPlies) evalPlies = kNullMaxEvalPlies;
+    if (evalPlies < 0) evalPlies = 0;
+    const int nullDepth =
+        depthLeft - kNullBaseReduction - depthLeft / kNullDepthDivisor - evalPlies;
     // The pass takes no path level: the move that led here stands where the reply's own
     // previous move would. Hidden for the pass, so the histories see no previous move there.
     const Move ledHere = pathMoves[L];
     pathMoves[L] = Move();
     pos.SwitchSide();
     childPv[0] = 0;
-    const int score = -PVS(depthLeft - 4 > 0 ? depthLeft - 4 : 0, -beta, 1 - beta, childPv, 0);
+    const int score = -PVS(nullDepth > 0 ? nullDepth : 0, -beta, 1 - beta, childPv, 0);
     pos.SwitchSide();
     pathMoves[L] = ledHere;
+    pathEval[L] = staticEval;  // the pass's search used this level too
     if (score >= beta) {
       hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove);
       return beta;
@@ -178,6 +210,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     ttData = 0;
     ttMove = 0;
     hashTable.Probe(key, ttData, ttMove);
+    pathEval[L] = staticEval;
   }
 
   // Push the node on the path.
@@ -265,6 +298,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
                  searched + 1 >= kMinReductionMove) {
         reduction = BaseReduction(depthLeft, searched + 1);
         if (nullWindow) reduction++;
+        if (!improving) reduction++;
         if (move.fields.weight == kKillerWeight) reduction--;
         int historyPlies = sort.QuietScore(move) / kHistoryPerPly;
         if (historyPlies > kMaxHistoryPlies) historyPlies = kMaxHistoryPlies;

@@ -11,3 +11,5 @@ constexpr int kMateThreshold = kMate - 100;
 constexpr int kMinReportedMate = kMate - 50;
 // A bound beyond every score: the window of a root search that is to find the exact value.
 constexpr int kInfinite = 999999;
+// The static evaluation of a node in check, which has none: below every score.
+constexpr int kNoEval = -kInfinite;

@@ -97,6 +97,7 @@ class alignas(64) SearchWorker {
   u64 pathKeys[kMaxPath];
   Move pathMoves[kMaxPath];
   UndoState pathState[kMaxPath];  // castling, en passant and clock before each level's move
+  int pathEval[kMaxPath];         // static evaluation of each level's node; kNoEval in check
   int rootSide;                   // side to move at the root of the search
   Position searchPosition;
   TranspositionTable& hashTable;  // the engine's, for every worker
