@@ -15,8 +15,16 @@ static_assert(int(kMaxPath) <= int(kPickerLevels), "one picker per path level");
 namespace {
 const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, int)";
 
-// Futility margins by remaining depth (the pruning applies at depths 1 to 5).
-const int kFutilityMargins[8] = {0, 60, 80, 200, 300, 300, 300, 300};
+// Futility pruning: at this remaining depth or less, in a null window, quiet moves with a
+// history below kFutilityHistory are not tried when the static evaluation plus this margin
+// per ply does not reach alpha.
+constexpr int kFutilityDepth = 8;
+constexpr int kFutilityMargin = 65;
+constexpr int kFutilityHistory = 5000;
+// Late-move pruning: at this remaining depth or less, quiet moves beyond the count for the
+// depth are not tried; half as many again while the evaluation improves.
+constexpr int kLateMoveDepth = 8;
+constexpr int kLateMoveCounts[kLateMoveDepth + 1] = {0, 3, 4, 6, 10, 14, 19, 25, 31};
 
 // 1000 ln(n) for n = 1..63 (0 for n = 0), rounded: the late-move reductions in integers.
 constexpr int kLogMilli[64] = {
@@ -251,9 +259,12 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // position has at most 218 legal moves.
   Move quietsTried[kMaxRootMoves];
   int quietsTriedCount = 0;
-  bool futile = false;
-  if (depthLeft <= 5 && !inCheck && nullWindow)
-    futile = alpha > pos.EvaluateMaterial() + kFutilityMargins[depthLeft];
+  const bool futile = nullWindow && !inCheck && depthLeft <= kFutilityDepth &&
+                      staticEval + kFutilityMargin * depthLeft <= alpha;
+  const int lateMoveCount =
+      depthLeft <= kLateMoveDepth
+          ? (improving ? kLateMoveCounts[depthLeft] * 3 / 2 : kLateMoveCounts[depthLeft])
+          : kMaxRootMoves;
   childPv[0] = 0;
   int bestScore = alpha;  // the best score so far, never below alpha
   Move bestMove;
@@ -279,10 +290,12 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     }
     if (L == 0 && !RootMoveAllowed(move)) continue;  // not on the searchmoves list
 
-    // A pawn step to the seventh rank extends; with a futile node, quiet moves weighing less
-    // than a killer are pruned after the first two; late quiet moves are reduced by depth and
-    // move number, less for the killers, the counter-move and a good history, more in a null
-    // window, always keeping one ply.
+    // A pawn step to the seventh rank extends. Once a move has been searched, outside a mate's
+    // window and with no mate against this side, quiet moves that give no check are pruned: past
+    // the late-move count, and in a futile node those weighing less than a killer with a weak
+    // history. Late quiet moves are reduced by depth and move number, less for the killers, the
+    // counter-move and a good history, more in a null window and when not improving, always keeping
+    // one ply.
     int extension = 0;
     int reduction = 0;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
@@ -292,7 +305,10 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
           (rank == 1 && piece == (kPawn | kBlack << 3))) {
         extension = 1;
-      } else if (futile && searched > 1 && quiet && move.fields.weight < kKillerWeight) {
+      } else if (quiet && L > 0 && searched > 0 && !move.fields.givesCheck && !mateWindow &&
+                 bestScore > -kMateThreshold &&
+                 (searched >= lateMoveCount || (futile && move.fields.weight < kKillerWeight &&
+                                                sort.QuietScore(move) < kFutilityHistory))) {
         continue;
       } else if (quiet && L > 0 && depthLeft >= kMinReductionDepth &&
                  searched + 1 >= kMinReductionMove) {
