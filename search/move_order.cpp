@@ -12,14 +12,9 @@ constexpr int kLosingCaptureOffset = 1 << 20;
 }  // namespace
 
 void MovePicker::WeighMove(Move& m) const {
-  const int piece = m.fields.piece, captured = m.fields.captured;
-  const int promotion = m.fields.promotion;
-  const int gain = promotion + captured;
+  const int gain = int(m.fields.promotion) + int(m.fields.captured);
   if (gain == 0) return SetWeight(m, kQuietWeight);
-  if (IsGoodExchange(m)) return SetWeight(m, kGoodCaptureWeight + gain);
-  if (kPieceValue[piece] > kPieceValue[captured] + kPieceValue[promotion])
-    return SetWeight(m, kLosingCaptureWeight + gain);
-  SetWeight(m, kEvenCaptureWeight + gain);
+  SetWeight(m, (ExchangeAtLeast(*pos, m, 0) ? kGoodCaptureWeight : kLosingCaptureWeight) + gain);
 }
 
 void MovePicker::WeighMoves(Move* run, int count) {
@@ -34,12 +29,7 @@ void MovePicker::WeighQuiescenceMoves(Move* run, int count) {
     const int piece = m.fields.piece, captured = m.fields.captured;
     const int promotion = m.fields.promotion;
     const int gain = promotion + captured - piece;
-    if (IsGoodExchange(m))
-      SetWeight(m, kGoodCaptureWeight + gain);
-    else if (kPieceValue[piece] > kPieceValue[captured] + kPieceValue[promotion])
-      SetWeight(m, kLosingCaptureWeight + gain);
-    else
-      SetWeight(m, kEvenCaptureWeight + gain);
+    SetWeight(m, (ExchangeAtLeast(*pos, m, 0) ? kGoodCaptureWeight : kLosingCaptureWeight) + gain);
   }
 }
 
@@ -61,7 +51,7 @@ int MovePicker::QuietScore(Move m) const {
 void MovePicker::ScoreCaptures(int begin, int end) {
   for (int i = begin; i < end; ++i) {
     const int score = CaptureScore(moves[i]);
-    scores[i] = moves[i].fields.weight < kEvenCaptureWeight ? score - kLosingCaptureOffset : score;
+    scores[i] = moves[i].fields.weight < kGoodCaptureFloor ? score - kLosingCaptureOffset : score;
   }
 }
 

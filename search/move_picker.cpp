@@ -131,7 +131,7 @@ Move MovePicker::Next() {
         break;
       case kCaptureStage: {
         const Move m = SelectNext();
-        if (m != 0 && WeightOf(m) >= kEvenCaptureWeight) return m;
+        if (m != 0 && WeightOf(m) >= kGoodCaptureFloor) return m;
         if (m != 0) --current;  // a losing capture: it waits for the last stage
         losingStart = current;
         losingEnd = stageEnd;

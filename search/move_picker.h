@@ -3,24 +3,24 @@
 #pragma once
 #include "board/movegen.h"
 #include "search/history.h"
+#include "search/see.h"
 
 static_assert(kMaxMoves >= 416, "the picker's list bound (see MovePicker::moves)");
-
-// Piece values of the exchange tests and the ordering, by piece type.
-extern const int kPieceValue[8];
 
 // Ordering bands (the top bits of a move word) that the picker sets on every move it hands
 // out. The order itself comes from the stages and, inside a stage, from the score kept
 // beside each move (MVV-LVA for captures, the histories for quiet moves). Captures and
 // promotions add the promotion and captured types to their band's base. The search reads
-// the bands back: the quiescence search skips what lies below kEvenCaptureWeight, and
+// the bands back: the quiescence search skips what lies below kGoodCaptureFloor, and
 // futility pruning spares the killers and the counter-move.
 constexpr int kHashMoveWeight = 496;
-constexpr int kGoodCaptureWeight = 320;  // the exchange wins or is even by type
-constexpr int kEvenCaptureWeight = 256;  // neither good nor losing
-constexpr int kKillerWeight = 240;       // the killers and the counter-move
+constexpr int kGoodCaptureWeight = 320;  // the exchange on the square loses nothing
+// Below every good capture and above every losing one, whatever their gains: the quiescence
+// weights subtract the capturing piece's type.
+constexpr int kGoodCaptureFloor = 256;
+constexpr int kKillerWeight = 240;  // the killers and the counter-move
 constexpr int kQuietWeight = 64;
-constexpr int kLosingCaptureWeight = 16;  // the mover is worth more than what it takes
+constexpr int kLosingCaptureWeight = 16;  // the exchange loses material
 
 // The picker reads the position it was set up for and the attack map of the generators: the
 // position must stay as it was at Init whenever the picker is asked (a search node makes
@@ -93,13 +93,6 @@ class MovePicker : public AttackMap {
   bool IsUsableHint(u32 hint) const;
   // The hint handed out: recorded, its gives-check flag set for this position, weighted.
   Move HandOutHint(u32 hint);
-
-  // Attack queries and exchange tests (need ComputeAttacks, except PieceTypeOn).
-  int PieceTypeOn(int s) const;
-  bool IsSquareAttacked(int s, int color) const;
-  int LeastAttackerValue(int s) const;
-  int AttackerCount(int s, int color) const;
-  bool IsGoodExchange(Move m) const;
 
   // Ordering: the band of a move (hash, killer, capture bands, quiet) and the scores.
   void WeighMove(Move& m) const;

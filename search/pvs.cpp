@@ -43,6 +43,11 @@ constexpr int kNullBaseReduction = 3;
 constexpr int kNullDepthDivisor = 6;
 constexpr int kNullEvalDivisor = 200;
 constexpr int kNullMaxEvalPlies = 3;
+// Exchange pruning: at this remaining depth or less, a move whose exchange loses more than
+// the margin per ply (quiet moves) or per ply squared (captures and promotions) is not tried.
+constexpr int kExchangePruningDepth = 9;
+constexpr int kQuietExchangeMargin = 55;
+constexpr int kCaptureExchangeMargin = 17;
 // Quiet moves are reduced from this remaining depth and this move number on.
 constexpr int kMinReductionDepth = 3;
 constexpr int kMinReductionMove = 2;
@@ -64,25 +69,6 @@ void BuildPv(char* pv, Move move, const char* childPv) {
   if (n < kMaxPvText - 1) pv[n++] = ' ';
   while (*childPv && n < kMaxPvText - 1) pv[n++] = *childPv++;
   pv[n] = 0;
-}
-
-// The table keeps a mate score as the distance from the node that stores it, so that it
-// holds wherever on a path the same position is met again; L is the node's path length.
-u32 PackTTData(int depth, u32 flags, int score, int L) {
-  if (score >= kMateThreshold)
-    score += L;
-  else if (score <= -kMateThreshold)
-    score -= L;
-  return u32(depth) << 20 | flags | (u32(score) & 0xFFFFu);
-}
-
-// The stored score turned back into a score from the root for a node of path length L.
-int ScoreFromTT(u32 data, int L) {
-  int score = int(data & 0xFFFFu);
-  if (score > kMate) score -= 65536;  // the low 16 bits back to a signed score
-  if (score >= kMateThreshold) return score - L;
-  if (score <= -kMateThreshold) return score + L;
-  return score;
 }
 
 // Whether the side to move has a legal move (asked only of a position in check whose clock
@@ -291,13 +277,15 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (L == 0 && !RootMoveAllowed(move)) continue;  // not on the searchmoves list
 
     // A pawn step to the seventh rank extends. Once a move has been searched, outside a mate's
-    // window and with no mate against this side, quiet moves that give no check are pruned: past
-    // the late-move count, and in a futile node those weighing less than a killer with a weak
-    // history. Late quiet moves are reduced by depth and move number, less for the killers, the
-    // counter-move and a good history, more in a null window and when not improving, always keeping
-    // one ply.
+    // window and with no mate against this side, quiet moves (no capture, promotion or check)
+    // are pruned past the late-move count, and in a futile node those weighing less than a
+    // killer with a weak history; moves that give no check are pruned when their exchange
+    // loses more than a margin growing with depth. Late quiet moves are reduced by depth and move
+    // number, less for the killers, the counter-move and a good history, more in a null window and
+    // when not improving, always keeping one ply.
     int extension = 0;
     int reduction = 0;
+    const bool mayPrune = L > 0 && searched > 0 && !mateWindow && bestScore > -kMateThreshold;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!inCheck) {
       const int rank = move.fields.to >> 3;
@@ -305,10 +293,14 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
           (rank == 1 && piece == (kPawn | kBlack << 3))) {
         extension = 1;
-      } else if (quiet && L > 0 && searched > 0 && !move.fields.givesCheck && !mateWindow &&
-                 bestScore > -kMateThreshold &&
+      } else if (quiet && mayPrune &&
                  (searched >= lateMoveCount || (futile && move.fields.weight < kKillerWeight &&
                                                 sort.QuietScore(move) < kFutilityHistory))) {
+        continue;
+      } else if (mayPrune && depthLeft <= kExchangePruningDepth && !move.fields.givesCheck &&
+                 !ExchangeAtLeast(pos, move,
+                                  quiet ? -kQuietExchangeMargin * depthLeft
+                                        : -kCaptureExchangeMargin * depthLeft * depthLeft)) {
         continue;
       } else if (quiet && L > 0 && depthLeft >= kMinReductionDepth &&
                  searched + 1 >= kMinReductionMove) {

@@ -1,8 +1,15 @@
-// Quiescence search: captures and promotions with a stand-pat score, fail-soft, no table.
+// Quiescence search: captures and promotions with a stand-pat score, fail-soft. The table's
+// results cut it short where their bounds allow; it stores nothing.
 #include "board/invariants.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/search_worker.h"
+
+namespace {
+// Delta pruning: a capture whose victim (and promotion) cannot lift the stand-pat score by
+// this margin above alpha is not searched.
+constexpr int kDeltaMargin = 200;
+}  // namespace
 
 int SearchWorker::Quiesce(int alpha, int beta) {
   Position& pos = searchPosition;
@@ -10,6 +17,17 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   nodes++;
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
+
+  u32 ttData = 0, ttMove = 0;
+  hashTable.Peek(key, ttData, ttMove);
+  if (ttData != 0) {
+    const int ttScore = ScoreFromTT(ttData, ply);
+    const u32 flags = ttData & kBoundExact;
+    if (flags == kBoundExact || (flags == kBoundLower && ttScore >= beta) ||
+        (flags == kBoundUpper && ttScore <= alpha))
+      return ttScore;
+  }
+
   const int standPat = pos.Evaluate(alpha, beta);
   if (standPat >= beta) return standPat;
   int best = standPat > alpha ? standPat : alpha;
@@ -30,9 +48,13 @@ int SearchWorker::Quiesce(int alpha, int beta) {
       Pop();
       return mateScore;
     }
-    // Losing captures are not searched, nor even ones by a piece of a higher type than its
-    // victim.
-    if (move.fields.weight < kEvenCaptureWeight) continue;
+    // Captures that lose material in the exchange are not searched, nor those too small to
+    // matter.
+    if (move.fields.weight < kGoodCaptureFloor) continue;
+    const int promotion = move.fields.promotion;
+    const int gain = kPieceValue[move.fields.captured] +
+                     (promotion != 0 ? kPieceValue[promotion] - kPieceValue[kPawn] : 0);
+    if (standPat + gain + kDeltaMargin <= alpha) continue;
     const int movingSide = pos.sideToMove;
     pos.DoMove(move);
     pathMoves[ply] = move;

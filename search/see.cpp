@@ -1,93 +1,80 @@
-// Attack queries and the exchange test of the picker, on its snapshot and the attack
-// information of ComputeAttacks.
+// Static exchange evaluation: the captures and recaptures on one square, each side taking with
+// its least valuable piece and free to stop when going on would lose; pieces behind a capturer
+// on its line (x-rays) join once it has gone.
+#include "search/see.h"
+
 #include "board/bitboard.h"
-#include "search/move_picker.h"
 
 const int kPieceValue[8] = {0, 100, 300, 300, 500, 900, 999999, 0};
 
 namespace {
-constexpr int kNoAttacker = 30000;
+u64 DiagonalAttacksFrom(u64 occupancy, int s) {
+  return DiagonalAttacks(occupancy, s) | AntiDiagonalAttacks(occupancy, s);
 }
 
-int MovePicker::PieceTypeOn(int s) const {
-  const u64 bit = kSquareBit[s];
-  if (!((pos->occupied[kWhite] | pos->occupied[kBlack]) & bit)) return kNoPiece;
-  for (int type = kPawn; type <= kKing; ++type)
-    if ((pos->bitboards[type][kWhite] | pos->bitboards[type][kBlack]) & bit) return type;
-  return kNoPiece;
+u64 StraightAttacksFrom(u64 occupancy, int s) {
+  return RankAttacks(occupancy, s) | FileAttacks(occupancy, s);
 }
 
-bool MovePicker::IsSquareAttacked(int s, int color) const {
-  const int other = 1 - color;
-  return ((attacks[other][0] | pawnAttacks[other]) >> s) & 1;
+// Every piece of either side that attacks s through the given occupancy.
+u64 AttackersOf(const Position& pos, int s, u64 occupancy) {
+  const u64(&pieces)[8][2] = pos.bitboards;
+  const u64 diagonal = pieces[kBishop][kWhite] | pieces[kBishop][kBlack] | pieces[kQueen][kWhite] |
+                       pieces[kQueen][kBlack];
+  const u64 straight = pieces[kRook][kWhite] | pieces[kRook][kBlack] | pieces[kQueen][kWhite] |
+                       pieces[kQueen][kBlack];
+  // White pawns attack s from below (row 1 of pseudoAttacks), black ones from above (row 7).
+  return (pseudoAttacks[1][s] & pieces[kPawn][kWhite]) |
+         (pseudoAttacks[7][s] & pieces[kPawn][kBlack]) |
+         (pseudoAttacks[kKnight][s] & (pieces[kKnight][kWhite] | pieces[kKnight][kBlack])) |
+         (pseudoAttacks[kKing][s] & (pieces[kKing][kWhite] | pieces[kKing][kBlack])) |
+         (DiagonalAttacksFrom(occupancy, s) & diagonal) |
+         (StraightAttacksFrom(occupancy, s) & straight);
 }
+}  // namespace
 
-int MovePicker::LeastAttackerValue(int s) const {
-  const int them = 1 - pos->sideToMove;
-  // Their pawns that attack s: for white to move black pawns above s, else white pawns below.
-  const int rank = them == kBlack ? 7 : 1;
-  if (pseudoAttacks[rank][s] & pos->bitboards[kPawn][them]) return kPieceValue[kPawn];
-  for (int type = kKnight; type <= kQueen; ++type)
-    if ((groupAttacks[them][type] >> s) & 1) return kPieceValue[type];
-  return kNoAttacker;
-}
+bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
+  const int from = move.fields.from, to = move.fields.to;
+  const int promotion = move.fields.promotion;
+  // What the mover has if nothing recaptures, then if its piece is taken for nothing: the
+  // first is the most it can win, the second the least it keeps once it may stop.
+  int balance = kPieceValue[move.fields.captured] - threshold;
+  if (promotion != 0) balance += kPieceValue[promotion] - kPieceValue[kPawn];
+  if (balance < 0) return false;
+  balance -= kPieceValue[promotion != 0 ? promotion : int(move.fields.piece)];
+  if (balance >= 0) return true;
 
-int MovePicker::AttackerCount(int s, int color) const {
-  const u64 bit = kSquareBit[s];
-  const u64* a = attacks[color];  // by slot
-  const int* sq = squares[color];
-  // Pawns: white ones attack s from below, black ones from above (row 1 and row 7 of pseudoAttacks
-  // read backwards), never across the board edge.
-  int n = PopCount(pseudoAttacks[color == kWhite ? 1 : 7][s] & pos->bitboards[kPawn][color]);
-  // Slot 0 holds every piece attack: without a direct attacker no back piece counts either.
-  if (!(a[0] & bit)) return n;
-  const u64* group = groupAttacks[color];
-  const int knights = group[kKnight] & bit ? counts[kKnight][color] : 0;
-  const int bishops = counts[kBishop][color], rooks = counts[kRook][color];
-  const int queens = counts[kQueen][color];
-  // A group none of whose pieces attacks s adds nothing of its own (the loops below skip it).
-  const int directBishops = group[kBishop] & bit ? bishops : 0;
-  const int directRooks = group[kRook] & bit ? rooks : 0;
-  const int directQueens = group[kQueen] & bit ? queens : 0;
-  for (int i = 0; i < knights; ++i)
-    if (a[kKnightSlot + i] & bit) ++n;
-  // A back piece counts when it attacks a front attacker and its empty-board pattern reaches s.
-  for (int i = 0; i < directBishops; ++i) {
-    if (!(a[kBishopSlot + i] & bit)) continue;
-    ++n;
-    const u64 front = kSquareBit[sq[kBishopSlot + i]];
-    for (int k = 0; k < queens; ++k)
-      if ((a[kQueenSlot + k] & front) && (pseudoAttacks[kQueen][sq[kQueenSlot + k]] & bit)) ++n;
+  u64 occupancy =
+      ((pos.occupied[kWhite] | pos.occupied[kBlack]) ^ kSquareBit[from]) | kSquareBit[to];
+  if (move.fields.enPassant) occupancy ^= kSquareBit[to ^ 8];  // the pawn taken beside
+  u64 attackers = AttackersOf(pos, to, occupancy) & occupancy;
+  const u64 diagonal = pos.bitboards[kBishop][kWhite] | pos.bitboards[kBishop][kBlack] |
+                       pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack];
+  const u64 straight = pos.bitboards[kRook][kWhite] | pos.bitboards[kRook][kBlack] |
+                       pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack];
+
+  // From here on balance is seen by the side to take next, less one so that a swap that
+  // leaves it even counts as lost for it; that side stops the swap once balance >= 0.
+  int side = 1 - pos.sideToMove;
+  for (;;) {
+    const u64 own = attackers & pos.occupied[side];
+    if (own == 0) break;
+    int type = kPawn;
+    while ((own & pos.bitboards[type][side]) == 0) type++;
+    const u64 capturer = own & pos.bitboards[type][side];
+    occupancy ^= capturer & (~capturer + 1);  // the lowest one of that type goes
+    if (type == kPawn || type == kBishop || type == kQueen)
+      attackers |= DiagonalAttacksFrom(occupancy, to) & diagonal;
+    if (type == kRook || type == kQueen) attackers |= StraightAttacksFrom(occupancy, to) & straight;
+    attackers &= occupancy;
+    side = 1 - side;
+    balance = -balance - 1 - kPieceValue[type];
+    if (balance >= 0) {
+      // A king may not take into an attack: then the side that would have answered wins.
+      if (type == kKing && (attackers & pos.occupied[side]) != 0) side = 1 - side;
+      break;
+    }
   }
-  for (int i = 0; i < directRooks; ++i) {
-    if (!(a[kRookSlot + i] & bit)) continue;
-    ++n;
-    const u64 front = kSquareBit[sq[kRookSlot + i]];
-    for (int k = 0; k < queens; ++k)
-      if ((a[kQueenSlot + k] & front) && (pseudoAttacks[kQueen][sq[kQueenSlot + k]] & bit)) ++n;
-    for (int k = 0; k < rooks; ++k)
-      if ((a[kRookSlot + k] & front) && (pseudoAttacks[kRook][sq[kRookSlot + k]] & bit)) ++n;
-  }
-  for (int i = 0; i < directQueens; ++i) {
-    if (!(a[kQueenSlot + i] & bit)) continue;
-    ++n;
-    const u64 front = kSquareBit[sq[kQueenSlot + i]];
-    for (int k = 0; k < bishops; ++k)
-      if ((a[kBishopSlot + k] & front) && (pseudoAttacks[kBishop][sq[kBishopSlot + k]] & bit)) ++n;
-    for (int k = 0; k < rooks; ++k)
-      if ((a[kRookSlot + k] & front) && (pseudoAttacks[kRook][sq[kRookSlot + k]] & bit)) ++n;
-  }
-  if (a[kKingSlot] & bit) ++n;
-  return n;
-}
-
-bool MovePicker::IsGoodExchange(Move m) const {
-  const int piece = m.fields.piece, captured = m.fields.captured, to = m.fields.to;
-  if (captured == kNoPiece && m.fields.promotion == 0) return false;
-  const int us = pos->sideToMove, them = 1 - us;
-  if (piece < captured && !(piece == kKnight && captured == kBishop)) return true;
-  if (!IsSquareAttacked(to, us)) return true;
-  if (kPieceValue[piece] != kPieceValue[captured] && LeastAttackerValue(to) < kPieceValue[piece])
-    return false;
-  return AttackerCount(to, us) - AttackerCount(to, them) > 0;
+  // The side left to move at the end has lost the swap.
+  return side != pos.sideToMove;
 }

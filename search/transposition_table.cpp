@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/invariants.h"
+#include "search/score.h"
 
 namespace {
 int Clamp(int megabytes) {
@@ -114,6 +115,34 @@ void TranspositionTable::Probe(u64 key, u32& data, u32& move) {
   if (!Slot(key, c)) return;
   data = c.data & 0x0FFFFFFFu;
   move = c.move;
+}
+
+void TranspositionTable::Peek(u64 key, u32& data, u32& move) const {
+  const TTEntry* e = entries + key % uint64_t(buckets) * 4;
+  for (int i = 0; i < 4; i++) {
+    const TTContents c = e[i].Read();
+    if (c.key == key && c.data != 0) {
+      data = c.data & 0x0FFFFFFFu;
+      move = c.move;
+      return;
+    }
+  }
+}
+
+u32 PackTTData(int depth, u32 flags, int score, int L) {
+  if (score >= kMateThreshold)
+    score += L;
+  else if (score <= -kMateThreshold)
+    score -= L;
+  return u32(depth) << 20 | flags | (u32(score) & 0xFFFFu);
+}
+
+int ScoreFromTT(u32 data, int L) {
+  int score = int(data & 0xFFFFu);
+  if (score > kMate) score -= 65536;  // the low 16 bits back to a signed score
+  if (score >= kMateThreshold) return score - L;
+  if (score <= -kMateThreshold) return score + L;
+  return score;
 }
 
 void TranspositionTable::Store(u64 key, u32 data, u32 move) {

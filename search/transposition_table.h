@@ -96,6 +96,8 @@ class TranspositionTable {
   void Probe(u64 key, u32& data, u32& move);
   // data without age bits: depth << 20 | bound flags | (score & 0xFFFF).
   void Store(u64 key, u32 data, u32 move);
+  // Like Probe, but a miss leaves the bucket as it is: for readers that store nothing.
+  void Peek(u64 key, u32& data, u32& move) const;
 
  private:
   TTEntry* Slot(u64 key, TTContents& seen);
@@ -105,6 +107,13 @@ class TranspositionTable {
   // Probe and Store safe (everything lands in bucket 0 and is hardly cached).
   alignas(64) TTEntry fallbackTable[4 + 8];
 };
+
+// The data word of a search result at path length L: the table keeps a mate score as the
+// distance from the node that stores it, so that it holds wherever on a path the same
+// position is met again.
+u32 PackTTData(int depth, u32 flags, int score, int L);
+// The stored score turned back into a score from the root for a node of path length L.
+int ScoreFromTT(u32 data, int L);
 
 // The killer moves of one search thread: two slots by path level and side to move.
 struct KillerTable {

@@ -32,12 +32,15 @@ TEST(WeightOf, CaptureAndPromotionBands) {
   } cases[] = {
       {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 325, 324},  // pawn takes queen
       {"4k3/8/2p5/3p4/8/8/8/3RK3 w - - 0 1", "d1d5", 17, 13},   // rook takes a pawn a pawn defends
-      {"4k3/8/4p3/3n4/8/4N3/8/4K3 w - - 0 1", "e3d5", 258, 256},  // knight for defended knight
-      {"4k3/8/4p3/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 258, 255},  // bishop for defended knight
-      {"4k3/8/4p3/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 259, 257},  // knight for defended bishop
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 325, 324},      // free promotion
+      {"4k3/8/4p3/3n4/8/4N3/8/4K3 w - - 0 1", "e3d5", 322,
+       320},  // knight for defended knight: even
+      {"4k3/8/4p3/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 322,
+       319},  // bishop for defended knight: even
+      {"4k3/8/4p3/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 323,
+       321},                                                  // knight for defended bishop: even
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 325, 324},  // free promotion
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", 322, 321},
-      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 261, 260},  // attacked promotion square
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 21, 20},    // the new queen is lost
       {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 329, 328},  // capture-promotion
       {"4k3/8/8/8/8/4p3/3n4/4K3 w - - 0 1", "e1d2", 18, 12},    // king takes a defended knight
       {"4k3/8/8/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 323, 321},  // free bishop

@@ -314,11 +314,11 @@ TEST(Picker, QuiescenceListIsCompleteAfterInit) {
   EXPECT_EQ(s.listEnd, int(captures.size()));
   EXPECT_EQ(s.moves[s.listEnd].word, 0u);
   std::vector<std::string> handedOut;
-  // By MVV-LVA, those that skip the search (below kEvenCaptureWeight) last.
+  // By MVV-LVA, those that skip the search (below kGoodCaptureFloor) last.
   int previous = 1 << 30;
   for (Move m = s.SelectNext(); m != 0; m = s.SelectNext()) {
     const int key =
-        MovePicker::CaptureScore(m) - (mg::WeightOf(m) < kEvenCaptureWeight ? 1 << 20 : 0);
+        MovePicker::CaptureScore(m) - (mg::WeightOf(m) < kGoodCaptureFloor ? 1 << 20 : 0);
     EXPECT_LE(key, previous) << MoveText(m);
     EXPECT_NE(mg::WeightOf(m), 496);
     previous = key;

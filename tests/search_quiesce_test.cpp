@@ -38,15 +38,28 @@ TEST_F(SearchQuiesce, StandPatAtOrAboveBetaReturnsTheEvaluation) {
   ExpectSame(before, TakeSnapshot());
 }
 
+// Each side to move wins material with a capture that nothing answers, also when the
+// capturing piece is worth more than its victim.
 TEST_F(SearchQuiesce, WinningCaptureIsSearchedAndTheBoardRestored) {
-  SetUpSearch(kPawnTakesQueen);
-  const Snapshot before = TakeSnapshot();
-  const int e = B().Evaluate(-29000, 29000);
-  const int q = worker.Quiesce(-29000, 29000);
-  EXPECT_GT(q, e + 500);  // the queen is won
-  EXPECT_EQ(worker.ply, 0);
-  EXPECT_GE(worker.selDepth, 2);
-  ExpectSame(before, TakeSnapshot());
+  struct Case {
+    const char* fen;
+    int gain;  // at least this much above the stand-pat evaluation
+  } cases[] = {
+      {kPawnTakesQueen, 500},
+      {"4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", 200},  // rook takes a free knight
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 50},   // queen takes a free pawn
+      {"3qk3/8/8/8/8/3R4/8/4K3 b - - 0 1", 300},  // queen takes a free rook
+  };
+  for (const Case& c : cases) {
+    SetUpSearch(c.fen);
+    const Snapshot before = TakeSnapshot();
+    const int e = B().Evaluate(-29000, 29000);
+    const int q = worker.Quiesce(-29000, 29000);
+    EXPECT_GT(q, e + c.gain) << c.fen;
+    EXPECT_EQ(worker.ply, 0) << c.fen;
+    EXPECT_GE(worker.selDepth, 2) << c.fen;
+    ExpectSame(before, TakeSnapshot());
+  }
 }
 
 TEST_F(SearchQuiesce, CaptureLeavingTheKingAttackedIsSkipped) {
