@@ -24,6 +24,13 @@ bool IsMateScore(int cp) {
   return (cp > kMinReportedMate && cp < kMate) || (cp < -kMinReportedMate && cp > -kMate);
 }
 
+// Aspiration windows: from this depth on an iteration searches a window this wide on each
+// side of the previous score first, widened by half on the failing side at each failure,
+// and the full window once the width passes kMaxAspirationDelta.
+constexpr int kAspirationDepth = 5;
+constexpr int kAspirationDelta = 14;
+constexpr int kMaxAspirationDelta = 1000;
+
 }  // namespace
 
 bool SearchWorker::IterateMultiPv(int lines) {
@@ -116,6 +123,7 @@ void SearchWorker::IterativeDeepening() {
   const bool noLegalMoves = searchPosition.moveCount == 0;
   char pv[kMaxPvText];
   int mateIterations = 0;
+  int previousScore = 0;
   for (depth = 1;; depth++) {
     // The main worker always searches the first iteration: it has to answer. A helper stops
     // at the stop and the depth limit, and leaves out the depths its index skips.
@@ -153,7 +161,31 @@ void SearchWorker::IterativeDeepening() {
       std::memset(pathKeys, 0, sizeof pathKeys);
       ply = 0;
       pv[0] = 0;
-      score = PVS(depth, -kInfinite, kInfinite, pv, 0);
+      int delta = kAspirationDelta;
+      int alpha = -kInfinite, beta = kInfinite;
+      if (depth >= kAspirationDepth && !IsMateScore(previousScore)) {
+        alpha = previousScore - delta;
+        beta = previousScore + delta;
+      }
+      for (;;) {
+        pv[0] = 0;
+        std::memset(pathKeys, 0, sizeof pathKeys);
+        ply = 0;
+        score = PVS(depth, alpha, beta, pv, 0);
+        if (stop.load(std::memory_order_relaxed)) break;
+        if (score > alpha && score < beta) break;
+        delta += delta / 2;
+        if (delta > kMaxAspirationDelta) {
+          alpha = -kInfinite;
+          beta = kInfinite;
+        } else if (score <= alpha) {
+          beta = (alpha + beta) / 2;
+          alpha = score - delta > -kInfinite ? score - delta : -kInfinite;
+        } else {
+          beta = score + delta < kInfinite ? score + delta : kInfinite;
+        }
+      }
+      previousScore = score;
       // The first iteration's move is the answer even when the search stopped inside it.
       if (isMain && depth == 1 && pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
       if (stop.load(std::memory_order_relaxed)) {
