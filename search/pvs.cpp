@@ -48,6 +48,11 @@ constexpr int kNullMaxEvalPlies = 3;
 constexpr int kExchangePruningDepth = 9;
 constexpr int kQuietExchangeMargin = 55;
 constexpr int kCaptureExchangeMargin = 17;
+// Singular extensions: from this remaining depth, for a hash move stored at most
+// kSingularDepthMargin plies shallower; the others must stay this much per ply below it.
+constexpr int kSingularDepth = 8;
+constexpr int kSingularDepthMargin = 3;
+constexpr int kSingularMarginPerPly = 1;
 // Quiet moves are reduced from this remaining depth and this move number on.
 constexpr int kMinReductionDepth = 3;
 constexpr int kMinReductionMove = 2;
@@ -139,10 +144,13 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
 
   // The table: in a null window a stored result deep enough ends the node or narrows the
   // window; its move is the hash move in any case.
+  // A singularity test searches this node without one of its moves: the table's result is
+  // not its own, and it stores none.
   const bool nullWindow = callerAlpha + 1 == callerBeta;
+  const Move leftOut = singularTestMove[L];
   u32 ttData = 0, ttMove = 0;
   hashTable.Probe(key, ttData, ttMove);
-  if (nullWindow && ttData != 0 && !inCheck && int(ttData >> 20) >= depthLeft) {
+  if (nullWindow && leftOut == 0 && ttData != 0 && !inCheck && int(ttData >> 20) >= depthLeft) {
     const int ttScore = ScoreFromTT(ttData, L);
     const u32 flags = ttData & kBoundExact;
     if (flags == kBoundExact) {
@@ -163,8 +171,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // ago; a side that was in check then counts as improving.
   const int staticEval = inCheck ? kNoEval : pos.Evaluate(-kInfinite, kInfinite);
   pathEval[L] = staticEval;
-  const bool improving =
-      !inCheck && (L < 2 || pathEval[L - 2] == kNoEval || staticEval > pathEval[L - 2]);
+  // A pass takes no path level, so behind one two levels back is not this side's node.
+  const bool improving = !inCheck && (L < 2 || pathMoves[L] == 0 || pathMoves[L - 1] == 0 ||
+                                      pathEval[L - 2] == kNoEval || staticEval > pathEval[L - 2]);
   const bool mateWindow =
       beta >= kMateThreshold || beta <= -kMateThreshold || staticEval >= kMateThreshold;
 
@@ -198,13 +207,35 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   }
 
   // Internal iterative deepening: without a hash move, a search at half the depth finds one.
-  if (depthLeft > 6 && ttMove == 0) {
+  if (depthLeft > 6 && ttMove == 0 && leftOut == 0) {
     childPv[0] = 0;
     PVS(depthLeft >> 1, -beta, 1 - beta, childPv, 0);
     ttData = 0;
     ttMove = 0;
     hashTable.Probe(key, ttData, ttMove);
     pathEval[L] = staticEval;
+  }
+
+  // Singular extension: a hash move whose stored lower bound no other move comes near, in a
+  // search of the others at half depth below that bound less a margin, is searched a ply
+  // deeper; when even the others reach beta, the node fails high without searching more.
+  bool singular = false;
+  if (depthLeft >= kSingularDepth && L > 0 && L < 2 * depth && leftOut == 0 && ttMove != 0 &&
+      (ttData & kBoundLower) != 0 && int(ttData >> 20) >= depthLeft - kSingularDepthMargin) {
+    const int ttScore = ScoreFromTT(ttData, L);
+    if (ttScore > -kMateThreshold && ttScore < kMateThreshold) {
+      const int singularBeta = ttScore - kSingularMarginPerPly * depthLeft;
+      singularTestMove[L] = Move(ttMove);
+      childPv[0] = 0;
+      const int score = PVS(depthLeft / 2, singularBeta - 1, singularBeta, childPv, 0);
+      singularTestMove[L] = Move();
+      pathEval[L] = staticEval;
+      if (stop.load(std::memory_order_relaxed)) return alpha;
+      if (score < singularBeta)
+        singular = true;
+      else if (singularBeta >= beta)
+        return singularBeta;
+    }
   }
 
   // Push the node on the path.
@@ -275,6 +306,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       return mateScore;
     }
     if (L == 0 && !RootMoveAllowed(move)) continue;  // not on the searchmoves list
+    if (leftOut != 0 && SameMove(move, leftOut)) continue;
 
     // A pawn step to the seventh rank extends. Once a move has been searched, outside a mate's
     // window and with no mate against this side, quiet moves (no capture, promotion or check)
@@ -283,15 +315,17 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     // loses more than a margin growing with depth. Late quiet moves are reduced by depth and move
     // number, less for the killers, the counter-move and a good history, more in a null window and
     // when not improving, always keeping one ply.
-    int extension = 0;
+    int extension = singular && SameMove(move, Move(ttMove)) ? 1 : 0;
     int reduction = 0;
     const bool mayPrune = L > 0 && searched > 0 && !mateWindow && bestScore > -kMateThreshold;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!inCheck) {
       const int rank = move.fields.to >> 3;
       const int piece = pos.mailbox[move.fields.from];
-      if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
-          (rank == 1 && piece == (kPawn | kBlack << 3))) {
+      if (extension != 0) {
+        // the singular move: searched whole
+      } else if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
+                 (rank == 1 && piece == (kPawn | kBlack << 3))) {
         extension = 1;
       } else if (quiet && mayPrune &&
                  (searched >= lateMoveCount || (futile && move.fields.weight < kKillerWeight &&
@@ -365,7 +399,8 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
         if (oneBack != 0)
           history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
       }
-      hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
+      if (leftOut == 0)
+        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
       // At the root only an aspiration window is narrow enough to fail high: that move is
       // the best known so far.
       if (ply == 1 && depthLeft >= depth) {
@@ -388,15 +423,17 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (historyQuiet && quietsTriedCount < kMaxRootMoves) quietsTried[quietsTriedCount++] = move;
   }
 
-  // The node's result is the best score, or without a legal move mate or stalemate; it goes
-  // into the table unless the search stopped.
+  // The node's result is the best score, or without a legal move mate or stalemate (but
+  // alpha in a singularity test that left out the only move); it goes into the table unless
+  // the search stopped.
   int result = bestScore;
   const bool stopped = stop.load(std::memory_order_relaxed) != 0;
-  if (searched == 0 && !stopped) result = inCheck ? ply - kMate : 0;
+  if (searched == 0 && !stopped && leftOut == 0) result = inCheck ? ply - kMate : 0;
   Pop();
   // A root restricted by searchmoves or by the lines MultiPV took before has no value of
-  // the position to store.
-  if (stopped || (L == 0 && (nSearchMoves != 0 || excludedCount != 0))) return result;
+  // the position to store, nor has a node searched without a move.
+  if (stopped || leftOut != 0 || (L == 0 && (nSearchMoves != 0 || excludedCount != 0)))
+    return result;
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
   const u32 flags = searched == 0 || result > alpha ? kBoundExact : kBoundUpper;

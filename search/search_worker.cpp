@@ -37,6 +37,8 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       pathKeys(),
       pathMoves(),
       pathState(),
+      pathEval(),
+      singularTestMove(),
       rootSide(kWhite),
       hashTable(table),
       game(searchedGame),

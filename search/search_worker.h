@@ -96,9 +96,10 @@ class alignas(64) SearchWorker {
   int ply;                         // positions on the search path
   u64 pathKeys[kMaxPath];
   Move pathMoves[kMaxPath];
-  UndoState pathState[kMaxPath];  // castling, en passant and clock before each level's move
-  int pathEval[kMaxPath];         // static evaluation of each level's node; kNoEval in check
-  int rootSide;                   // side to move at the root of the search
+  UndoState pathState[kMaxPath];    // castling, en passant and clock before each level's move
+  int pathEval[kMaxPath];           // static evaluation of each level's node; kNoEval in check
+  Move singularTestMove[kMaxPath];  // the move a singularity test leaves out at each level
+  int rootSide;                     // side to move at the root of the search
   Position searchPosition;
   TranspositionTable& hashTable;  // the engine's, for every worker
   Game& game;                     // the engine's game, read only: the root and the keys before it
