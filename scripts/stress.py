@@ -70,7 +70,8 @@ UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Clear Hash type button", "option name Ponder type check default false",
              "option name Move Overhead type spin default 50 min 0 max 5000",
              "option name Threads type spin default 1 min 1 max 256",
-             "option name MultiPV type spin default 1 min 1 max 256", "uciok"]
+             "option name MultiPV type spin default 1 min 1 max 256",
+             "option name UCI_Chess960 type check default false", "uciok"]
 COMMAND_WORDS = {"uci", "debug", "isready", "setoption", "ucinewgame", "position", "go", "stop",
                  "ponderhit", "quit"}
 ALIASES_SHORT = {"0-0", "O-O", "00", "OO"}
