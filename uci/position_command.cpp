@@ -1,4 +1,6 @@
 // The position, ucinewgame and setoption commands.
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -169,9 +171,9 @@ void UciProtocol::SetOption() {
   } else if (strcmp(name, "uci_chess960") == 0) {
     // The game board carries the setting; the search copies it with the position, and a
     // position already set up writes and reads its castlings the new way from now on.
-    if (strcmp(value, "true") == 0 || strcmp(value, "false") == 0) {
+    if (strcasecmp(value, "true") == 0 || strcasecmp(value, "false") == 0) {
       Position& d = engine.game.position;
-      d.chess960 = strcmp(value, "true") == 0;
+      d.chess960 = strcasecmp(value, "true") == 0;
       if (!unplayableReason) d.GenerateLegal();
       engine.MainWorker().searchPosition.chess960 = d.chess960;
     }
