@@ -45,24 +45,23 @@ TEST(Chess960Fen, CastlingFieldsReadAndWrittenBack) {
     const char* written;
   } cases[] = {
       // X-FEN: KQkq take the outermost rooks; the form is kept.
-      {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1", 0, {7, 5, 63, 61},
+      {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1",
+       0,
+       {7, 5, 63, 61},
        "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - "},
-      {"rk5r/8/8/8/8/8/8/RK5R w KQkq - 0 1", 0, {7, 0, 63, 56},
-       "rk5r/8/8/8/8/8/8/RK5R w KQkq - "},
+      {"rk5r/8/8/8/8/8/8/RK5R w KQkq - 0 1", 0, {7, 0, 63, 56}, "rk5r/8/8/8/8/8/8/RK5R w KQkq - "},
       // Shredder-FEN: file letters only, written back as file letters (king side first).
-      {"rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1", 0, {7, 0, 63, 56},
-       "rk5r/8/8/8/8/8/8/RK5R w HAha - "},
-      {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", 0, {7, 5, 63, 61},
+      {"rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1", 0, {7, 0, 63, 56}, "rk5r/8/8/8/8/8/8/RK5R w HAha - "},
+      {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1",
+       0,
+       {7, 5, 63, 61},
        "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - "},
       // X-FEN with a file letter for an inner rook; K still names the outermost one.
-      {"4k3/8/8/8/8/8/8/R3KR1R w FQ - 0 1", 0x38, {5, 0, 63, 56},
-       "4k3/8/8/8/8/8/8/R3KR1R w FQ - "},
-      {"4k3/8/8/8/8/8/8/R3KR1R w KQ - 0 1", 0x38, {7, 0, 63, 56},
-       "4k3/8/8/8/8/8/8/R3KR1R w KQ - "},
+      {"4k3/8/8/8/8/8/8/R3KR1R w FQ - 0 1", 0x38, {5, 0, 63, 56}, "4k3/8/8/8/8/8/8/R3KR1R w FQ - "},
+      {"4k3/8/8/8/8/8/8/R3KR1R w KQ - 0 1", 0x38, {7, 0, 63, 56}, "4k3/8/8/8/8/8/8/R3KR1R w KQ - "},
       // Rights on one side only, and a right whose letter finds no rook (dropped, as KQkq
       // without rooks always were).
-      {"r5kr/8/8/8/8/8/8/3K1b2 w ha - 0 1", 0x07, {7, 0, 63, 56},
-       "r5kr/8/8/8/8/8/8/3K1b2 w ha - "},
+      {"r5kr/8/8/8/8/8/8/3K1b2 w ha - 0 1", 0x07, {7, 0, 63, 56}, "r5kr/8/8/8/8/8/8/3K1b2 w ha - "},
       {"1r4k1/8/8/8/8/8/8/6K1 b kq - 0 1", 0x27, {7, 0, 63, 57}, "1r4k1/8/8/8/8/8/8/6K1 b q - "},
   };
   for (const auto& c : cases) {
@@ -86,12 +85,12 @@ TEST(Chess960Fen, CastlingFieldsReadAndWrittenBack) {
 
 TEST(Chess960Fen, BadCastlingFieldsAreReported) {
   const char* const bad[] = {
-      "4k3/8/8/8/8/8/8/4K2R w KX - 0 1",        // not a castling letter
-      "4k3/8/8/8/8/8/8/4K2R w B - 0 1",         // no rook on b1
-      "4k3/8/8/8/8/8/8/4K2R w E - 0 1",         // the king's own file
-      "4k3/8/8/8/8/8/4K3/7R w H - 0 1",         // no king on the home rank
-      "4k3/8/8/8/8/8/8/4K2R w h - 0 1",         // no black rook on h8
-      "4k3/8/8/8/8/8/8/4K2R w K-q - 0 1",       // a dash among the letters
+      "4k3/8/8/8/8/8/8/4K2R w KX - 0 1",   // not a castling letter
+      "4k3/8/8/8/8/8/8/4K2R w B - 0 1",    // no rook on b1
+      "4k3/8/8/8/8/8/8/4K2R w E - 0 1",    // the king's own file
+      "4k3/8/8/8/8/8/4K3/7R w H - 0 1",    // no king on the home rank
+      "4k3/8/8/8/8/8/8/4K2R w h - 0 1",    // no black rook on h8
+      "4k3/8/8/8/8/8/8/4K2R w K-q - 0 1",  // a dash among the letters
   };
   for (const char* fen : bad) {
     Position d;
@@ -266,12 +265,9 @@ TEST(Chess960Castling, ReadInBothForms) {
 // The key covers the rook file of each right, and standard rights add nothing.
 TEST(Chess960Castling, KeyCoversRookFiles) {
   const char* const fens[] = {
-      "4k3/8/8/8/8/8/8/R3KR1R w FQ - 0 1",
-      "4k3/8/8/8/8/8/8/R3KR1R w KQ - 0 1",
-      "4k3/8/8/8/8/8/8/R3KR1R w F - 0 1",
-      "4k3/8/8/8/8/8/8/R3KR1R w K - 0 1",
-      "4k3/8/8/8/8/8/8/R3KR1R w Q - 0 1",
-      "4k3/8/8/8/8/8/8/R3KR1R w - - 0 1",
+      "4k3/8/8/8/8/8/8/R3KR1R w FQ - 0 1", "4k3/8/8/8/8/8/8/R3KR1R w KQ - 0 1",
+      "4k3/8/8/8/8/8/8/R3KR1R w F - 0 1",  "4k3/8/8/8/8/8/8/R3KR1R w K - 0 1",
+      "4k3/8/8/8/8/8/8/R3KR1R w Q - 0 1",  "4k3/8/8/8/8/8/8/R3KR1R w - - 0 1",
   };
   std::set<u64> keys;
   for (const char* fen : fens) {

@@ -40,9 +40,9 @@ TEST_F(Chess960Commands, OptionSetsTheBoardsMode) {
     const char* args;
     bool mode;
   } cases[] = {
-      {"name UCI_Chess960 value true", true},  {"name UCI_Chess960 value false", false},
-      {"name uci_chess960 value TRUE", true},  {"name UCI_Chess960 value maybe", true},
-      {"name UCI_Chess960 value", true},       {"name UCI_Chess960 false", false},
+      {"name UCI_Chess960 value true", true}, {"name UCI_Chess960 value false", false},
+      {"name uci_chess960 value TRUE", true}, {"name UCI_Chess960 value maybe", true},
+      {"name UCI_Chess960 value", true},      {"name UCI_Chess960 false", false},
   };
   for (const auto& c : cases) {
     SetOption(c.args);
