@@ -66,6 +66,7 @@ inline void Castle(Position& pos, RunningTotals& totals, int us, int from, int t
   pos.kingSquare[us] = kingTo;
 }
 
+// The castling taken back: king and rook return to their start squares.
 inline void Uncastle(Position& pos, RunningTotals& totals, int us, int from, int to) {
   const int side = to > from ? kKingSide : kQueenSide;
   const int rook = pos.castlingRook[RightIndex(us, side)], home = from & 56;

@@ -62,12 +62,9 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n);
 // h-side or the a-side of the king), all but the attacked squares: the right not lost, its
 // king and rook on their start squares (Position::castlingKingSquare, ::castlingRook), every
 // other square of the king's and the rook's ways empty. Castling is possible when, besides,
-// no square of the king's walk (KingWalk: start to landing) is attacked by the opponent once
-// the rook has left its square.
+// no square of the king's walk (Position::castlingWalk: start to landing) is attacked by the
+// opponent once the rook has left its square.
 bool CastlingUnblocked(const Position& pos, int side);
-inline u64 KingWalk(const Position& pos, int color, int side) {
-  return pos.castlingWalk[RightIndex(color, side)];
-}
 // Whether the opponent attacks a square of the king's walk (asked square by square, with the
 // castling rook lifted: it shields nothing once it has moved).
 bool KingWalkAttacked(const Position& pos, int side);
