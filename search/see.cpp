@@ -36,6 +36,11 @@ u64 AttackersOf(const Position& pos, int s, u64 occupancy) {
 bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
   const int from = move.fields.from, to = move.fields.to;
   const int promotion = move.fields.promotion;
+  // A castling (a king's two-file step, or the king taking its own rook) lands on squares
+  // nothing attacks: it neither wins nor loses material.
+  if (move.fields.piece == kKing && move.fields.captured == kNoPiece &&
+      (move.fields.enPassant || from - to == 2 || to - from == 2))
+    return threshold <= 0;
   // What the mover has if nothing recaptures, then if its piece is taken for nothing: the
   // first is the most it can win, the second the least it keeps once it may stop.
   int balance = kPieceValue[move.fields.captured] - threshold;

@@ -40,6 +40,29 @@ TEST(See, ExchangeValues) {
   }
 }
 
+// A castling is even, also where the rook it takes along stands attacked (Chess960, written as
+// the king taking its rook).
+TEST(See, CastlingIsEven) {
+  struct Case {
+    const char* fen;
+    bool chess960;
+    const char* move;
+  } cases[] = {
+      {"6kb/8/8/8/8/8/8/RK6 w A - 0 1", true, "b1a1"},  // a bishop eyes a1
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", false, "e1g1"},
+  };
+  static Position d;
+  for (const auto& c : cases) {
+    d.chess960 = c.chess960;
+    mg::Put(d, c.fen);
+    const Move m = mg::GeneratedMove(d, c.move);
+    ASSERT_NE(m.word, 0u) << c.fen << " " << c.move;
+    EXPECT_TRUE(ExchangeAtLeast(d, m, 0)) << c.fen;
+    EXPECT_FALSE(ExchangeAtLeast(d, m, 1)) << c.fen;
+  }
+  d.chess960 = false;
+}
+
 TEST(See, KingTakesOnlyWhatNothingDefends) {
   struct Case {
     const char* fen;
