@@ -107,7 +107,7 @@ TEST_F(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
 
 TEST_F(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
   SetUpGame(fix::kStart);
-  worker.timeLimit = 0;
+  worker.softLimit = worker.hardLimit = 0;
   worker.depthLimit = 3;
   worker.silent = 0;
   CaptureStdout();
@@ -139,7 +139,7 @@ TEST_F(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAR
 
 TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   const struct {
-    int timeLimit;
+    int hardLimit;
     int infinite;
     uint64_t sincePoll;
     uint64_t nodeLimit;
@@ -158,27 +158,29 @@ TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   for (const auto& c : cases) {
     worker.stop.store(0);
     worker.nodeLimit = c.nodeLimit;
-    worker.timeLimit = c.timeLimit;
+    worker.softLimit = 1;  // past already: the soft limit never stops a search in the tree
+    worker.hardLimit = c.hardLimit;
     worker.infinite.store(c.infinite);
     worker.startTime = ClockMs() - 1000;
     worker.pollNodes = 5000;
     worker.nodes = 5000 + c.sincePoll;
     worker.CheckTime();
     EXPECT_EQ(worker.stop.load(), c.stop)
-        << c.timeLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
+        << c.hardLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
   }
   worker.nodeLimit = 0;
   // Within the budget the poll only moves pollNodes.
   worker.stop.store(0);
   worker.infinite.store(0);
-  worker.timeLimit = 1000000;
-  worker.startTime = ClockMs();
+  worker.softLimit = 1;
+  worker.hardLimit = 1000000;
+  worker.startTime = ClockMs() - 1000;
   worker.pollNodes = 5000;
   worker.nodes = 5301;
   worker.CheckTime();
   EXPECT_EQ(worker.stop.load(), 0);
   EXPECT_EQ(worker.pollNodes, worker.nodes);
-  worker.timeLimit = 0;
+  worker.softLimit = worker.hardLimit = 0;
 }
 
 }  // namespace
