@@ -13,7 +13,7 @@ constexpr int kStabilitySteps = int(sizeof kStabilityPermille / sizeof kStabilit
 constexpr int64_t kDropPermillePerCp = 8;
 constexpr int kDropCapCp = 100;
 // Part of the scaled soft limit in which iterations start, in permille.
-constexpr int64_t kStartPermille = 500;
+constexpr int64_t kStartPermille = 600;
 
 }  // namespace
 

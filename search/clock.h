@@ -12,7 +12,7 @@ int64_t ClockMs();
 // completed iterations in a row that kept the best move of the one before; 0 = the last one
 // changed it), from about 1.5 down to 0.5, and by a falling score (scoreDrop: centipawns the
 // last iteration's score is below the one before), up to 1.8 for a drop of a pawn, and capped
-// at the hard limit; iterations start only in the first half of that time, since one started
+// at the hard limit; iterations start only in the first 60% of that time, since one started
 // later seldom completes before the hard limit. With softLimit >= hardLimit (movetime) the
 // search starts iterations until the hard limit.
 int64_t IterationStartLimit(int softLimit, int hardLimit, int stableIterations, int scoreDrop);

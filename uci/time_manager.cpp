@@ -12,7 +12,7 @@ constexpr int64_t kReserveIncrements = 3;
 // Part of the clock kept in reserve: one in kReserveDivisor.
 constexpr int64_t kReserveDivisor = 20;
 // Moves the clock above the reserve is spread over without movestogo (or with more).
-constexpr int64_t kHorizonMoves = 20;
+constexpr int64_t kHorizonMoves = 16;
 // Part of the increment planned for every move, in permille.
 constexpr int64_t kIncrementPermille = 750;
 // A ponder search is timed from its go, the opponent's thinking included: it plans more.
