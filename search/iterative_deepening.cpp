@@ -123,7 +123,13 @@ void SearchWorker::IterativeDeepening() {
   const bool noLegalMoves = searchPosition.moveCount == 0;
   char pv[kMaxPvText];
   int mateIterations = 0;
-  int previousScore = 0;
+  int previousScore = 0;  // the aspiration window's centre
+  // What the clock between iterations weighs: how long the best move has held, and how the
+  // score moved in the last iteration.
+  int stableIterations = 0;
+  int scoreDrop = 0;
+  int lastScore = 0;
+  char lastBestMove[sizeof bestMoveText] = "";
   for (depth = 1;; depth++) {
     // The main worker always searches the first iteration: it has to answer. A helper stops
     // at the stop and the depth limit, and leaves out the depths its index skips.
@@ -134,8 +140,9 @@ void SearchWorker::IterativeDeepening() {
     }
     if (isMain && depth > 1) {
       if (noLegalMoves) break;
-      if (timeLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
-          ClockMs() - startTime > timeLimit)
+      if (hardLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+          ClockMs() - startTime >
+              IterationStartLimit(softLimit, hardLimit, stableIterations, scoreDrop))
         break;
     }
     if (!isMain && depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
@@ -205,9 +212,17 @@ void SearchWorker::IterativeDeepening() {
       if (isMain) stats.Record(depth, nodes);
       SetCompleted(score, pv, selDepth);
     }
+    if (isMain) {
+      char bestMove[sizeof bestMoveText];
+      MoveWord(multiLine ? multiPvLines->completed[0].pv : pv, 0, bestMove, sizeof bestMove);
+      stableIterations = std::strcmp(bestMove, lastBestMove) == 0 ? stableIterations + 1 : 0;
+      std::memcpy(lastBestMove, bestMove, sizeof lastBestMove);
+      scoreDrop = depth > 1 ? lastScore - score : 0;
+      lastScore = score;
+    }
     // A timed search ends once five iterations have found a mate.
     if (isMain && (multiLine || depth > 1) && IsMateScore(score)) mateIterations++;
-    if (isMain && timeLimit != 0 && mateIterations > 4) break;
+    if (isMain && hardLimit != 0 && mateIterations > 4) break;
   }
 }
 
@@ -320,7 +335,8 @@ void SearchWorker::Think() {
 }
 
 int SearchWorker::SearchFixedDepth(int searchDepth) {
-  timeLimit = 0;
+  softLimit = 0;
+  hardLimit = 0;
   nodeLimit = 0;
   nSearchMoves = 0;
   goTime = 0;

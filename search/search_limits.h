@@ -12,8 +12,13 @@ enum { kMaxRootMoves = 256 };
 enum { kOverheadDefault = 50, kOverheadMin = 0, kOverheadMax = 5000 };
 
 struct SearchLimits {
-  int depthLimit = 0;      // last iteration; 0 = none
-  int timeLimit = 0;       // budget in ms of wall-clock time; 0 = none
+  int depthLimit = 0;  // last iteration; 0 = none
+  // Time in ms of wall-clock time from the go. The soft limit is the planned time: the
+  // search scales it by how settled the iterations are and starts no iteration past (a part
+  // of) it. The hard limit stops the search inside an iteration. Both 0 = no time limit;
+  // equal (movetime) = the search runs to that limit.
+  int softLimit = 0;
+  int hardLimit = 0;
   int infinite = 0;        // 1 = infinite or ponder search
   uint64_t nodeLimit = 0;  // 0 = none
   int64_t goTime = 0;      // ClockMs() when the go arrived; 0 = when the search starts

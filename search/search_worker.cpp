@@ -29,7 +29,8 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       index(workerIndex),
       stop(stopFlag),
       depthLimit(0),
-      timeLimit(workerIndex == 0 ? kUnsetTimeLimitMs : 0),
+      softLimit(workerIndex == 0 ? kUnsetTimeLimitMs : 0),
+      hardLimit(workerIndex == 0 ? kUnsetTimeLimitMs : 0),
       nodeLimit(0),
       nSearchMoves(0),
       searchMoves(),
@@ -74,9 +75,9 @@ void SearchWorker::CheckTime() {
     stop.store(1, std::memory_order_relaxed);
     return;
   }
-  if (timeLimit == 0 || infinite.load(std::memory_order_relaxed) != 0) return;
+  if (hardLimit == 0 || infinite.load(std::memory_order_relaxed) != 0) return;
   if (nodes - pollNodes <= 300) return;
-  if (ClockMs() - startTime > timeLimit)
+  if (ClockMs() - startTime > hardLimit)
     stop.store(1, std::memory_order_relaxed);
   else
     pollNodes = nodes;

@@ -25,8 +25,8 @@ enum {
   kMaxPvText = 1024,   // principal-variation text of one search frame
   kMaxStatDepth = 60,  // search statistics, by iteration depth
   kMaxMultiPv = 256,   // lines of a MultiPV search
-  // The main worker's budget in ms until a go sets one: a search started without limits
-  // still ends.
+  // The main worker's time limits in ms until a go sets them: a search started without
+  // limits still ends.
   kUnsetTimeLimitMs = 500000
 };
 
@@ -89,7 +89,8 @@ class alignas(64) SearchWorker {
   const int index;         // 0 = the main worker; 1, 2, ... the helpers (SkipsDepth)
   std::atomic<int>& stop;  // 1 = stop the search (relaxed); the engine's, for every worker
   int depthLimit;          // last iteration allowed; 0 = none
-  int timeLimit;           // budget in ms of wall-clock time; 0 = none
+  int softLimit;           // planned time in ms (SearchLimits); 0 = none
+  int hardLimit;           // time in ms at which the search stops; 0 = none
   uint64_t nodeLimit;      // the search stops once it has visited this many nodes; 0 = none
   int nSearchMoves;        // root moves allowed (searchmoves); 0 = every legal move
   u32 searchMoves[kMaxRootMoves];  // their move words, as the legal move list holds them
@@ -183,7 +184,7 @@ class alignas(64) SearchWorker {
   }
 
   // Run at every node after counting it: sets stop once the node limit is reached, and
-  // polls the clock at most once per 301 nodes, setting stop when the budget is spent.
+  // polls the clock at most once per 301 nodes, setting stop past the hard limit.
   void CheckTime();
   // A report of the root's score and principal variation ("e2e4 e7e5 "): kept as the last
   // report, and printed from iteration depth 5 on.

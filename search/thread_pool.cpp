@@ -246,7 +246,8 @@ void ThreadPool::RequestSearch(const SearchLimits& limits) {
   StopAndWaitLocked();
   SearchWorker& w = *mainWorker;
   w.depthLimit = limits.depthLimit;
-  w.timeLimit = limits.timeLimit;
+  w.softLimit = limits.softLimit;
+  w.hardLimit = limits.hardLimit;
   w.nodeLimit = limits.nodeLimit;
   w.goTime = limits.goTime;
   w.nSearchMoves = limits.nSearchMoves;

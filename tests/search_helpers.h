@@ -33,7 +33,7 @@ class EngineTest : public ::testing::Test {
     worker.nodes = 0;
     worker.pollNodes = 0;
     worker.selDepth = 0;
-    worker.timeLimit = 0;
+    worker.softLimit = worker.hardLimit = 0;
     worker.depth = 1;
     worker.hashTable.NewSearch();
     worker.killers.FollowClears(worker.hashTable);

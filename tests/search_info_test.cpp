@@ -1,9 +1,10 @@
 // Report lines and the clock poll: PrintInfo's formats and nps, Think's progress lines,
-// CheckTime's exemptions.
+// CheckTime's exemptions, the time after which no iteration starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <string>
 
 #include "fixtures.h"
@@ -107,7 +108,7 @@ TEST_F(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
 
 TEST_F(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
   SetUpGame(fix::kStart);
-  worker.timeLimit = 0;
+  worker.softLimit = worker.hardLimit = 0;
   worker.depthLimit = 3;
   worker.silent = 0;
   CaptureStdout();
@@ -137,9 +138,36 @@ TEST_F(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAR
   EXPECT_EQ(out.find(" \n"), std::string::npos);
 }
 
+// When the main worker stops starting iterations: 60% of the soft limit scaled by the best
+// move's stability and a score drop, capped at the hard limit; movetime runs to its limit.
+TEST(IterationClock, StartLimitScalesTheSoftLimit) {
+  const struct {
+    int soft, hard, stable, drop;
+    int64_t limit;
+  } cases[] = {
+      {1000, 4000, 0, 0, 870},  // a new best move: 1.45
+      {1000, 4000, -1, 0, 870},
+      {1000, 4000, 1, 0, 720},
+      {1000, 4000, 2, 0, 600},
+      {1000, 4000, 7, 0, 300},  // settled: 0.5
+      {1000, 4000, 60, 0, 300},
+      {1000, 4000, 2, 50, 840},  // half a pawn lost: 1.4
+      {1000, 4000, 2, 100, 1080},
+      {1000, 4000, 2, 30000, 1080},  // a mate score lost counts as a pawn
+      {1000, 4000, 2, -200, 600},    // a rising score changes nothing
+      {1000, 2000, 0, 100, 1200},    // 2610 capped at the hard limit
+      {450, 450, 0, 100, 450},       // movetime: to the end
+      {450, 450, 7, 0, 450},
+      {1073741823, INT_MAX, 0, 100, 1288490188},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IterationStartLimit(c.soft, c.hard, c.stable, c.drop), c.limit)
+        << c.soft << " " << c.hard << " " << c.stable << " " << c.drop;
+}
+
 TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   const struct {
-    int timeLimit;
+    int hardLimit;
     int infinite;
     uint64_t sincePoll;
     uint64_t nodeLimit;
@@ -158,27 +186,29 @@ TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   for (const auto& c : cases) {
     worker.stop.store(0);
     worker.nodeLimit = c.nodeLimit;
-    worker.timeLimit = c.timeLimit;
+    worker.softLimit = 1;  // past already: the soft limit never stops a search in the tree
+    worker.hardLimit = c.hardLimit;
     worker.infinite.store(c.infinite);
     worker.startTime = ClockMs() - 1000;
     worker.pollNodes = 5000;
     worker.nodes = 5000 + c.sincePoll;
     worker.CheckTime();
     EXPECT_EQ(worker.stop.load(), c.stop)
-        << c.timeLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
+        << c.hardLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
   }
   worker.nodeLimit = 0;
   // Within the budget the poll only moves pollNodes.
   worker.stop.store(0);
   worker.infinite.store(0);
-  worker.timeLimit = 1000000;
-  worker.startTime = ClockMs();
+  worker.softLimit = 1;
+  worker.hardLimit = 1000000;
+  worker.startTime = ClockMs() - 1000;
   worker.pollNodes = 5000;
   worker.nodes = 5301;
   worker.CheckTime();
   EXPECT_EQ(worker.stop.load(), 0);
   EXPECT_EQ(worker.pollNodes, worker.nodes);
-  worker.timeLimit = 0;
+  worker.softLimit = worker.hardLimit = 0;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
   for (const char* fen : fens) {
     for (int limit = 1; limit <= 12; limit++) {
       SetUpGame(fen);
-      worker.timeLimit = limit;  // ms: the stop falls inside some iteration
+      worker.softLimit = worker.hardLimit = limit;  // ms: the stop falls inside some iteration
       worker.depthLimit = 0;
       worker.silent = 1;
       worker.Think();
@@ -35,7 +35,7 @@ TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
     }
   }
   EXPECT_GT(withPonder, 0);
-  worker.timeLimit = 0;
+  worker.softLimit = worker.hardLimit = 0;
 }
 
 }  // namespace

@@ -29,89 +29,134 @@ GoCommand Parse(const char* args) {
   return o;
 }
 
+// Soft and hard limits of the go lines: with the default overhead of 50 ms, a clock keeps a
+// reserve of 50 ms, three increments and a twentieth of itself; the soft limit is a sixteenth
+// (or 1 / movestogo) of the clock above it plus 3/4 of the increment, the hard limit four
+// times that, at most half way from the soft limit to the reserve.
 TEST(GoBudget, Table) {
   const struct {
     const char* args;
     int color;
-    int depthLimit, timeLimit, infinite;
+    int depthLimit, softLimit, hardLimit, infinite;
   } cases[] = {
-      {"movetime 1000 wtime 5 btime 99999", kWhite, 0, 950, 0},  // less the overhead
-      {"wtime 500 btime 500", kBlack, 0, 15, 0},                 // f = 474, 474 / 30
-      {"wtime 500 btime 90000", kWhite, 0, 15, 0},
-      {"wtime 90000 btime 500 winc 0 binc 0", kBlack, 0, 15, 0},
-      {"btime 30000 movestogo 45", kBlack, 0, 949, 0},  // divisor 30: 28499 / 30
-      {"btime 30000 movestogo 10", kBlack, 0, 2849, 0},
-      {"btime 30000 movestogo 1", kBlack, 0, 28499, 0},
-      {"wtime 60000 winc 1000", kWhite, 0, 2866, 0},  // (29000 + 56999) / 30
-      {"wtime 60000 winc -1000", kWhite, 0, 1899, 0},
-      {"wtime 1000 winc 100000", kWhite, 0, 949, 0},  // never more than f
-      {"wtime 60000 ponder", kWhite, 0, 2659, 1},     // 1.4 * 56999 / 30
-      {"wtime 60000 infinite", kWhite, 0, 2659, 1},
-      {"wtime 1000 movestogo 7 ponder", kWhite, 0, 189, 1},
-      {"btime 2000 movestogo 3", kBlack, 0, 633, 0},
-      {"wtime 33", kWhite, 0, 1, 0},  // f = 30.35, h = 1.01
-      // The reserve: a low clock with an increment keeps 50 ms of itself.
-      {"wtime 100 winc 50", kWhite, 0, 50, 0},  // h = 51
-      {"btime 60 binc 50", kBlack, 0, 10, 0},   // h = 50
-      {"wtime 40 winc 50", kWhite, 0, 1, 0},
-      {"wtime 1000 winc 50", kWhite, 0, 79, 0},      // h = (1450 + 949) / 30
-      {"wtime 300 movestogo 1", kWhite, 0, 250, 0},  // f = 284
-      {"wtime 300 movestogo 1 movetime 280", kWhite, 0, 230, 0},
-      {"wtime 30", kWhite, 0, 1, 0},  // a low clock still limits the search
-      {"wtime 0 btime 0", kWhite, 0, 1, 0},
-      {"wtime -20", kWhite, 0, 1, 0},
-      {"movetime 0", kWhite, 0, 1, 0},
-      {"wtime 100000", kBlack, 0, 0, 0},  // no clock for the side to move
-      {"", kWhite, 0, 0, 0},
-      {"infinite", kWhite, 0, 0, 1},
-      {"depth 7", kWhite, 7, 0, 0},
-      {"depth 0", kWhite, 0, 0, 0},
-      {"depth -3 mate 2", kWhite, 3, 0, 0},
-      {"mate 3", kWhite, 5, 0, 0},
-      {"mate 3 depth 9", kWhite, 9, 0, 0},
-      {"mate 99999999999", kWhite, INT_MAX, 0, 0},
-      {"depth 99999999999", kWhite, INT_MAX, 0, 0},
-      {"wtime 99999999999 winc 99999999999", kWhite, 0, 2040109463, 0},
-      {"nodes 5000 depth 4", kWhite, 4, 0, 0},
+      {"movetime 1000 wtime 5 btime 99999", kWhite, 0, 950, 950, 0},  // less the overhead
+      {"wtime 500 btime 500", kBlack, 0, 26, 104, 0},                 // (500 - 75) / 16
+      {"wtime 500 btime 90000", kWhite, 0, 26, 104, 0},
+      {"wtime 90000 btime 500 winc 0 binc 0", kBlack, 0, 26, 104, 0},
+      {"wtime 3000  \t btime 3000 Depth 4", kWhite, 0, 175, 700, 0},
+      {"wtime 60000 winc -1000", kWhite, 0, 3559, 14236, 0},
+      {"wtime 60000 winc 1000", kWhite, 0, 4121, 16484, 0},  // 53950 / 16 + 750
+      {"wtime 10000 winc 100", kWhite, 0, 646, 2584, 0},     // a 10+0.1 game's first move
+      {"wtime 1000 winc 100", kWhite, 0, 112, 356, 0},       // hard: (600 + 112) / 2
+      // A clock down to a few increments plans less than one: it grows back.
+      {"wtime 400 winc 100", kWhite, 0, 76, 76, 0},
+      {"wtime 100 winc 10", kWhite, 0, 7, 11, 0},
+      {"wtime 100 winc 50", kWhite, 0, 25, 25, 0},  // inside the reserve: half of 50
+      {"btime 60 binc 50", kBlack, 0, 5, 5, 0},
+      {"wtime 40 winc 50", kWhite, 0, 1, 1, 0},
+      {"wtime 1000 winc 100000", kWhite, 0, 475, 475, 0},  // never more than half of 950
+      // movestogo divides the clock above the reserve; from 16 moves on it is sudden death.
+      {"btime 30000 movestogo 45", kBlack, 0, 1778, 7112, 0},
+      {"btime 30000 movestogo 10", kBlack, 0, 2845, 11380, 0},
+      {"btime 2000 movestogo 3", kBlack, 0, 616, 1233, 0},
+      {"btime 30000 movestogo 1", kBlack, 0, 28450, 28450, 0},
+      {"wtime 300 movestogo 1", kWhite, 0, 235, 235, 0},
+      {"wtime 300 movestogo 1 movetime 280", kWhite, 0, 230, 230, 0},
+      // A ponder search is timed from its go: 1.4 times the soft limit.
+      {"wtime 60000 ponder", kWhite, 0, 4982, 19928, 1},
+      {"wtime 60000 infinite", kWhite, 0, 4982, 19928, 1},
+      {"wtime 1000 movestogo 7 ponder", kWhite, 0, 179, 539, 1},
+      // A clock that leaves nothing still limits the search.
+      {"wtime 33", kWhite, 0, 1, 1, 0},
+      {"wtime 30", kWhite, 0, 1, 1, 0},
+      {"wtime 0 btime 0", kWhite, 0, 1, 1, 0},
+      {"wtime -20", kWhite, 0, 1, 1, 0},
+      {"movetime 0", kWhite, 0, 1, 1, 0},
+      {"depth abc wtime 12x", kWhite, 0, 1, 1, 0},
+      {"wtime 99999999999 winc 99999999999", kWhite, 0, 1073741798, 1073741798, 0},
+      {"wtime 100000", kBlack, 0, 0, 0, 0},  // no clock for the side to move
+      {"", kWhite, 0, 0, 0, 0},
+      {"infinite", kWhite, 0, 0, 0, 1},
+      {"depth 7", kWhite, 7, 0, 0, 0},
+      {"depth 0", kWhite, 0, 0, 0, 0},
+      {"depth -3 mate 2", kWhite, 3, 0, 0, 0},
+      {"mate 3", kWhite, 5, 0, 0, 0},
+      {"mate 3 depth 9", kWhite, 9, 0, 0, 0},
+      {"mate 99999999999", kWhite, INT_MAX, 0, 0, 0},
+      {"depth 99999999999", kWhite, INT_MAX, 0, 0, 0},
+      {"nodes 5000 depth 4", kWhite, 4, 0, 0, 0},
       // The words after a searchmoves list are read as usual.
-      {"searchmoves e2e4 d2d4 depth 5", kWhite, 5, 0, 0},
-      {"depth 6 searchmoves e2e4 wtime 300", kWhite, 6, 9, 0},  // f = 284, 284 / 30
-      {"searchmoves e2e4 infinite", kWhite, 0, 0, 1},
-      {"depth", kWhite, 0, 0, 0},
-      {"depth abc wtime 12x", kWhite, 0, 1, 0},
-      {"wtime 3000  \t btime 3000 Depth 4", kWhite, 0, 94, 0},
+      {"searchmoves e2e4 d2d4 depth 5", kWhite, 5, 0, 0, 0},
+      {"depth 6 searchmoves e2e4 wtime 300", kWhite, 6, 14, 56, 0},
+      {"searchmoves e2e4 infinite", kWhite, 0, 0, 0, 1},
+      {"depth", kWhite, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SearchLimits l = ComputeLimits(Parse(c.args), c.color, kOverheadDefault);
     EXPECT_EQ(l.depthLimit, c.depthLimit) << c.args;
-    EXPECT_EQ(l.timeLimit, c.timeLimit) << c.args;
+    EXPECT_EQ(l.softLimit, c.softLimit) << c.args;
+    EXPECT_EQ(l.hardLimit, c.hardLimit) << c.args;
     EXPECT_EQ(l.infinite, c.infinite) << c.args;
   }
 }
 
-// The Move Overhead: the part of the clock a budget leaves alone, and what a movetime loses.
+// The Move Overhead: the part of the clock the limits leave alone, and what a movetime loses.
 TEST(GoBudget, MoveOverhead) {
   const struct {
     const char* args;
     int overhead;
-    int timeLimit;
+    int softLimit, hardLimit;
   } cases[] = {
-      {"movetime 1000", 0, 1000},
-      {"movetime 1000", 200, 800},
-      {"movetime 30", 50, 1},
-      {"movetime 5000", 5000, 1},
-      {"movetime 5001", 5000, 1},
-      {"wtime 100 winc 50", 0, 51},  // h = 51
-      {"wtime 100 winc 50", 90, 10},
-      {"wtime 100 winc 50", 200, 1},
-      {"wtime 1000 winc 50", 0, 79},
-      {"wtime 60000", 5000, 1899},  // the formula rules
-      {"wtime 300 movestogo 1", 0, 284},
-      {"wtime 300 movestogo 1", 100, 200},
+      {"movetime 1000", 0, 1000, 1000},
+      {"movetime 1000", 200, 800, 800},
+      {"movetime 30", 50, 1, 1},
+      {"movetime 5000", 5000, 1, 1},
+      {"movetime 5001", 5000, 1, 1},
+      {"wtime 100 winc 50", 0, 37, 37},
+      {"wtime 100 winc 50", 90, 5, 5},
+      {"wtime 100 winc 50", 200, 1, 1},
+      {"wtime 1000 winc 50", 0, 87, 348},
+      {"wtime 60000", 5000, 3250, 13000},  // the overhead is part of the reserve
+      {"wtime 6000", 5000, 43, 172},
+      {"wtime 5100", 5000, 1, 1},  // no clock above the reserve, no increment
+      {"wtime 300 movestogo 1", 0, 285, 285},
+      {"wtime 300 movestogo 1", 100, 185, 185},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ComputeLimits(Parse(c.args), kWhite, c.overhead).timeLimit, c.timeLimit)
-        << c.args << " overhead " << c.overhead;
+  for (const auto& c : cases) {
+    const SearchLimits l = ComputeLimits(Parse(c.args), kWhite, c.overhead);
+    EXPECT_EQ(l.softLimit, c.softLimit) << c.args << " overhead " << c.overhead;
+    EXPECT_EQ(l.hardLimit, c.hardLimit) << c.args << " overhead " << c.overhead;
+  }
+}
+
+// Over a grid of clocks, increments, overheads and movestogo: the soft limit is at most the
+// hard one, neither touches the overhead, the hard limit stays out of the reserve whenever the
+// soft one does, and without a near control a clock within six increments of its overhead
+// plans less than one.
+TEST(GoBudget, LimitsKeepTheReserve) {
+  for (int clock : {-5, 0, 1, 49, 51, 80, 130, 400, 1000, 9999, 60000, 3600000})
+    for (int inc : {0, 10, 100, 1000})
+      for (int overhead : {0, 50, 300})
+        for (int movestogo : {0, 1, 2, 10, 15, 16, 40}) {
+          GoCommand o;
+          o.wtime = clock;
+          o.hasWtime = true;
+          o.winc = inc;
+          o.movestogo = movestogo;
+          const SearchLimits l = ComputeLimits(o, kWhite, overhead);
+          const std::string where = std::to_string(clock) + "+" + std::to_string(inc) + " " +
+                                    std::to_string(overhead) + " " + std::to_string(movestogo);
+          EXPECT_GE(l.softLimit, 1) << where;
+          EXPECT_LE(l.softLimit, l.hardLimit) << where;
+          EXPECT_LE(l.hardLimit, std::max(1, clock - overhead)) << where;
+          const int64_t reserve = overhead + 3 * int64_t(inc) + clock / 20;
+          if (l.softLimit <= clock - reserve) {
+            EXPECT_LE(l.hardLimit, clock - reserve) << where;
+          }
+          if (inc > 0 && (movestogo == 0 || movestogo >= 16) && clock <= overhead + 6 * inc) {
+            EXPECT_LT(l.softLimit, inc) << where;
+          }
+        }
 }
 
 TEST(GoArguments, NodesAndSearchmoves) {
@@ -280,7 +325,7 @@ TEST_P(GoProcess, PonderhitHandsTheSearchToTheClock) {
   EXPECT_EQ(CountPrefix(LinesFor(300), "bestmove"), 0);
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.Send("ponderhit");
-  // Budget: 3000 * 0.95 - 1 over 30, times 1.4, about 133 ms.
+  // From the go: soft limit 1.4 * (3000 - 200) / 16 = 245 ms, hard limit 980 ms.
   std::string b = NextBestmove(10000);
   ASSERT_GE(b.size(), 13u) << b;
   EXPECT_TRUE(b[10] == '7' || b[10] == '8') << b;

@@ -287,12 +287,12 @@ TEST(WallClock, AnswersInTimeOnACpuSharedWithABusyLoop) {
   ASSERT_TRUE(e.WaitFor("uciok", 10000));
   const struct {
     const char* go;
-    int budget;  // the engine's budget, ms
+    int budget;  // the engine's hard limit, ms
   } cases[] = {
       {"go movetime 300", 300},
-      {"go wtime 2000 btime 2000", 63},  // (0.95 * 2000 - 1) / 30
+      {"go wtime 2000 btime 2000", 460},  // four times (2000 - 150) / 16
       {"go movetime 300", 300},
-      {"go wtime 2000 btime 2000", 63},
+      {"go wtime 2000 btime 2000", 460},
   };
   for (const auto& c : cases) {
     const long long ms = MsToBestmove(e, c.go);

@@ -5,6 +5,23 @@
 #include <climits>
 #include <cstdint>
 
+namespace {
+
+// Increments of the clock kept in reserve.
+constexpr int64_t kReserveIncrements = 3;
+// Part of the clock kept in reserve: one in kReserveDivisor.
+constexpr int64_t kReserveDivisor = 20;
+// Moves the clock above the reserve is spread over without movestogo (or with more).
+constexpr int64_t kHorizonMoves = 16;
+// Part of the increment planned for every move, in permille.
+constexpr int64_t kIncrementPermille = 750;
+// A ponder search is timed from its go, the opponent's thinking included: it plans more.
+constexpr int64_t kPonderPermille = 1400;
+// The hard limit is at most this many times the soft one.
+constexpr int64_t kHardRatio = 4;
+
+}  // namespace
+
 SearchLimits ComputeLimits(const GoCommand& o, int color, int overhead) {
   SearchLimits l;
   l.infinite = o.infinite ? 1 : 0;
@@ -16,30 +33,39 @@ SearchLimits ComputeLimits(const GoCommand& o, int color, int overhead) {
   else
     l.depthLimit = 0;
 
-  const bool forWhite = color == kWhite;
-  const int64_t timeLeft = forWhite ? o.wtime : o.btime;
-  const int64_t inc = std::max(0, forWhite ? o.winc : o.binc);
-  const bool hasClock = (forWhite ? o.hasWtime : o.hasBtime) || o.hasMovetime;
-  const int64_t mtg = o.movestogo >= 1 && o.movestogo <= 30 ? o.movestogo : 30;
-
   if (o.movetime > 0) {
-    l.timeLimit = int(std::max<int64_t>(1, int64_t(o.movetime) - overhead));
+    l.softLimit = l.hardLimit = int(std::max<int64_t>(1, int64_t(o.movetime) - overhead));
     return l;
   }
-  // f = max(0, 95% of the clock - 1 ms) and h = (inc * (mtg - 1) + f) / mtg, times 1.4 when
-  // pondering; the budget is the smaller, truncated. Worked exactly in hundredths of a
-  // millisecond with 64-bit integers, so every machine gets the same figure and nothing
-  // overflows (the inputs are ints; the largest product is below 2^47).
-  const int64_t f100 = std::max<int64_t>(0, 95 * timeLeft - 100);
-  const int64_t n100 = inc * (mtg - 1) * 100 + f100;
-  const int64_t h = o.infinite ? n100 * 14 / (1000 * mtg) : n100 / (100 * mtg);
-  int64_t budget = std::min(f100 / 100, h);
-  // With an increment the budget alone tends to 95% of a nearly empty clock: the overhead
-  // of the clock stays for the move's way to the controller.
-  if (forWhite ? o.hasWtime : o.hasBtime) budget = std::min(budget, timeLeft - overhead);
-  l.timeLimit = int(std::max<int64_t>(budget, 0));
-  // A clock that rounds down to nothing still limits the search: otherwise a nearly
-  // flagged side would search without end.
-  if (l.timeLimit < 1 && hasClock) l.timeLimit = 1;
+  const bool forWhite = color == kWhite;
+  const bool hasClock = (forWhite ? o.hasWtime : o.hasBtime) || o.hasMovetime;
+  if (!hasClock) return l;
+  if (!(forWhite ? o.hasWtime : o.hasBtime)) {  // "movetime 0" or less: no time at all
+    l.softLimit = l.hardLimit = 1;
+    return l;
+  }
+  // Every figure in whole ms and 64-bit integers: the inputs are ints, the largest product
+  // (an increment times kPonderPermille) is below 2^42.
+  const int64_t clock = forWhite ? o.wtime : o.btime;
+  const int64_t inc = std::max(0, forWhite ? o.winc : o.binc);
+  const int64_t usable = clock - overhead;  // what may be spent at all
+  if (usable <= 1) {
+    l.softLimit = l.hardLimit = 1;
+    return l;
+  }
+  const int64_t moves =
+      o.movestogo >= 1 && o.movestogo < kHorizonMoves ? int64_t(o.movestogo) : kHorizonMoves;
+  const int64_t reserve = overhead + kReserveIncrements * inc + clock / kReserveDivisor;
+  const int64_t above = std::max<int64_t>(0, clock - reserve);
+  int64_t soft = above / moves + inc * kIncrementPermille / 1000;
+  if (o.infinite) soft = soft * kPonderPermille / 1000;
+  // Above the reserve the soft limit stays there; a clock inside it spends at most half of
+  // what it may spend.
+  soft = std::max<int64_t>(1, std::min(soft, std::max(above, usable / 2)));
+  // The hard limit leaves at least half of what the soft limit does not plan of the clock
+  // above the reserve; inside the reserve it is the soft limit.
+  const int64_t hard = std::max(soft, std::min(soft * kHardRatio, (above + soft) / 2));
+  l.softLimit = int(soft);
+  l.hardLimit = int(hard);
   return l;
 }

@@ -38,13 +38,25 @@ def assert_pv_legal(board, pv):
         b.push(move)
 
 
-def budget_s(clock_s, inc_s, ponder=False, moves_to_go=None):
-    """The most a move may take by the engine's time rule: with mtg the moves to go (30 when
-    not given or above 30), (95% of the clock + (mtg - 1) increments) / mtg, 1.4 times that for a
-    ponder search (counted from its start), never more than 95% of the clock."""
-    mtg = moves_to_go if moves_to_go and 1 <= moves_to_go <= 30 else 30
-    f = max(0.0, clock_s * 0.95 - 0.001)
-    return max(0.001, min(f, (inc_s * (mtg - 1) + f) / mtg * (1.4 if ponder else 1.0)))
+def budget_s(clock_s, inc_s, ponder=False, moves_to_go=None, overhead_ms=50):
+    """The most a move may take by the engine's time rule, its hard limit (counted from the go,
+    a ponder search's included), in integer ms as the engine works it out from the clock
+    python-chess sends: a reserve of the overhead, 3 increments and a twentieth of the clock;
+    the soft limit a sixteenth (1 / movestogo below 16) of the clock above the reserve plus 3/4
+    of the increment, times 1.4 when pondering, at most the clock above the reserve or half of
+    what the overhead leaves; the hard limit four times that, at most half way to the reserve,
+    never below the soft one; 1 ms when the overhead leaves nothing."""
+    clock, inc = max(1, round(clock_s * 1000)), round(inc_s * 1000)
+    usable = clock - overhead_ms
+    if usable <= 1:
+        return 0.001
+    moves = moves_to_go if moves_to_go and 1 <= moves_to_go < 16 else 16
+    above = max(0, clock - overhead_ms - 3 * inc - clock // 20)
+    soft = above // moves + inc * 750 // 1000
+    if ponder:
+        soft = soft * 1400 // 1000
+    soft = max(1, min(soft, max(above, usable // 2)))
+    return max(soft, min(4 * soft, (above + soft) // 2)) / 1000
 
 
 # --------------------------------------------------------------------------- identity, options
