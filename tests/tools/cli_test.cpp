@@ -32,6 +32,12 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -"},
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "x"},
       {"show", std::string(300, '8')},
+      {"datagen"},
+      {"datagen", "--games", "3"},
+      {"datagen", "out.txt", "--games", "0"},
+      {"datagen", "out.txt", "--games"},
+      {"datagen", "out.txt", "--nodes", "12x"},
+      {"datagen", "out.txt", "--colour", "white"},
   };
   for (const Args& a : cases) {
     toolstest::Output s = toolstest::Execute(folder.Path(), a);

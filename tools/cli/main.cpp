@@ -25,6 +25,8 @@ const Subcommand kSubcommands[] = {
      "write the attack tables as source text to the log file"},
     {"dumppst", CmdDumpPst, "dumppst", "write the piece-square tables to train/pst.h"},
     {"dumpparam", CmdDumpParam, "dumpparam PATH", "write the evaluation parameters to PATH"},
+    {"datagen", CmdDatagen, "datagen OUT [--games N ...]",
+     "self-play games at a fixed node count; one \"FEN | score | result\" line per position"},
 };
 
 void PrintHelp(FILE* f) {
