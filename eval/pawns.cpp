@@ -27,12 +27,22 @@ u64 FillDown(u64 x) {
   return x | x >> 32;
 }
 
-// Middlegame and endgame sums of one side.
+// Middlegame and endgame sums of one side, each parameter counted into the trace from White's
+// side (sign +1 for White's sum, -1 for Black's).
+template <class Trace>
 struct SideSum {
+  Trace& trace;
+  int sign;
   int mg = 0, eg = 0;
-  void Add(int mgValue, int egValue, int count = 1) {
-    mg += mgValue * count;
-    eg += egValue * count;
+  void Add(int count, int mgWeight, int egWeight) {
+    mg += count * ParamValue(mgWeight);
+    eg += count * ParamValue(egWeight);
+    trace.Add(mgWeight, kMg, sign * count);
+    trace.Add(egWeight, kEg, sign * count);
+  }
+  void AddEg(int count, int egWeight) {
+    eg += count * ParamValue(egWeight);
+    trace.Add(egWeight, kEg, sign * count);
   }
 };
 
@@ -44,15 +54,16 @@ bool HasPieces(const Position& pos, int color) {
 
 // One passed pawn of colour `color` on square `sq`, from its owner's side (the caller turns
 // the sign).
+template <class Trace>
 void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color, int sq,
-                     u64 connected, SideSum& sum) {
+                     u64 connected, SideSum<Trace>& sum) {
   const int forward = color == kWhite ? 8 : -8;
   const int rank = color == kWhite ? sq >> 3 : 7 - (sq >> 3);  // from the owner's side
   const int file = sq & 7;
   if (connected & kSquareBit[sq])
-    sum.Add(ParamValue(kConnectedPasserRank1Mg + rank), ParamValue(kConnectedPasserRank1Eg + rank));
+    sum.Add(1, kConnectedPasserRank1Mg + rank, kConnectedPasserRank1Eg + rank);
   else
-    sum.Add(ParamValue(kPasserRank1Mg + rank), ParamValue(kPasserRank1Eg + rank));
+    sum.Add(1, kPasserRank1Mg + rank, kPasserRank1Eg + rank);
   // A pawn on its owner's first or last rank (no playable position has one) takes only the
   // base value: the king terms below look at the square in front of it.
   if (rank == 0 || rank == 7) return;
@@ -60,9 +71,10 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
   const int ownKing = scratch.summaryKingSquare[color];
   const int defender = scratch.summaryKingSquare[color ^ 1];
   const int stopSquare = sq + forward;
-  if (scratch.sparseMaterial)
-    sum.eg += Distance(ownKing, stopSquare) * ParamValue(kPasserOwnKingDistanceEg) +
-              Distance(defender, stopSquare) * ParamValue(kPasserEnemyKingDistanceEg);
+  if (scratch.sparseMaterial) {
+    sum.AddEg(Distance(ownKing, stopSquare), kPasserOwnKingDistanceEg);
+    sum.AddEg(Distance(defender, stopSquare), kPasserEnemyKingDistanceEg);
+  }
   const u64 ahead = color == kWhite ? kFileMask[file] & ~(kSquareBit[sq] - 1)
                                     : kFileMask[file] & ((kSquareBit[sq] - 1) | kSquareBit[sq]);
   // A king of either colour on the pawn's file, on its square or ahead of it.
@@ -81,28 +93,29 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
   const bool defenderHasPieces = HasPieces(pos, color ^ 1);
   if (outsideSquare) {
     const int freeRank = kingAhead && rank >= 2 ? rank : rank + 1;  // 2..7
-    sum.eg += ParamValue(kFreePasserRank2Eg + freeRank - 2);
+    sum.AddEg(1, kFreePasserRank2Eg + freeRank - 2);
     if (defenderHasPieces) return;
   } else {
     if (defenderHasPieces) return;
     if (rank == 6) {
-      if (Distance(ownKing, stopSquare) == 1) sum.eg += ParamValue(kFreePasserRank2Eg + 5);
+      if (Distance(ownKing, stopSquare) == 1) sum.AddEg(1, kFreePasserRank2Eg + 5);
     } else if (rank == 5) {
       if (Distance(ownKing, sq) == 1 && (ownKing == stopSquare - 1 || ownKing == stopSquare + 1))
-        sum.eg += ParamValue(kFreePasserRank2Eg + 4);
+        sum.AddEg(1, kFreePasserRank2Eg + 4);
     } else if (rank == 4) {
       if ((file > 0 && ownKing == sq + 2 * forward - 1) ||
           (file < 7 && ownKing == sq + 2 * forward + 1))
-        sum.eg += ParamValue(kFreePasserRank2Eg + 3);
+        sum.AddEg(1, kFreePasserRank2Eg + 3);
     }
   }
   if (kingAhead && ownKing == stopSquare && file != 0 && file != 7 && rank == 6)
-    sum.eg += ParamValue(kFreePasserRank2Eg + 4);
+    sum.AddEg(1, kFreePasserRank2Eg + 4);
 }
 
 }  // namespace
 
-void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
+template <class Trace>
+void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.occupancy = pos.occupied[kWhite] | pos.occupied[kBlack];
   scratch.pawnsMg = scratch.pawnsEg = 0;
   const u64 white = pos.bitboards[kPawn][kWhite], black = pos.bitboards[kPawn][kBlack];
@@ -133,12 +146,12 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
   const u64 connectedBlack =
       black & (((black & ~kFileA) >> 1) | ((black & ~kFileH) << 1) | attacks[kBlack]);
 
-  SideSum forWhite, forBlack;
+  SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
   // Passed pawns: blockade, then each pawn on its own.
-  forWhite.Add(ParamValue(kBlockedPasserMg), ParamValue(kBlockedPasserEg),
-               PopCount((passed[kWhite] << 8) & scratch.occupancy));
-  forBlack.Add(ParamValue(kBlockedPasserMg), ParamValue(kBlockedPasserEg),
-               PopCount((passed[kBlack] >> 8) & scratch.occupancy));
+  forWhite.Add(PopCount((passed[kWhite] << 8) & scratch.occupancy), kBlockedPasserMg,
+               kBlockedPasserEg);
+  forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPasserMg,
+               kBlockedPasserEg);
   for (u64 x = passed[kWhite]; x;)
     ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), connectedWhite, forWhite);
   for (u64 x = passed[kBlack]; x;)
@@ -151,54 +164,57 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
     const u64 whiteCandidates = white & ~passed[kWhite] & ~attacks[kBlack] & ~attacks[kWhite];
     const u64 whiteStops = (whiteCandidates << 8) & attacks[kBlack] & neverAttacked[kWhite] &
                            ~attacks[kWhite] & ~pawns;
-    forWhite.Add(-ParamValue(kBackwardPawnMg), -ParamValue(kBackwardPawnEg),
-                 PopCount((whiteStops >> 8) & kWhiteBackwardRanks));
+    forWhite.Add(-PopCount((whiteStops >> 8) & kWhiteBackwardRanks), kBackwardPawnMg,
+                 kBackwardPawnEg);
     const u64 blackCandidates = black & ~passed[kBlack] & ~attacks[kWhite] & ~attacks[kBlack];
     const u64 blackStops = (blackCandidates >> 8) & attacks[kWhite] & neverAttacked[kBlack] &
                            ~attacks[kBlack] & ~pawns;
-    forBlack.Add(-ParamValue(kBackwardPawnMg), -ParamValue(kBackwardPawnEg),
-                 PopCount((blackStops << 8) & kBlackBackwardRanks));
+    forBlack.Add(-PopCount((blackStops << 8) & kBlackBackwardRanks), kBackwardPawnMg,
+                 kBackwardPawnEg);
   }
 
   // Doubled pawns, with the bishop pair when a side has none.
   const int whiteDoubled = PopCount(white & rearSpan[kWhite]);
   const int blackDoubled = PopCount(black & rearSpan[kBlack]);
-  forWhite.Add(ParamValue(kDoubledPawnMg), ParamValue(kDoubledPawnEg), whiteDoubled);
-  forBlack.Add(ParamValue(kDoubledPawnMg), ParamValue(kDoubledPawnEg), blackDoubled);
+  forWhite.Add(whiteDoubled, kDoubledPawnMg, kDoubledPawnEg);
+  forBlack.Add(blackDoubled, kDoubledPawnMg, kDoubledPawnEg);
   if (whiteDoubled == 0) {
     if (scratch.bishopCount[kWhite] == 2)
-      forWhite.Add(ParamValue(kUndoubledBishopPairMg), ParamValue(kUndoubledBishopPairEg));
+      forWhite.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
     else
-      forWhite.Add(-ParamValue(kUndoubledNoBishopPairMg), -ParamValue(kUndoubledNoBishopPairEg));
+      forWhite.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
   }
   if (blackDoubled == 0) {
     if (scratch.bishopCount[kBlack] == 2)
-      forBlack.Add(ParamValue(kUndoubledBishopPairMg), ParamValue(kUndoubledBishopPairEg));
+      forBlack.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
     else
-      forBlack.Add(-ParamValue(kUndoubledNoBishopPairMg), -ParamValue(kUndoubledNoBishopPairEg));
+      forBlack.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
   }
 
   // Pawns without pawn support on the lower ranks.
   const u64 unsupportedWhite = white & ~connectedWhite, unsupportedBlack = black & ~connectedBlack;
-  forWhite.Add(ParamValue(kUnsupportedPawnRank2Mg), ParamValue(kUnsupportedPawnRank2Eg),
-               PopCount(unsupportedWhite & kRanks[1]));
-  forWhite.Add(ParamValue(kUnsupportedPawnRank3Mg), ParamValue(kUnsupportedPawnRank3Eg),
-               PopCount(unsupportedWhite & kRanks[2]));
-  forWhite.Add(ParamValue(kUnsupportedPawnRank4Mg), ParamValue(kUnsupportedPawnRank4Eg),
-               PopCount(unsupportedWhite & kRanks[3] & ~(attacks[kWhite] << 8)));
-  forBlack.Add(ParamValue(kUnsupportedPawnRank2Mg), ParamValue(kUnsupportedPawnRank2Eg),
-               PopCount(unsupportedBlack & kRanks[6]));
-  forBlack.Add(ParamValue(kUnsupportedPawnRank3Mg), ParamValue(kUnsupportedPawnRank3Eg),
-               PopCount(unsupportedBlack & kRanks[5]));
-  forBlack.Add(ParamValue(kUnsupportedPawnRank4Mg), ParamValue(kUnsupportedPawnRank4Eg),
-               PopCount(unsupportedBlack & kRanks[4] & ~(attacks[kBlack] >> 8)));
+  forWhite.Add(PopCount(unsupportedWhite & kRanks[1]), kUnsupportedPawnRank2Mg,
+               kUnsupportedPawnRank2Eg);
+  forWhite.Add(PopCount(unsupportedWhite & kRanks[2]), kUnsupportedPawnRank3Mg,
+               kUnsupportedPawnRank3Eg);
+  forWhite.Add(PopCount(unsupportedWhite & kRanks[3] & ~(attacks[kWhite] << 8)),
+               kUnsupportedPawnRank4Mg, kUnsupportedPawnRank4Eg);
+  forBlack.Add(PopCount(unsupportedBlack & kRanks[6]), kUnsupportedPawnRank2Mg,
+               kUnsupportedPawnRank2Eg);
+  forBlack.Add(PopCount(unsupportedBlack & kRanks[5]), kUnsupportedPawnRank3Mg,
+               kUnsupportedPawnRank3Eg);
+  forBlack.Add(PopCount(unsupportedBlack & kRanks[4] & ~(attacks[kBlack] >> 8)),
+               kUnsupportedPawnRank4Mg, kUnsupportedPawnRank4Eg);
 
   // Healthy pawns: the front pawn of each file, passed pawns left out.
-  forWhite.Add(ParamValue(kHealthyPawnMg), ParamValue(kHealthyPawnEg),
-               PopCount(white & ~rearSpan[kWhite] & ~passed[kWhite]));
-  forBlack.Add(ParamValue(kHealthyPawnMg), ParamValue(kHealthyPawnEg),
-               PopCount(black & ~rearSpan[kBlack] & ~passed[kBlack]));
+  forWhite.Add(PopCount(white & ~rearSpan[kWhite] & ~passed[kWhite]), kHealthyPawnMg,
+               kHealthyPawnEg);
+  forBlack.Add(PopCount(black & ~rearSpan[kBlack] & ~passed[kBlack]), kHealthyPawnMg,
+               kHealthyPawnEg);
 
   scratch.pawnsMg = forWhite.mg - forBlack.mg;
   scratch.pawnsEg = forWhite.eg - forBlack.eg;
 }
+
+template void EvaluatePawns<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluatePawns<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);

@@ -11,15 +11,15 @@ struct DatagenOptions {
   int threads = 1;
   uint64_t nodes = 6000;  // per move
   uint64_t seed = 1;
-  int randomPlies = 4;  // after the opening
-  int hashMb = 8;       // each game's own table
+  int randomPlies = 4;   // after the opening
+  int hashMb = 8;        // each game's own table
   bool progress = true;  // a progress line on stderr every few seconds
 };
 
 struct DatagenResult {
-  int games = 0;            // games played to the end
-  int discarded = 0;        // openings left unplayed: lopsided or over after the random plies
-  uint64_t positions = 0;   // lines written
+  int games = 0;           // games played to the end
+  int discarded = 0;       // openings left unplayed: lopsided or over after the random plies
+  uint64_t positions = 0;  // lines written
   double seconds = 0;
 };
 

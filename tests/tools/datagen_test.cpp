@@ -1,7 +1,5 @@
 // Self-play data: the same seed writes the same file on one thread or several, and every line
 // is a position the data is meant to hold, scored from White's side.
-#include "tools/datagen.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include "board/position.h"
 #include "search/score.h"
+#include "tools/datagen.h"
 
 namespace {
 

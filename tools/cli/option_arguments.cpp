@@ -29,8 +29,8 @@ bool ReadValue(const NamedArgument& a, const char* text) {
 
 }  // namespace
 
-bool ParseNamedArguments(const char* commandName, int argc, char** argv,
-                         const NamedArgument* table, int count) {
+bool ParseNamedArguments(const char* commandName, int argc, char** argv, const NamedArgument* table,
+                         int count) {
   for (int i = 0; i < argc; i += 2) {
     const NamedArgument* found = nullptr;
     if (!strncmp(argv[i], "--", 2))

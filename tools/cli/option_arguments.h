@@ -13,5 +13,5 @@ struct NamedArgument {
 // Reads "--name value" pairs from argv[0..argc-1] into the table's values. On an unknown
 // name, a missing value or one out of range prints one line on stderr ("quorvin-tools
 // COMMAND: ...") and answers false.
-bool ParseNamedArguments(const char* commandName, int argc, char** argv,
-                         const NamedArgument* table, int count);
+bool ParseNamedArguments(const char* commandName, int argc, char** argv, const NamedArgument* table,
+                         int count);
