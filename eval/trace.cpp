@@ -1,17 +1,18 @@
 // The weights by number and the evaluation rebuilt from a trace.
+#include "eval/trace.h"
+
 #include <cstdio>
 
 #include "eval/terms.h"
-#include "eval/trace.h"
 
 namespace {
 
-const int8_t* const kPstTables[12] = {kPstPawnMg,   kPstPawnEg,  kPstKnightMg, kPstKnightEg,
+const int8_t* const kPstTables[12] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
                                       kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
-                                      kPstQueenMg,  kPstQueenEg, kPstKingMg,   kPstKingEg};
-const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",  "kPstKnightMg", "kPstKnightEg",
+                                      kPstQueenMg,  kPstQueenEg,  kPstKingMg,   kPstKingEg};
+const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
                                    "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
-                                   "kPstQueenMg",  "kPstQueenEg", "kPstKingMg",   "kPstKingEg"};
+                                   "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
 
 }  // namespace
 

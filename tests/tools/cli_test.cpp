@@ -38,6 +38,10 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
       {"datagen", "out.txt", "--games"},
       {"datagen", "out.txt", "--nodes", "12x"},
       {"datagen", "out.txt", "--colour", "white"},
+      {"tune"},
+      {"tune", "--epochs", "1"},
+      {"tune", "data.txt", "--rate", "0"},
+      {"tune", "data.txt", "--result-weight", "1.5"},
   };
   for (const Args& a : cases) {
     toolstest::Output s = toolstest::Execute(folder.Path(), a);

@@ -11,3 +11,4 @@ int CmdDivide(int argc, char** argv);
 int CmdEval(int argc, char** argv);
 int CmdBench(int argc, char** argv);
 int CmdDatagen(int argc, char** argv);
+int CmdTune(int argc, char** argv);
