@@ -22,8 +22,7 @@ double Sigmoid(double x) { return 1 / (1 + std::pow(10.0, -x)); }
 double AttackScale(int attackers) { return AttackPenalty(128, attackers) / 128.0; }
 
 // Runs fn(begin, end, thread) over count items split in contiguous parts, one per thread.
-void Parallel(size_t count, int threads,
-              const std::function<void(size_t, size_t, int)>& fn) {
+void Parallel(size_t count, int threads, const std::function<void(size_t, size_t, int)>& fn) {
   if (threads <= 1 || count < 1024) {
     fn(0, count, 0);
     return;
@@ -133,8 +132,8 @@ double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k
     double sum = 0;
     for (size_t i = begin; i < end; ++i) {
       const TunePosition& p = set.positions[i];
-      const double d = Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400) -
-                       Target(p, k, resultWeight);
+      const double d =
+          Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400) - Target(p, k, resultWeight);
       sum += d * d;
     }
     parts[t] = sum;
@@ -167,8 +166,8 @@ double FitK(const TuneSet& set, const std::vector<double>& weights, double resul
 }
 
 double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions& options) {
-  const double k = options.k > 0 ? options.k : FitK(set, weights, options.resultWeight,
-                                                    options.threads);
+  const double k =
+      options.k > 0 ? options.k : FitK(set, weights, options.resultWeight, options.threads);
   const int threads = std::max(options.threads, 1);
   const size_t n = set.positions.size();
   std::vector<uint32_t> order(n);
@@ -191,8 +190,8 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
         for (size_t j = start + begin; j < start + stop; ++j) {
           const TunePosition& p = set.positions[order[j]];
           const double s = Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400);
-          const double d = 2 * (s - Target(p, k, options.resultWeight)) * s * (1 - s) * kLn10 *
-                           k / 400 * 16 / p.scale / 15;
+          const double d = 2 * (s - Target(p, k, options.resultWeight)) * s * (1 - s) * kLn10 * k /
+                           400 * 16 / p.scale / 15;
           const double half[2] = {d * (15 - p.phase), d * p.phase};
           const TuneEntry* e = set.entries.data() + p.first;
           for (int i = 0; i < p.count; ++i) g[e[i].weight] += half[e[i].half] * e[i].count;
@@ -242,7 +241,8 @@ bool WriteParamSource(const char* path, const std::vector<int32_t>& weights) {
       "// clang-format off\n"
       "const Param kParams[kParamCount] = {\n",
       f);
-  for (int i = 0; i < kParamCount; ++i) fprintf(f, "    {\"%s\", %d},\n", kParams[i].name, weights[i]);
+  for (int i = 0; i < kParamCount; ++i)
+    fprintf(f, "    {\"%s\", %d},\n", kParams[i].name, weights[i]);
   fputs("};\n// clang-format on\n", f);
   return fclose(f) == 0;
 }

@@ -44,8 +44,8 @@ class TuneSet {
 };
 
 struct TuneOptions {
-  double k = 0;              // the sigmoid's scale; 0 = fit it first
-  double resultWeight = 1;   // target = w * result + (1 - w) * sigmoid(K * score / 400)
+  double k = 0;             // the sigmoid's scale; 0 = fit it first
+  double resultWeight = 1;  // target = w * result + (1 - w) * sigmoid(K * score / 400)
   int epochs = 20;
   int batchSize = 16384;
   int threads = 1;

@@ -1,8 +1,6 @@
 // The tuner: its reading of a trace agrees with the evaluation, K comes back from labels made
 // with a known K, a parameter moved far comes back to the value its labels were made with, and
 // the weights it writes keep each table's range.
-#include "tools/tuner.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "board/position.h"
 #include "eval_helpers.h"
 #include "eval_positions.h"
+#include "tools/tuner.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // tune DATA [--epochs N] [--batch N] [--threads N] [--rate R] [--result-weight W] [--k K]
-// [--limit N] [--seed N] [--out DIR]: the Texel tuner over a datagen file (see tools/tuner.h).
-// Writes DIR/param.cpp and DIR/pst_tables.cpp, which replace the files of eval/.
+// [--limit N] [--seed N] [--min-positions N] [--out DIR]: the Texel tuner over a datagen file
+// (see tools/tuner.h). Writes DIR/param.cpp and DIR/pst_tables.cpp, which replace the files of
+// eval/.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -16,7 +17,7 @@ int CmdTune(int argc, char** argv) {
     return 2;
   }
   const char* dataPath = argv[0];
-  int64_t epochs = 20, batch = 16384, threads = 1, limit = 0, seed = 1;
+  int64_t epochs = 20, batch = 16384, threads = 1, limit = 0, seed = 1, minPositions = 0;
   double rate = 1, resultWeight = 1, k = 0;
   const char* outDir = "tuned";
   const NamedArgument named[] = {
@@ -25,6 +26,7 @@ int CmdTune(int argc, char** argv) {
       {"threads", NamedArgument::kInteger, &threads, 1, 256},
       {"limit", NamedArgument::kInteger, &limit, 0, 1e12},
       {"seed", NamedArgument::kInteger, &seed, 0, 1e18},
+      {"min-positions", NamedArgument::kInteger, &minPositions, 0, 1e12},
       {"rate", NamedArgument::kReal, &rate, 1e-6, 1000},
       {"result-weight", NamedArgument::kReal, &resultWeight, 0, 1},
       {"k", NamedArgument::kReal, &k, 0, 100},
@@ -62,6 +64,21 @@ int CmdTune(int argc, char** argv) {
   options.rate = rate;
   options.seed = uint64_t(seed);
   options.log = stdout;
+  // A weight seen in few positions is left as it is: its gradient is mostly noise.
+  std::vector<uint64_t> seen(kWeightCount, 0);
+  for (const TunePosition& p : set.positions) {
+    for (uint32_t i = p.first; i < p.first + p.count; ++i) ++seen[set.entries[i].weight];
+    for (int c = 0; c < 2; ++c)
+      for (int a = 0; a < kAttackWeightCount; ++a)
+        seen[kAttackWeightKnight + a] += p.attackerWeights[c][a] != 0;
+  }
+  options.active.assign(kWeightCount, 1);
+  int frozen = 0;
+  for (int w = 0; w < kWeightCount; ++w)
+    if (seen[w] < uint64_t(minPositions)) options.active[w] = 0, ++frozen;
+  if (minPositions > 0)
+    printf("tune: %d weights seen in fewer than %lld positions are left as they are\n", frozen,
+           (long long)minPositions);
   const double usedK = Tune(set, weights, options);
   const std::vector<int32_t> rounded = RoundWeights(weights);
   const std::vector<double> roundedReal(rounded.begin(), rounded.end());
