@@ -1,8 +1,11 @@
 // Pawn structure: the pawn bitboards shared with the piece groups, passed pawns (rank,
 // connection, blockade, king distances and the square rule in sparse endings), backward and
 // doubled pawns with the bishop-pair adjustment, unsupported pawns and healthy pawns.
+#include <type_traits>
+
 #include "board/bitboard.h"
 #include "eval/param.h"
+#include "eval/pawn_table.h"
 #include "eval/terms.h"
 
 namespace {
@@ -112,25 +115,13 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
     sum.AddEg(1, kFreePasserRank2Eg + 4);
 }
 
-}  // namespace
-
+// The pawn-only terms and bitboards of white and black pawns (at least one pawn in all).
 template <class Trace>
-void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
-  scratch.occupancy = pos.occupied[kWhite] | pos.occupied[kBlack];
-  scratch.pawnsMg = scratch.pawnsEg = 0;
-  const u64 white = pos.bitboards[kPawn][kWhite], black = pos.bitboards[kPawn][kBlack];
-  if (!(white | black)) {
-    for (int color = 0; color < 2; ++color) {
-      scratch.neverPawnAttacked[color] = scratch.pawnAttacks[color] = 0;
-      scratch.passedPawns[color] = scratch.pawnRearSpan[color] = 0;
-    }
-    return;
-  }
-
-  u64* attacks = scratch.pawnAttacks;
-  u64* passed = scratch.passedPawns;
-  u64* rearSpan = scratch.pawnRearSpan;
-  u64* neverAttacked = scratch.neverPawnAttacked;
+void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
+  u64* attacks = s.attacks;
+  u64* passed = s.passed;
+  u64* rearSpan = s.rearSpan;
+  u64* neverAttacked = s.neverAttacked;
   attacks[kWhite] = ((white & ~kFileA) << 7) | ((white & ~kFileH) << 9);
   attacks[kBlack] = ((black & ~kFileA) >> 9) | ((black & ~kFileH) >> 7);
   neverAttacked[kWhite] = ~FillUp(attacks[kWhite]);
@@ -141,25 +132,15 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
       (white >> 8) | (white >> 16) | (white >> 24) | (white >> 32) | (white >> 40) | (white >> 48);
   rearSpan[kBlack] =
       (black << 8) | (black << 16) | (black << 24) | (black << 32) | (black << 40) | (black << 48);
-  const u64 connectedWhite =
+  s.connected[kWhite] =
       white & (((white & ~kFileA) >> 1) | ((white & ~kFileH) << 1) | attacks[kWhite]);
-  const u64 connectedBlack =
+  s.connected[kBlack] =
       black & (((black & ~kFileA) >> 1) | ((black & ~kFileH) << 1) | attacks[kBlack]);
 
   SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
-  // Passed pawns: blockade, then each pawn on its own.
-  forWhite.Add(PopCount((passed[kWhite] << 8) & scratch.occupancy), kBlockedPasserMg,
-               kBlockedPasserEg);
-  forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPasserMg,
-               kBlockedPasserEg);
-  for (u64 x = passed[kWhite]; x;)
-    ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), connectedWhite, forWhite);
-  for (u64 x = passed[kBlack]; x;)
-    ScorePassedPawn(pos, scratch, kBlack, PopLsb(x), connectedBlack, forBlack);
-
   // Backward pawns: neither passed, attacked nor defended, whose stop square an enemy pawn
   // attacks and no own pawn can ever defend.
-  if (scratch.pawnCount[kWhite] >= 2 && scratch.pawnCount[kBlack] >= 2) {
+  if (PopCount(white) >= 2 && PopCount(black) >= 2) {
     const u64 pawns = white | black;
     const u64 whiteCandidates = white & ~passed[kWhite] & ~attacks[kBlack] & ~attacks[kWhite];
     const u64 whiteStops = (whiteCandidates << 8) & attacks[kBlack] & neverAttacked[kWhite] &
@@ -173,26 +154,15 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
                  kBackwardPawnEg);
   }
 
-  // Doubled pawns, with the bishop pair when a side has none.
-  const int whiteDoubled = PopCount(white & rearSpan[kWhite]);
-  const int blackDoubled = PopCount(black & rearSpan[kBlack]);
-  forWhite.Add(whiteDoubled, kDoubledPawnMg, kDoubledPawnEg);
-  forBlack.Add(blackDoubled, kDoubledPawnMg, kDoubledPawnEg);
-  if (whiteDoubled == 0) {
-    if (scratch.bishopCount[kWhite] == 2)
-      forWhite.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
-    else
-      forWhite.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
-  }
-  if (blackDoubled == 0) {
-    if (scratch.bishopCount[kBlack] == 2)
-      forBlack.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
-    else
-      forBlack.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
-  }
+  // Doubled pawns (the bishop-pair adjustment of a side without any is the caller's).
+  s.doubled[kWhite] = PopCount(white & rearSpan[kWhite]);
+  s.doubled[kBlack] = PopCount(black & rearSpan[kBlack]);
+  forWhite.Add(s.doubled[kWhite], kDoubledPawnMg, kDoubledPawnEg);
+  forBlack.Add(s.doubled[kBlack], kDoubledPawnMg, kDoubledPawnEg);
 
   // Pawns without pawn support on the lower ranks.
-  const u64 unsupportedWhite = white & ~connectedWhite, unsupportedBlack = black & ~connectedBlack;
+  const u64 unsupportedWhite = white & ~s.connected[kWhite];
+  const u64 unsupportedBlack = black & ~s.connected[kBlack];
   forWhite.Add(PopCount(unsupportedWhite & kRanks[1]), kUnsupportedPawnRank2Mg,
                kUnsupportedPawnRank2Eg);
   forWhite.Add(PopCount(unsupportedWhite & kRanks[2]), kUnsupportedPawnRank3Mg,
@@ -211,9 +181,77 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
                kHealthyPawnEg);
   forBlack.Add(PopCount(black & ~rearSpan[kBlack] & ~passed[kBlack]), kHealthyPawnMg,
                kHealthyPawnEg);
+  s.mg = forWhite.mg - forBlack.mg;
+  s.eg = forWhite.eg - forBlack.eg;
+}
 
-  scratch.pawnsMg = forWhite.mg - forBlack.mg;
-  scratch.pawnsEg = forWhite.eg - forBlack.eg;
+// The structure of the position's pawns: from its table when it has one (the trace, which
+// counts every parameter, always works it out).
+template <class Trace>
+const PawnStructure& Structure(const Position& pos, PawnStructure& local, Trace& trace) {
+  const u64 white = pos.bitboards[kPawn][kWhite], black = pos.bitboards[kPawn][kBlack];
+  if (std::is_same<Trace, NoTrace>::value && pos.pawnTable) {
+    PawnStructure& entry = pos.pawnTable->Entry(pos.pawnKey);
+    if (entry.key != pos.pawnKey) {
+      ScoreStructure(white, black, entry, trace);
+      entry.key = pos.pawnKey;
+    }
+    return entry;
+  }
+  ScoreStructure(white, black, local, trace);
+  return local;
+}
+
+}  // namespace
+
+template <class Trace>
+void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
+  scratch.occupancy = pos.occupied[kWhite] | pos.occupied[kBlack];
+  scratch.pawnsMg = scratch.pawnsEg = 0;
+  if (!(pos.bitboards[kPawn][kWhite] | pos.bitboards[kPawn][kBlack])) {
+    for (int color = 0; color < 2; ++color) {
+      scratch.neverPawnAttacked[color] = scratch.pawnAttacks[color] = 0;
+      scratch.passedPawns[color] = scratch.pawnRearSpan[color] = 0;
+    }
+    return;
+  }
+  PawnStructure local;
+  const PawnStructure& s = Structure(pos, local, trace);
+  for (int color = 0; color < 2; ++color) {
+    scratch.pawnAttacks[color] = s.attacks[color];
+    scratch.neverPawnAttacked[color] = s.neverAttacked[color];
+    scratch.passedPawns[color] = s.passed[color];
+    scratch.pawnRearSpan[color] = s.rearSpan[color];
+  }
+  const u64* passed = s.passed;
+
+  SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
+  // Passed pawns: blockade, then each pawn on its own.
+  forWhite.Add(PopCount((passed[kWhite] << 8) & scratch.occupancy), kBlockedPasserMg,
+               kBlockedPasserEg);
+  forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPasserMg,
+               kBlockedPasserEg);
+  for (u64 x = passed[kWhite]; x;)
+    ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), s.connected[kWhite], forWhite);
+  for (u64 x = passed[kBlack]; x;)
+    ScorePassedPawn(pos, scratch, kBlack, PopLsb(x), s.connected[kBlack], forBlack);
+
+  // A side without doubled pawns: the bishop pair gains, no pair loses.
+  if (s.doubled[kWhite] == 0) {
+    if (scratch.bishopCount[kWhite] == 2)
+      forWhite.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
+    else
+      forWhite.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
+  }
+  if (s.doubled[kBlack] == 0) {
+    if (scratch.bishopCount[kBlack] == 2)
+      forBlack.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
+    else
+      forBlack.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
+  }
+
+  scratch.pawnsMg = s.mg + forWhite.mg - forBlack.mg;
+  scratch.pawnsEg = s.eg + forWhite.eg - forBlack.eg;
 }
 
 template void EvaluatePawns<NoTrace>(const Position&, EvalScratch&, NoTrace&);
