@@ -166,8 +166,9 @@ double FitK(const TuneSet& set, const std::vector<double>& weights, double resul
 }
 
 double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions& options) {
-  const double k =
-      options.k > 0 ? options.k : FitK(set, weights, options.resultWeight, options.threads);
+  // K comes from the game results alone: against a target that holds the search score, a
+  // smaller K always looks better (both sigmoids flatten towards one half).
+  const double k = options.k > 0 ? options.k : FitK(set, weights, 1, options.threads);
   const int threads = std::max(options.threads, 1);
   const size_t n = set.positions.size();
   std::vector<uint32_t> order(n);

@@ -44,7 +44,7 @@ class TuneSet {
 };
 
 struct TuneOptions {
-  double k = 0;             // the sigmoid's scale; 0 = fit it first
+  double k = 0;             // the sigmoid's scale; 0 = fit it to the results first
   double resultWeight = 1;  // target = w * result + (1 - w) * sigmoid(K * score / 400)
   int epochs = 20;
   int batchSize = 16384;
