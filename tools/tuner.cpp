@@ -206,11 +206,16 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
       ++step;
       const double scale = 1.0 / double(end - start);
       const double c1 = 1 - std::pow(beta1, double(step)), c2 = 1 - std::pow(beta2, double(step));
+      for (int t = 1; t < threads; ++t)
+        for (int w = 0; w < kWeightCount; ++w) gradients[0][w] += gradients[t][w];
+      std::vector<double>& sum = gradients[0];
+      // Mirrored files share one gradient: both entries move alike.
+      if (options.fileSymmetry)
+        for (int w = kPstWeightBase; w < kWeightCount; ++w)
+          if (((w - kPstWeightBase) & 7) < 4) sum[w] = sum[w ^ 7] = (sum[w] + sum[w ^ 7]) / 2;
       for (int w = 0; w < kWeightCount; ++w) {
         if (!options.active.empty() && !options.active[w]) continue;
-        double g = 0;
-        for (int t = 0; t < threads; ++t) g += gradients[t][w];
-        g *= scale;
+        const double g = sum[w] * scale;
         m[w] = beta1 * m[w] + (1 - beta1) * g;
         v[w] = beta2 * v[w] + (1 - beta2) * g * g;
         if (v[w] > 0) weights[w] -= options.rate * (m[w] / c1) / (std::sqrt(v[w] / c2) + epsilon);

@@ -1,7 +1,7 @@
 // tune DATA [--epochs N] [--batch N] [--threads N] [--rate R] [--result-weight W] [--k K]
-// [--limit N] [--seed N] [--min-positions N] [--out DIR]: the Texel tuner over a datagen file
-// (see tools/tuner.h). Writes DIR/param.cpp and DIR/pst_tables.cpp, which replace the files of
-// eval/.
+// [--limit N] [--seed N] [--min-positions N] [--file-symmetry 0|1] [--out DIR]: the Texel tuner
+// over a datagen file (see tools/tuner.h). Writes DIR/param.cpp and DIR/pst_tables.cpp, which
+// replace the files of eval/.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -18,6 +18,7 @@ int CmdTune(int argc, char** argv) {
   }
   const char* dataPath = argv[0];
   int64_t epochs = 20, batch = 16384, threads = 1, limit = 0, seed = 1, minPositions = 0;
+  int64_t fileSymmetry = 1;
   double rate = 1, resultWeight = 1, k = 0;
   const char* outDir = "tuned";
   const NamedArgument named[] = {
@@ -27,6 +28,7 @@ int CmdTune(int argc, char** argv) {
       {"limit", NamedArgument::kInteger, &limit, 0, 1e12},
       {"seed", NamedArgument::kInteger, &seed, 0, 1e18},
       {"min-positions", NamedArgument::kInteger, &minPositions, 0, 1e12},
+      {"file-symmetry", NamedArgument::kInteger, &fileSymmetry, 0, 1},
       {"rate", NamedArgument::kReal, &rate, 1e-6, 1000},
       {"result-weight", NamedArgument::kReal, &resultWeight, 0, 1},
       {"k", NamedArgument::kReal, &k, 0, 100},
@@ -64,6 +66,7 @@ int CmdTune(int argc, char** argv) {
   options.rate = rate;
   options.seed = uint64_t(seed);
   options.log = stdout;
+  options.fileSymmetry = fileSymmetry != 0;
   // A weight seen in few positions is left as it is: its gradient is mostly noise.
   std::vector<uint64_t> seen(kWeightCount, 0);
   for (const TunePosition& p : set.positions) {
@@ -74,8 +77,12 @@ int CmdTune(int argc, char** argv) {
   }
   options.active.assign(kWeightCount, 1);
   int frozen = 0;
-  for (int w = 0; w < kWeightCount; ++w)
-    if (seen[w] < uint64_t(minPositions)) options.active[w] = 0, ++frozen;
+  for (int w = 0; w < kWeightCount; ++w) {
+    // With file symmetry an entry and its mirror count together.
+    const bool mirrored = options.fileSymmetry && w >= kPstWeightBase;
+    const uint64_t count = mirrored ? seen[w] + seen[w ^ 7] : seen[w];
+    if (count < uint64_t(minPositions)) options.active[w] = 0, ++frozen;
+  }
   if (minPositions > 0)
     printf("tune: %d weights seen in fewer than %lld positions are left as they are\n", frozen,
            (long long)minPositions);
