@@ -84,6 +84,7 @@ bool PlayDataGame(const DatagenOptions& options, const std::vector<std::string>&
   Game& game = engine->game;
   game.SetUp(openings[random.Next() % openings.size()].c_str());
   Position& p = game.position;
+  if (p.UnplayableReason()) return false;  // an opening line the board cannot play
   for (int i = 0; i < options.randomPlies; ++i) {
     p.GenerateLegal();
     if (p.moveCount == 0) return false;

@@ -79,4 +79,18 @@ TEST(Datagen, LinesAreQuietPositionsWithScoreAndResultFromWhitesSide) {
   EXPECT_GT(count, 0u);
 }
 
+TEST(Datagen, OpeningsTheBoardCannotPlayAreLeftUnplayed) {
+  const std::vector<std::string> openings = {"8/8/8/8 w - -", "rnbqkbnr/pppppppp/8/8 x",
+                                             "K7/8/8/8/8/8/8/7K w - -"};
+  FILE* f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  DatagenOptions options = SmallRun(1);
+  options.games = 3;
+  const DatagenResult r = GenerateData(options, openings, f);
+  EXPECT_EQ(r.positions, 0u);
+  EXPECT_EQ(r.games + r.discarded, 3);
+  EXPECT_EQ(ftell(f), 0L);
+  fclose(f);
+}
+
 }  // namespace
