@@ -28,14 +28,14 @@ void Game::SetUp(const char* fen) {
 int Game::PlayMoveText(const char* text) {
   Position& d = position;
   d.GenerateLegal();
-  const char* coordinateText = text ? text : "";
-  if (!strcmp(coordinateText, "0-0") || !strcmp(coordinateText, "O-O") ||
-      !strcmp(coordinateText, "00") || !strcmp(coordinateText, "OO"))
-    coordinateText = d.sideToMove == kWhite ? "e1g1" : "e8g8";
-  else if (!strcmp(coordinateText, "0-0-0") || !strcmp(coordinateText, "O-O-O") ||
-           !strcmp(coordinateText, "000") || !strcmp(coordinateText, "OOO"))
-    coordinateText = d.sideToMove == kWhite ? "e1c1" : "e8c8";
-  const int r = d.PlayCoordinateMove(coordinateText);
+  const char* t = text ? text : "";
+  int r;
+  if (!strcmp(t, "0-0") || !strcmp(t, "O-O") || !strcmp(t, "00") || !strcmp(t, "OO"))
+    r = d.PlayCastling(kKingSide);
+  else if (!strcmp(t, "0-0-0") || !strcmp(t, "O-O-O") || !strcmp(t, "000") || !strcmp(t, "OOO"))
+    r = d.PlayCastling(kQueenSide);
+  else
+    r = d.PlayCoordinateMove(t);
   // Only a move played takes an entry of the key list: the list holds one key per ply, which
   // the repetition test relies on when it steps back two entries at a time.
   if (r != -1) keys.Add(d.GetHash());

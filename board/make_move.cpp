@@ -7,16 +7,6 @@
 
 namespace {
 
-// Castling bit of the rook that starts on a corner: a rook leaving it or a capture on it
-// takes that right away.
-constexpr int CornerCastlingBit(int sq) {
-  return sq == 0    ? kRookA1Moved
-         : sq == 7  ? kRookH1Moved
-         : sq == 56 ? kRookA8Moved
-         : sq == 63 ? kRookH8Moved
-                    : 0;
-}
-
 // The piece updates. Make and unmake keep the key and the PST sum in the two accumulators
 // and store them once at the end; PackedScore sums wrap as 32-bit two's complement words.
 struct RunningTotals {
@@ -69,6 +59,34 @@ inline void MovePiece(Position& pos, RunningTotals& totals, int pieceType, int c
   totals.pst += u32(pstTable[pieceCode][to]) - u32(pstTable[pieceCode][from]);
 }
 
+// A castling written as the king taking its own rook (or, for a controller without Chess960,
+// the king's two-file step with a rook off its corner): the king goes to the g- or c-file and
+// the rook beside it, whichever of them moves.
+inline void Castle(Position& pos, RunningTotals& totals, int us, int from, int to) {
+  const int side = to > from ? kKingSide : kQueenSide;
+  const int rook = pos.castlingRook[RightIndex(us, side)], home = from & 56;
+  const int kingTo = home + (side == kKingSide ? 6 : 2);
+  const int rookTo = home + (side == kKingSide ? 5 : 3);
+  Remove(pos, totals, kKing, us, from);
+  Remove(pos, totals, kRook, us, rook);
+  Put(pos, totals, kKing, us, kingTo);
+  Put(pos, totals, kRook, us, rookTo);
+  pos.kingSquare[us] = kingTo;
+}
+
+// The castling taken back: king and rook return to their start squares.
+inline void Uncastle(Position& pos, RunningTotals& totals, int us, int from, int to) {
+  const int side = to > from ? kKingSide : kQueenSide;
+  const int rook = pos.castlingRook[RightIndex(us, side)], home = from & 56;
+  const int kingTo = home + (side == kKingSide ? 6 : 2);
+  const int rookTo = home + (side == kKingSide ? 5 : 3);
+  Remove(pos, totals, kKing, us, kingTo);
+  Remove(pos, totals, kRook, us, rookTo);
+  Put(pos, totals, kKing, us, from);
+  Put(pos, totals, kRook, us, rook);
+  pos.kingSquare[us] = from;
+}
+
 }  // namespace
 
 void Position::PutPiece(int pieceCode, int sq) {
@@ -111,8 +129,16 @@ int Position::DoMove(const Move& move) {
       Remove(*this, totals, kPawn, them, us == kWhite ? to - 8 : to + 8);
     } else {
       Remove(*this, totals, captured, them, to);
-      castling |= CornerCastlingBit(to);
+      castling |= castlingLoss[to];
     }
+  } else if (word & kEnPassantFlag) {  // on a king move without capture: a castling
+    Castle(*this, totals, us, from, to);
+    castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
+    hash = totals.hash;
+    pstScore = int32_t(totals.pst);
+    sideToMove = them;
+    CHECK_INVARIANT(piece == kKing, "DoMove");
+    return 1;
   }
   if (promotion != 0) {
     Remove(*this, totals, piece, us, from);
@@ -138,7 +164,7 @@ int Position::DoMove(const Move& move) {
         MovePiece(*this, totals, kRook, us, 56, 59);
     }
   } else if (piece == kRook) {
-    castling |= CornerCastlingBit(from);
+    castling |= castlingLoss[from];
   }
   hash = totals.hash;
   pstScore = int32_t(totals.pst);
@@ -166,6 +192,13 @@ void Position::UndoMove(const Move& move) {
   RunningTotals totals = {
       hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
       u32(pstScore), pawnKey};
+  if (captured == 0 && (word & kEnPassantFlag)) {  // a castling (see DoMove)
+    Uncastle(*this, totals, us, from, to);
+    sideToMove = us;
+    hash = totals.hash;
+    pstScore = int32_t(totals.pst);
+    return;
+  }
   if (promotion != 0) {
     Remove(*this, totals, promotion, us, to);
     Put(*this, totals, piece, us, from);
@@ -241,8 +274,16 @@ u64 Position::GetHash() {
     hash = h;
   }
   if (castling < 0) castling = 0;
-  return hash ^ kZobristKeys[kZobristEnPassant + epSquare] ^ (occupied[kWhite] | occupied[kBlack]) ^
-         kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & kAllCastlingBits]];
+  u64 key = hash ^ kZobristKeys[kZobristEnPassant + epSquare] ^
+            (occupied[kWhite] | occupied[kBlack]) ^
+            kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & kAllCastlingBits]];
+  // A right whose rook starts off its corner (Chess960) adds its rook's file.
+  if (castlingFilesKeyed) {
+    for (int r = 0; r < kRights; ++r)
+      if (!(castling & kRightBits[r]) && castlingRook[r] != kCornerOfRight[r])
+        key ^= kZobristKeys[kZobristCastlingFile + r * 8 + (castlingRook[r] & 7)];
+  }
+  return key;
 }
 
 bool Position::IsAttacked(int sq, int color) const {

@@ -56,6 +56,24 @@ int Position::PlayCoordinateMove(const char* text) {
     GenerateLegal();
     return 0;
   }
+  // A castling in the other form: the king taking its rook (e1h1) from a controller in
+  // Chess960 mode, or the king's two-file step (e1g1) from one without it.
+  for (int i = 0; i < moveCount; ++i) {
+    if (!CastlingTextMatches(*this, moves[i], from, to)) continue;
+    DoMove(moves[i]);
+    GenerateLegal();
+    return 0;
+  }
+  return -1;
+}
+
+int Position::PlayCastling(int side) {
+  for (int i = 0; i < moveCount; ++i) {
+    if (CastlingSideOf(moves[i]) != side) continue;
+    DoMove(moves[i]);
+    GenerateLegal();
+    return 0;
+  }
   return -1;
 }
 
@@ -88,6 +106,7 @@ int SanPromotionPiece(char c) {
 
 // What an algebraic text asks for. -1 in a field means "not given".
 struct SanRequest {
+  int castlingSide = -1;  // O-O or O-O-O: the castling of that side, whatever its squares
   int to = -1;
   int piece = -1;  // type on the origin; -1 for the coordinate forms (any piece)
   int from = -1, file = -1, rank = -1;
@@ -109,12 +128,9 @@ bool IsLongCastling(const char* t) {
 }
 
 // Reads the text into a request; false when it names no move.
-bool ParseSan(const char* t, int len, int color, SanRequest& p) {
-  const int e = color == kWhite ? 4 : 60;
+bool ParseSan(const char* t, int len, SanRequest& p) {
   if (IsShortCastling(t) || IsLongCastling(t)) {
-    p.piece = kKing;
-    p.from = e;
-    p.to = IsShortCastling(t) ? e + 2 : e - 2;
+    p.castlingSide = IsShortCastling(t) ? kKingSide : kQueenSide;
     return true;
   }
   if (t[0] == '0' || t[0] == 'O') return false;
@@ -196,12 +212,18 @@ int Position::PlaySanMove(const char* text) {
       break;
     }
   SanRequest p;
-  if (!ParseSan(t, len, sideToMove, p)) return 0;
+  if (!ParseSan(t, len, p)) return 0;
 
   const int c = sideToMove;
   for (int i = 0; i < moveCount; ++i) {
     const MoveFields& j = moves[i].fields;
     const int from = j.from;
+    if (p.castlingSide >= 0) {
+      if (CastlingSideOf(moves[i]) == p.castlingSide) return i + 1;
+      continue;
+    }
+    // A king taking its own rook is a castling: only O-O names it in algebraic text.
+    if (p.piece == kKing && CastlingSideOf(moves[i]) >= 0 && j.enPassant) continue;
     if (int(j.to) != p.to) continue;
     if (p.piece >= 0 && PieceTypeOn(from) != p.piece) continue;
     if (p.from >= 0 && from != p.from) continue;

@@ -20,13 +20,6 @@ inline int PieceTypeOn(const Position& pos, int s) { return pos.mailbox[s] & 7; 
 // Promotion pieces in the order every generator lists them.
 const int kPromotionPieces[4] = {kQueen, kRook, kBishop, kKnight};
 
-// Start square of the king of a colour, and the castling bits that take away each right.
-inline int KingStartSquare(int us) { return us == kWhite ? 4 : 60; }
-inline int CastlingRightBits(int us, int side) {
-  return us == kWhite ? (side == kKingSide ? kWhiteKingSideBits : kWhiteQueenSideBits)
-                      : (side == kKingSide ? kBlackKingSideBits : kBlackQueenSideBits);
-}
-
 // Row of pseudoAttacks with the squares a pawn of colour c attacks from a square.
 inline int PawnAttackRow(int c) { return c == kWhite ? 7 : 1; }
 
@@ -220,30 +213,49 @@ int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n)
 }
 
 bool CastlingUnblocked(const Position& pos, int side) {
-  const int us = pos.sideToMove;
-  const int e = KingStartSquare(us);
-  // The king must stand on its start square (a FEN text can grant rights that the placement
-  // does not support).
-  if (!((pos.bitboards[kKing][us] >> e) & 1) || (pos.castling & CastlingRightBits(us, side)))
+  const int us = pos.sideToMove, r = RightIndex(us, side);
+  const int king = pos.castlingKingSquare[us], rook = pos.castlingRook[r];
+  // The king and the rook must stand on their start squares (a FEN text can grant rights that
+  // the placement does not support).
+  if (!((pos.bitboards[kKing][us] >> king) & 1) || (pos.castling & kRightBits[r]) ||
+      !((pos.bitboards[kRook][us] >> rook) & 1))
     return false;
-  const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
-  const int corner = side == kKingSide ? e + 3 : e - 4;
-  const u64 between = side == kKingSide ? kSquareBit[e + 1] | kSquareBit[e + 2]
-                                        : kSquareBit[e - 1] | kSquareBit[e - 2] | kSquareBit[e - 3];
-  return ((pos.bitboards[kRook][us] >> corner) & 1) && !(occ & between);
-}
-
-u64 KingWalk(int color, int side) {
-  const int e = KingStartSquare(color), step = side == kKingSide ? 1 : -1;
-  return kSquareBit[e] | kSquareBit[e + step] | kSquareBit[e + 2 * step];
+  return !((pos.occupied[kWhite] | pos.occupied[kBlack]) & pos.castlingPath[r]);
 }
 
 bool KingWalkAttacked(const Position& pos, int side) {
-  const int us = pos.sideToMove;
-  const int e = KingStartSquare(us), step = side == kKingSide ? 1 : -1;
-  for (int k = 0; k < 3; ++k)
-    if (pos.IsAttacked(e + k * step, us)) return true;
+  const int us = pos.sideToMove, them = 1 - us, r = RightIndex(us, side);
+  const u64 occ = (pos.occupied[kWhite] | pos.occupied[kBlack]) & ~kSquareBit[pos.castlingRook[r]];
+  u64 walk = pos.castlingWalk[r];
+  while (walk)
+    if (IsAttackedWith(pos, PopLsb(walk), them, occ, pos.bitboards[kPawn][them])) return true;
   return false;
+}
+
+u32 CastlingMove(const Position& pos, int side) {
+  const int us = pos.sideToMove, r = RightIndex(us, side);
+  const int king = pos.castlingKingSquare[us], rook = pos.castlingRook[r];
+  const int kingTo = (king & 56) + (side == kKingSide ? 6 : 2);
+  if (!pos.chess960 && (kingTo - king == 2 || king - kingTo == 2))
+    return MoveWord(king, kingTo, kKing) | (rook == kCornerOfRight[r] ? 0 : kEnPassantFlag);
+  return MoveWord(king, rook, kKing) | kEnPassantFlag;
+}
+
+int CastlingSideOf(Move m) {
+  const MoveFields& j = m.fields;
+  const int from = j.from, to = j.to;
+  if (j.piece != kKing || j.captured != 0 || (!j.enPassant && to - from != 2 && from - to != 2))
+    return -1;
+  return to > from ? kKingSide : kQueenSide;
+}
+
+bool CastlingTextMatches(const Position& pos, Move m, int from, int to) {
+  const int side = CastlingSideOf(m);
+  if (side < 0 || int(m.fields.from) != from) return false;
+  const int us = pos.sideToMove;
+  const int kingTo = (from & 56) + (side == kKingSide ? 6 : 2);
+  return int(m.fields.to) == to || pos.castlingRook[RightIndex(us, side)] == to ||
+         (to == kingTo && (to - from == 2 || from - to == 2));
 }
 
 int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
@@ -254,11 +266,14 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
   CheckSquares j;
   FillCheckSquares(pos, m, j);
 
-  const int e = KingStartSquare(us);
-  if (CastlingUnblocked(pos, kKingSide) && !(attacked & KingWalk(us, kKingSide)))
-    list[n++] = MoveWord(e, e + 2, kKing);
-  if (CastlingUnblocked(pos, kQueenSide) && !(attacked & KingWalk(us, kQueenSide)))
-    list[n++] = MoveWord(e, e - 2, kKing);
+  // The attack map is enough while the rook stands on its corner: beyond it there is nothing
+  // for it to shield. Off the corner the walk is asked again with the rook lifted.
+  for (int side = kKingSide; side <= kQueenSide; ++side) {
+    const int r = RightIndex(us, side);
+    if (CastlingUnblocked(pos, side) && !(attacked & pos.castlingWalk[r]) &&
+        (pos.castlingRook[r] == kCornerOfRight[r] || !KingWalkAttacked(pos, side)))
+      list[n++] = CastlingMove(pos, side);
+  }
 
   n = GenerateGroup(pos, m, kKnight, kKnightSlot, empty, false, j, list, n);
   n = GenerateGroup(pos, m, kBishop, kBishopSlot, empty, false, j, list, n);
@@ -293,11 +308,18 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
 
 bool IsPseudoLegal(const Position& pos, Move h) {
   const MoveFields& j = h.fields;
-  if (h.word == 0 || j.enPassant || j.from == j.to || j.piece == kNoPiece || j.piece > kKing)
-    return false;
+  if (h.word == 0 || j.from == j.to || j.piece == kNoPiece || j.piece > kKing) return false;
   const int us = pos.sideToMove;
   const int from = j.from, to = j.to, piece = j.piece;
   if (!((pos.bitboards[piece][us] >> from) & 1)) return false;
+  if (piece == kKing && CastlingSideOf(h) >= 0) {
+    // Castling: exactly the word its generation gives, held to the same rules.
+    const int side = CastlingSideOf(h);
+    constexpr u32 kCompared = kMoveMask & ~kGivesCheckFlag;
+    return (h.word & kCompared) == CastlingMove(pos, side) && CastlingUnblocked(pos, side) &&
+           !KingWalkAttacked(pos, side);
+  }
+  if (j.enPassant) return false;
   if ((pos.occupied[us] >> to) & 1) return false;
   const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   const bool toOccupied = (occ >> to) & 1;
@@ -339,16 +361,9 @@ bool IsPseudoLegal(const Position& pos, Move h) {
       if (!((reach >> to) & 1)) return false;  // something stands between
       break;
     }
-    default: {  // king
-      const int e = KingStartSquare(us);
-      if (from == e && (to == e + 2 || to == e - 2)) {
-        // Castling: held to the rules of its generation.
-        const int side = to == e + 2 ? kKingSide : kQueenSide;
-        return j.captured == 0 && CastlingUnblocked(pos, side) && !KingWalkAttacked(pos, side);
-      }
+    default:  // king
       if (!((pseudoAttacks[kKing][from] >> to) & 1)) return false;
       break;
-    }
   }
   const int victim = toOccupied ? PieceTypeOn(pos, to) : 0;
   return int(j.captured) == victim;
@@ -496,10 +511,9 @@ int GenerateLegalMoves(const Position& pos, Move* list) {
     const int attacker = PopLsb(t);
     targetMask = c.checkers | BetweenKingAnd(k, attacker, occ);
   } else {
-    const int e = KingStartSquare(us);
     for (int side = kKingSide; side <= kQueenSide; ++side)
       if (CastlingUnblocked(pos, side) && !KingWalkAttacked(pos, side))
-        list[n++] = MoveWord(e, side == kKingSide ? e + 2 : e - 2, kKing);
+        list[n++] = CastlingMove(pos, side);
   }
 
   for (int pieceType = kKnight; pieceType <= kQueen; ++pieceType) {

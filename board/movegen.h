@@ -58,16 +58,27 @@ int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n)
 // Quiet moves: castling (h-side first), knights, bishops, rooks, queens, pawn pushes, king.
 int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n);
 
-// Castling sides.
-enum { kKingSide = 0, kQueenSide = 1 };
-// Castling of the side to move on `side`, all but the attacked squares: its king on its
-// start square with the rights of that side, its rook on the corner, the squares between
-// them empty. Castling is possible when, besides, no square of the king's walk
-// (KingWalk: start, passed over, landing) is attacked by the opponent.
+// Castling of the side to move on `side` (kKingSide, kQueenSide: the right's rook on the
+// h-side or the a-side of the king), all but the attacked squares: the right not lost, its
+// king and rook on their start squares (Position::castlingKingSquare, ::castlingRook), every
+// other square of the king's and the rook's ways empty. Castling is possible when, besides,
+// no square of the king's walk (Position::castlingWalk: start to landing) is attacked by the
+// opponent once the rook has left its square.
 bool CastlingUnblocked(const Position& pos, int side);
-u64 KingWalk(int color, int side);
-// Whether the opponent attacks a square of the king's walk (asked square by square).
+// Whether the opponent attacks a square of the king's walk (asked square by square, with the
+// castling rook lifted: it shields nothing once it has moved).
 bool KingWalkAttacked(const Position& pos, int side);
+// The move word of the castling on `side`: the king's two-file step (e1g1) for standard
+// chess, the king taking its own rook (e1h1, b1a1, flagged with kEnPassantFlag, which only a
+// castling king move carries) in Chess960 mode or whenever the king does not move two files.
+// With a rook off its corner the two-file step is flagged too, so that make/unmake take the
+// right's rook (DoMove: a flagged king move without capture is a castling).
+u32 CastlingMove(const Position& pos, int side);
+// The side of a castling move of the position's list, or -1 for any other move.
+int CastlingSideOf(Move m);
+// Whether coordinate squares from-to name castling move m: its own squares, the king taking
+// its rook, or (for a king that moves two files) the king's landing square.
+bool CastlingTextMatches(const Position& pos, Move m, int from, int to);
 
 // Whether a stored move (a table move or a killer) is one the generators could produce for
 // this position: the right piece on its origin, a reachable and free destination, the

@@ -32,6 +32,36 @@ const char kFenLetters[] = " PNBRQK  pnbrqk ";  // by cell code
 
 const u64 kEdgeRanks = 0xFF000000000000FFull;
 
+// Standard squares of the kings.
+const int32_t kStandardKingSquare[2] = {4, 60};
+
+// Squares from a to b on one rank, both included.
+u64 RankSpan(int a, int b) {
+  const int low = a < b ? a : b, high = a < b ? b : a;
+  u64 span = 0;
+  for (int sq = low; sq <= high; ++sq) span |= kSquareBit[sq];
+  return span;
+}
+
+// The king of a colour on its home rank (the lowest one on a board with several), or -1.
+int HomeKing(const Position& pos, int color) {
+  u64 kings = pos.bitboards[kKing][color] & (color == kWhite ? 0xFFull : 0xFFull << 56);
+  return kings ? PopLsb(kings) : -1;
+}
+
+// The outermost rook of a colour on its home rank beyond the king on a side, or -1.
+int OutermostRook(const Position& pos, int color, int king, int side) {
+  const int home = king & 56, rookCode = kRook | color << 3;
+  if (side == kKingSide) {
+    for (int sq = home + 7; sq > king; --sq)
+      if (pos.mailbox[sq] == rookCode) return sq;
+  } else {
+    for (int sq = home; sq < king; ++sq)
+      if (pos.mailbox[sq] == rookCode) return sq;
+  }
+  return -1;
+}
+
 }  // namespace
 
 Position::Position()
@@ -48,7 +78,8 @@ Position::Position()
       pawnKey(0),
       pawnTable(nullptr),
       pieceCount(),
-      moveCount(0) {
+      moveCount(0),
+      chess960(false) {
   std::memcpy(pieceLetters, " PCATDR", 8);
   // The start-up tables first, so that the piece-square sum of the set-up below is already
   // right. They are filled once, by the first position built (a thread-safe static), and never
@@ -58,7 +89,7 @@ Position::Position()
   SetFen(kStartFen);
 }
 
-void Position::SetFen(const char* text) {
+bool Position::SetFen(const char* text) {
   hash = 0;
   for (int c = 0; c < 2; ++c) {
     occupied[c] = 0;
@@ -97,17 +128,48 @@ void Position::SetFen(const char* text) {
   if (*p == 'b') sideToMove = kBlack;
   if (*p) ++p;  // the side letter
   if (*p) ++p;  // the blank after it
+  bool fieldRead = true;
+  shredderFen = false;
+  for (int c = 0; c < 2; ++c) castlingKingSquare[c] = kStandardKingSquare[c];
+  for (int r = 0; r < kRights; ++r) castlingRook[r] = kCornerOfRight[r];
   if (*p) {
     castling = kAllCastlingBits;
     if (*p == '-') {
       ++p;
     } else {
+      bool standardLetters = false, fileLetters = false;
       for (; *p && *p != ' '; ++p) {
-        if (*p == 'K') castling &= ~kWhiteKingSideBits;
-        if (*p == 'Q') castling &= ~kWhiteQueenSideBits;
-        if (*p == 'k') castling &= ~kBlackKingSideBits;
-        if (*p == 'q') castling &= ~kBlackQueenSideBits;
+        const char ch = *p;
+        const int color = ch >= 'a' && ch <= 'z' ? kBlack : kWhite;
+        const char letter = color == kBlack ? char(ch - 'a' + 'A') : ch;
+        const bool isFile = letter >= 'A' && letter <= 'H';
+        if (letter != 'K' && letter != 'Q' && !isFile) {
+          fieldRead = false;
+          continue;
+        }
+        const int king = HomeKing(*this, color);
+        int rook = -1, side = kKingSide;
+        if (isFile) {
+          fileLetters = true;
+          rook = (color == kWhite ? 0 : 56) + (letter - 'A');
+          if (king < 0 || rook == king || mailbox[rook] != (kRook | color << 3)) {
+            fieldRead = false;
+            continue;
+          }
+          side = rook > king ? kKingSide : kQueenSide;
+        } else {
+          standardLetters = true;
+          side = letter == 'K' ? kKingSide : kQueenSide;
+          if (king >= 0) rook = OutermostRook(*this, color, king, side);
+        }
+        const int r = RightIndex(color, side);
+        castling &= ~kRightBits[r];
+        // Without its rook the right keeps the standard squares, and the check below drops it.
+        if (rook < 0) continue;
+        castlingKingSquare[color] = king;
+        castlingRook[r] = rook;
       }
+      shredderFen = fileLetters && !standardLetters;
     }
   }
   while (*p == ' ') ++p;
@@ -135,12 +197,24 @@ void Position::SetFen(const char* text) {
 
   // Rights whose king or rook is not at home would let the generator castle with a piece
   // that is not there.
-  if (mailbox[4] != kKing) castling |= kWhiteKingMoved;
-  if (mailbox[0] != kRook) castling |= kRookA1Moved;
-  if (mailbox[7] != kRook) castling |= kRookH1Moved;
-  if (mailbox[60] != (kKing | kBlack << 3)) castling |= kBlackKingMoved;
-  if (mailbox[56] != (kRook | kBlack << 3)) castling |= kRookA8Moved;
-  if (mailbox[63] != (kRook | kBlack << 3)) castling |= kRookH8Moved;
+  for (int c = 0; c < 2; ++c)
+    if (mailbox[castlingKingSquare[c]] != (kKing | c << 3))
+      castling |= c == kWhite ? kWhiteKingMoved : kBlackKingMoved;
+  castlingFilesKeyed = false;
+  for (u8& x : castlingLoss) x = 0;
+  for (int r = 0; r < kRights; ++r) {
+    const int color = r / 2, side = r % 2;
+    if (mailbox[castlingRook[r]] != (kRook | color << 3)) castling |= kRightRookBit[r];
+    if (!(castling & kRightBits[r]) && castlingRook[r] != kCornerOfRight[r])
+      castlingFilesKeyed = true;
+    const int king = castlingKingSquare[color], rook = castlingRook[r], home = king & 56;
+    const int kingTo = home + (side == kKingSide ? 6 : 2);
+    const int rookTo = home + (side == kKingSide ? 5 : 3);
+    castlingWalk[r] = RankSpan(king, kingTo);
+    castlingPath[r] =
+        (castlingWalk[r] | RankSpan(rook, rookTo)) & ~(kSquareBit[king] | kSquareBit[rook]);
+    castlingLoss[rook] = u8(castlingLoss[rook] | kRightRookBit[r]);
+  }
 
   // Keep an en-passant square only where a double step can just have ended: the pawn stands in
   // front of it and both the square and the pawn's origin are empty.
@@ -158,6 +232,7 @@ void Position::SetFen(const char* text) {
   moveCount = 0;
   moves[0] = 0;
   hash = 0;
+  return fieldRead;
 }
 
 char* Position::GetFen() {
@@ -182,10 +257,16 @@ char* Position::GetFen() {
   text[n++] = sideToMove == kBlack ? 'b' : 'w';
   text[n++] = ' ';
   const int start = n;
-  if (!(castling & kWhiteKingSideBits) && mailbox[7] == kRook) text[n++] = 'K';
-  if (!(castling & kWhiteQueenSideBits) && mailbox[0] == kRook) text[n++] = 'Q';
-  if (!(castling & kBlackKingSideBits) && mailbox[63] == (kRook | kBlack << 3)) text[n++] = 'k';
-  if (!(castling & kBlackQueenSideBits) && mailbox[56] == (kRook | kBlack << 3)) text[n++] = 'q';
+  for (int r = 0; r < kRights; ++r) {
+    const int color = r / 2, side = r % 2, rook = castlingRook[r];
+    if ((castling & kRightBits[r]) || mailbox[rook] != (kRook | color << 3)) continue;
+    const char lower = color == kBlack ? 'a' - 'A' : 0;
+    // X-FEN names the outermost rook of a side by K or Q, any other by its file.
+    if (!shredderFen && OutermostRook(*this, color, castlingKingSquare[color], side) == rook)
+      text[n++] = char((side == kKingSide ? 'K' : 'Q') + lower);
+    else
+      text[n++] = char('A' + (rook & 7) + lower);
+  }
   if (n == start) text[n++] = '-';
   text[n++] = ' ';
   if (epSquare > 0 && epSquare < 64) {

@@ -12,25 +12,38 @@ extern const char* const kStartFen;  // the start position
 enum { kMaxRule50 = 9999 };
 
 // Bits of Position::castling. A set bit means the right it stands for is gone: the king or the
-// rook that starts on that square has moved or been taken, or the FEN text did not grant the
-// right. A side may castle on a wing while neither its king's bit nor that corner's bit is set.
+// rook of that right has moved or been taken, or the FEN text did not grant the right. A side may
+// castle on a wing while neither its king's bit nor that wing's rook bit is set. The rook of a
+// right starts on the corner in standard chess and on any file of the home rank in Chess960
+// (Position::castlingRook).
 enum : int32_t {
-  kRookA1Moved = 0x01,
-  kRookH1Moved = 0x02,
+  kWhiteQueenRookMoved = 0x01,
+  kWhiteKingRookMoved = 0x02,
   kWhiteKingMoved = 0x04,
   kBlackKingMoved = 0x08,
-  kRookA8Moved = 0x10,
-  kRookH8Moved = 0x20,
+  kBlackQueenRookMoved = 0x10,
+  kBlackKingRookMoved = 0x20,
   // Each right with the bits that take it away.
-  kWhiteKingSideBits = kWhiteKingMoved | kRookH1Moved,
-  kWhiteQueenSideBits = kWhiteKingMoved | kRookA1Moved,
-  kBlackKingSideBits = kBlackKingMoved | kRookH8Moved,
-  kBlackQueenSideBits = kBlackKingMoved | kRookA8Moved,
+  kWhiteKingSideBits = kWhiteKingMoved | kWhiteKingRookMoved,
+  kWhiteQueenSideBits = kWhiteKingMoved | kWhiteQueenRookMoved,
+  kBlackKingSideBits = kBlackKingMoved | kBlackKingRookMoved,
+  kBlackQueenSideBits = kBlackKingMoved | kBlackQueenRookMoved,
   // Every bit of a side (a king move sets them all), and of both: no right left.
-  kWhiteCastlingBits = kWhiteKingMoved | kRookA1Moved | kRookH1Moved,
-  kBlackCastlingBits = kBlackKingMoved | kRookA8Moved | kRookH8Moved,
+  kWhiteCastlingBits = kWhiteKingMoved | kWhiteQueenRookMoved | kWhiteKingRookMoved,
+  kBlackCastlingBits = kBlackKingMoved | kBlackQueenRookMoved | kBlackKingRookMoved,
   kAllCastlingBits = kWhiteCastlingBits | kBlackCastlingBits
 };
+
+// Castling sides, and the index of a right: colour * 2 + side.
+enum { kKingSide = 0, kQueenSide = 1, kRights = 4 };
+inline int RightIndex(int color, int side) { return color * 2 + side; }
+// The bits that take a right away, and its rook's bit, by right index.
+constexpr int32_t kRightBits[kRights] = {kWhiteKingSideBits, kWhiteQueenSideBits,
+                                         kBlackKingSideBits, kBlackQueenSideBits};
+constexpr int32_t kRightRookBit[kRights] = {kWhiteKingRookMoved, kWhiteQueenRookMoved,
+                                            kBlackKingRookMoved, kBlackQueenRookMoved};
+// The rook's start square of each right in standard chess: h1, a1, h8, a8.
+constexpr int32_t kCornerOfRight[kRights] = {7, 0, 63, 56};
 
 // What a move changes that UndoMove cannot work out from the move word: saved before DoMove
 // and put back after UndoMove.
@@ -58,13 +71,32 @@ class Position {
   Move moves[kMaxMoves];
   int32_t moveCount;
   char pieceLetters[8];
+  // The UCI_Chess960 setting of the board (SetFen keeps it): castling moves are then written
+  // and generated as the king taking its own rook, whatever the files.
+  bool chess960;
+  // Castling geometry, set by SetFen from the placement and the castling field. Each right's
+  // rook start square, the king's start square of each colour, the squares that must be empty
+  // (the king's and the rook's ways, without those two pieces) and the king's walk (start to
+  // landing, none attacked). Standard chess has the corners and e1/e8.
+  int32_t castlingRook[kRights];
+  int32_t castlingKingSquare[2];
+  u64 castlingPath[kRights];
+  u64 castlingWalk[kRights];
+  u8 castlingLoss[64];      // castling bits that a move from or onto the square sets
+  bool castlingFilesKeyed;  // a right's rook starts off its corner: the key covers its file
+  bool shredderFen;         // the castling field came as file letters only: GetFen writes it so
 
   Position();
 
   // Position set-up and FEN text (the returned text lives in a static buffer). SetFen reads
   // the half-move clock (0 when the field is missing); GetFen ends after the en-passant
-  // field, so a copy through FEN text takes the clock separately.
-  void SetFen(const char* text);
+  // field, so a copy through FEN text takes the clock separately. The castling field is read
+  // as X-FEN (KQkq: the outermost rook on that side; a file letter for another rook) or as
+  // Shredder-FEN (file letters only), and GetFen writes it back in the form it was given.
+  // SetFen answers false when the castling field holds a character that grants no right
+  // (not one of KQkqA-Ha-h, or a file letter without its rook and king on the home rank);
+  // the rights it could read are set all the same. KQkq without their rook are dropped.
+  bool SetFen(const char* text);
   char* GetFen();
   // Null when the search can play this position; otherwise a short reason such as
   // "no black king".
@@ -97,7 +129,11 @@ class Position {
 
   // Move list and move text.
   void GenerateLegal();
+  // Coordinate text: a castling is read both as the king's two-file step (e1g1) and as the
+  // king taking its own rook (e1h1), in either mode. PlayCastling plays the castling on a
+  // side (kKingSide, kQueenSide). Both answer 0, or -1 when there is no such legal move.
   int PlayCoordinateMove(const char* text);
+  int PlayCastling(int side);
   int PlaySanMove(const char* text);
 
   // Display.

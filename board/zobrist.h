@@ -1,11 +1,13 @@
-// Keys of the position key: pieces by square, en-passant square, castling bits, side to move.
+// Keys of the position key: pieces by square, en-passant square, castling bits, side to move,
+// and the rook files of Chess960 rights.
 #pragma once
 #include "board/types.h"
 
 enum {
-  kZobristEnPassant = 1024,  // + epSquare (0 = none)
-  kZobristCastling = 1090,   // + castling
-  kZobristSide = 1100,       // + colour to move
+  kZobristEnPassant = 1024,     // + epSquare (0 = none)
+  kZobristCastling = 1090,      // + castling
+  kZobristSide = 1100,          // + colour to move
+  kZobristCastlingFile = 1200,  // + right * 8 + file of a right's rook off its corner
   kZobristSize = 1500
 };
 

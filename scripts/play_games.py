@@ -3,7 +3,9 @@
 
 Three matches, each from the balanced 8-ply openings of tests/data/openings-8ply.epd:
 Quorvin against Debian's stockfish at UCI_Elo 1500 with an increment, the same at a bare clock
-without one, and Quorvin against itself. fastchess runs with -recover and writes a PGN, which
+without one, and Quorvin against itself; then Chess960 games against the same stockfish
+(fastchess -variant fischerandom, UCI_Chess960 on both sides) from the 960 start positions of
+tests/data/chess960-starts.epd, replayed by python-chess as Chess960 games. fastchess runs with -recover and writes a PGN, which
 python-chess then replays: every move must be legal, every game must end by a rule that the
 final position bears out (mate, stalemate, repetition, fifty moves, bare material) or by the
 move-count adjudication.
@@ -11,7 +13,8 @@ move-count adjudication.
 Fails (exit status 1) on a time forfeit, an illegal move, a crash or stalled connection of
 Quorvin's, a game the PGN does not bear out, or any fastchess warning that names Quorvin.
 
-  scripts/play_games.py                          CI: 20 games at 2+0.02, 2 at 1+0, 10 self-play
+  scripts/play_games.py                          CI: 20 games at 2+0.02, 2 at 1+0, 10 self-play,
+                                                 10 Chess960 at 2+0.02
   scripts/play_games.py --games 200 --tc 10+0.1 --self-play 100 --concurrency 4
 """
 import argparse
@@ -26,6 +29,7 @@ import time
 import clientlib
 
 OPENINGS = os.path.join(clientlib.ROOT, "tests", "data", "openings-8ply.epd")
+CHESS960_STARTS = os.path.join(clientlib.ROOT, "tests", "data", "chess960-starts.epd")
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
 # How the PGN comment of the last move names a game's end, and what python-chess must find.
 RULE_ENDS = {
@@ -54,14 +58,16 @@ def ends_here(chess, board):
     return ends
 
 
-def fastchess(args, engines, rounds, tc, tag, out_dir, seed):
+def fastchess(args, engines, rounds, tc, tag, out_dir, seed, openings, chess960):
     """Runs one match; answers (exit status, output lines, PGN path)."""
     pgn = os.path.join(out_dir, tag + ".pgn")
     cmd = [args.fastchess]
     for e in engines:
         cmd += ["-engine"] + e
+    if chess960:
+        cmd += ["-variant", "fischerandom"]
     cmd += ["-each", "proto=uci", "tc=" + tc, "option.Hash=16",
-            "-openings", "file=" + args.openings, "format=epd", "order=random", "-srand", str(seed),
+            "-openings", "file=" + openings, "format=epd", "order=random", "-srand", str(seed),
             "-rounds", str(rounds), "-repeat", "-concurrency", str(args.concurrency),
             "-maxmoves", "200", "-recover", "-ratinginterval", "0",
             "-pgnout", "file=" + pgn, "notation=san"]
@@ -130,7 +136,10 @@ def main():
     ap.add_argument("--concurrency", type=int, default=max(1, min(4, len(os.sched_getaffinity(0)) - 1)),
                     help="games at once (default: cores - 1, at most 4)")
     ap.add_argument("--seed", type=int, default=15, help="seed of the opening order")
+    ap.add_argument("--chess960", type=int, default=10,
+                    help="Chess960 games against stockfish (fastchess -variant fischerandom, even)")
     ap.add_argument("--openings", default=OPENINGS)
+    ap.add_argument("--chess960-openings", default=CHESS960_STARTS)
     ap.add_argument("--fastchess", default=clientlib.find_fastchess())
     ap.add_argument("--stockfish", default=clientlib.find_stockfish())
     ap.add_argument("--keep", help="folder to keep the PGN files and fastchess logs in")
@@ -147,18 +156,22 @@ def main():
 
     stockfish = ["cmd=" + args.stockfish, "name=Stockfish", "option.Threads=1",
                  "option.UCI_LimitStrength=true", "option.UCI_Elo=%d" % args.elo]
-    matches = [("vs-stockfish", [quorvin("Quorvin"), stockfish], args.games, args.tc),
-               ("vs-stockfish-bare", [quorvin("Quorvin"), stockfish], args.bare, "1+0"),
-               ("self-play", [quorvin("Quorvin-A"), quorvin("Quorvin-B")], args.self_play, args.tc)]
+    matches = [("vs-stockfish", [quorvin("Quorvin"), stockfish], args.games, args.tc, False),
+               ("vs-stockfish-bare", [quorvin("Quorvin"), stockfish], args.bare, "1+0", False),
+               ("self-play", [quorvin("Quorvin-A"), quorvin("Quorvin-B")], args.self_play, args.tc,
+                False),
+               ("chess960", [quorvin("Quorvin"), stockfish], args.chess960, args.tc, True)]
     out_dir = args.keep or tempfile.mkdtemp(prefix="quorvin-games.")
     os.makedirs(out_dir, exist_ok=True)
     total = 0
-    for i, (tag, engines, games, tc) in enumerate(matches):
+    for i, (tag, engines, games, tc, chess960) in enumerate(matches):
         rounds = (games + 1) // 2
         if rounds == 0:
             continue
         t0 = time.monotonic()
-        rc, lines, pgn = fastchess(args, engines, rounds, tc, tag, out_dir, args.seed + i)
+        openings = args.chess960_openings if chess960 else args.openings
+        rc, lines, pgn = fastchess(args, engines, rounds, tc, tag, out_dir, args.seed + i, openings,
+                                   chess960)
         faults = [] if rc == 0 else ["fastchess exit status %d" % rc]
         warnings = [l for l in lines if l.startswith("Warning") and "Quorvin" in l]
         faults += ["%d fastchess warnings name Quorvin, the first: %s" % (len(warnings), warnings[0])] if warnings else []

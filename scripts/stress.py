@@ -2,11 +2,13 @@
 """Stress test of the engine through its protocol, as a controller would drive it.
 
 Runs random but well-formed command sequences against the quorvin binary: position commands with
-random legal games (start position and FEN, an illegal move text where the list then stops,
-castling aliases, the "position moves" form), refused positions (no king, two kings, pawns on
-the back rank, the side not to move in check, too many pieces) and garbled FEN text; go with
-every token kind, bounded and unbounded; stop, ponderhit, isready, setoption name Hash,
-Threads and MultiPV, ucinewgame, uci, debug, garbage lines, quit and the end of input, with random delays between
+random legal games (start position and FEN, Chess960 games, an illegal move text where the list
+then stops, castling aliases and castlings in both coordinate texts, the "position moves" form),
+refused positions (no king, two kings, pawns on the back rank, the side not to move in check, too
+many pieces) and garbled FEN text; go with every token kind, bounded and unbounded; stop,
+ponderhit, isready, setoption name Hash, Threads, MultiPV and UCI_Chess960 (bestmoves are then
+checked in the castling text of the mode), ucinewgame, uci, debug, garbage lines, quit and the
+end of input, with random delays between
 commands. After each go it checks that exactly one bestmove line comes (quit and the end of input
 during a search included: it comes before the process ends), that every bestmove is legal in the position sent (its ponder move legal after
 it), or "0000" for a refused position or one without legal moves, that an infinite or ponder
@@ -47,7 +49,14 @@ BASE_FENS = [
     "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
     "k7/8/1Q6/8/8/8/8/7K b - - 0 1",
     "8/8/8/8/8/6k1/4q3/7K w - - 0 1",
+    # Chess960: a king beside its rook, kings off the e-file, a rook that shields its king.
+    "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1",
+    "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1",
+    "2rk1r2/pppppppp/8/8/8/8/PPPPPPPP/2RK1R2 b CFcf - 0 1",
+    "7k/8/8/8/8/8/8/qRK5 w B - 0 1",
 ]
+# Chess960 start positions of further random games (by number).
+CHESS960_STARTS = [0, 105, 314, 453, 518, 707, 959]
 # Positions that the playability query must refuse.
 REFUSED_FENS = [
     "8/8/8/8/8/8/8/8 w - - 0 1",
@@ -70,7 +79,8 @@ UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Clear Hash type button", "option name Ponder type check default false",
              "option name Move Overhead type spin default 50 min 0 max 5000",
              "option name Threads type spin default 1 min 1 max 256",
-             "option name MultiPV type spin default 1 min 1 max 256", "uciok"]
+             "option name MultiPV type spin default 1 min 1 max 256",
+             "option name UCI_Chess960 type check default false", "uciok"]
 COMMAND_WORDS = {"uci", "debug", "isready", "setoption", "ucinewgame", "position", "go", "stop",
                  "ponderhit", "quit"}
 ALIASES_SHORT = {"0-0", "O-O", "00", "OO"}
@@ -82,7 +92,10 @@ MOVE_RE = re.compile(r"^[a-h][1-8][a-h][1-8][nbrq]?$")
 
 
 class Referee:
-    """python-chess as the oracle of legal moves and FEN text."""
+    """python-chess as the oracle of legal moves and FEN text. Every board is a Chess960 one, so
+    that one game serves both of the engine's modes: each legal move is kept as a triple (its
+    Chess960 text, the king taking its rook for a castling; its text without UCI_Chess960, where
+    a king that moves two files castles as e1g1; the castling side "K" or "Q", or None)."""
 
     def __init__(self):
         self.cache = {}
@@ -94,15 +107,25 @@ class Referee:
 
     @staticmethod
     def board(fen, moves):
-        board = chess.Board(fen)
+        board = chess.Board(fen, chess960=True)
         for m in moves:
             board.push_uci(m)
         return board
 
+    @staticmethod
+    def triple(board, move):
+        if not board.is_castling(move):
+            return move.uci(), move.uci(), None
+        side = "K" if board.is_kingside_castling(move) else "Q"
+        king_to = chess.square(6 if side == "K" else 2, chess.square_rank(move.from_square))
+        two_files = abs(chess.square_file(king_to) - chess.square_file(move.from_square)) == 2
+        return move.uci(), chess.Move(move.from_square, king_to).uci() if two_files else move.uci(), side
+
     def legal(self, fen, moves):
         key = (fen, tuple(moves))
         if key not in self.cache:
-            self.cache[key] = sorted(m.uci() for m in self.board(fen, moves).legal_moves)
+            board = self.board(fen, moves)
+            self.cache[key] = sorted(self.triple(board, m) for m in board.legal_moves)
         return self.cache[key]
 
     def fen(self, fen, moves):
@@ -119,7 +142,7 @@ class Game:
         self.white_first = fen.split()[1] == "w"
         self.fens = {}
         while len(self.moves) < plies and self.legal[-1]:
-            self.moves.append(rng.choice(self.legal[-1]))
+            self.moves.append(rng.choice(self.legal[-1])[0])
             self.legal.append(ref.legal(fen, self.moves))
 
     def white_to_move(self, ply):
@@ -212,6 +235,9 @@ class Stress:
         self.stats = {}
         self.games = [Game(self.ref, self.rng, START, self.rng.randint(0, 90)) for _ in range(args.games)]
         self.games += [Game(self.ref, self.rng, f, self.rng.randint(0, 40)) for f in BASE_FENS]
+        self.games += [Game(self.ref, self.rng, chess.Board.from_chess960_pos(n).fen(),
+                            self.rng.randint(0, 40)) for n in CHESS960_STARTS]
+        self.chess960 = False  # the engine's UCI_Chess960: the move texts it writes
         self.start_game = self.games[0]
 
     # ---- engine life ----
@@ -221,6 +247,7 @@ class Stress:
         self.log = []
         self.engine = Engine(self.args.bin, self.log, self.stats)
         self.position = None
+        self.chess960 = False
         if self.args.threads != 1:
             self.engine.send("setoption name Threads value %d" % self.args.threads)
 
@@ -289,21 +316,25 @@ class Stress:
                     return texts, ply
             if ply == end:
                 break
-            m = g.moves[ply]
-            if m in ("e1g1", "e8g8") and self.rng.random() < 0.5 and (m[1] == "1") == g.white_to_move(ply):
-                m = self.rng.choice(sorted(ALIASES_SHORT))
-            elif m in ("e1c1", "e8c8") and self.rng.random() < 0.5 and (m[1] == "1") == g.white_to_move(ply):
-                m = self.rng.choice(sorted(ALIASES_LONG))
+            # Castlings as an alias, or in either coordinate form: the engine reads both in both
+            # modes.
+            m, plain, side = next(t for t in legal if t[0] == g.moves[ply])
+            r = self.rng.random()
+            if side and r < 0.5:
+                m = self.rng.choice(sorted(ALIASES_SHORT if side == "K" else ALIASES_LONG))
+            elif r < 0.75:
+                m = plain
+            if side:
+                self.count("castling sent as " + ("alias" if r < 0.5 else "king to g/c-file"
+                                                  if m != g.moves[ply] else "king takes rook"))
             texts.append(m)
         return texts, end
 
     @staticmethod
     def is_bad(text, legal, white):
-        if text in ALIASES_SHORT:
-            text = "e1g1" if white else "e8g8"
-        elif text in ALIASES_LONG:
-            text = "e1c1" if white else "e8c8"
-        return not any(m[:4] == text[:4] for m in legal)
+        if text in ALIASES_SHORT or text in ALIASES_LONG:
+            return not any(t[2] == ("K" if text in ALIASES_SHORT else "Q") for t in legal)
+        return not any(t[0][:4] == text[:4] or t[1][:4] == text[:4] for t in legal)
 
     def garbled_position(self):
         g = self.rng.choice(self.games)
@@ -318,7 +349,15 @@ class Stress:
         text = " ".join(t for t in text.split(" ") if t not in COMMAND_WORDS and t != "moves")
         return "position fen " + text, Position(unknown=True, label=text)
 
+    def texts(self, legal):
+        """The texts the engine writes for these legal moves in its present mode."""
+        return [t[0] if self.chess960 else t[1] for t in legal]
+
     def set_position(self):
+        if self.rng.random() < 0.1:
+            self.chess960 = not self.chess960
+            self.count("UCI_Chess960 set %s" % self.chess960)
+            self.engine.send("setoption name UCI_Chess960 value %s" % str(self.chess960).lower())
         cmd, pos = self.random_position()
         self.engine.send(cmd)
         self.position = pos
@@ -353,7 +392,7 @@ class Stress:
             if c == 3:
                 return "go mate %d" % rng.randint(1, 2)
             if c == 4:
-                return "go depth %d searchmoves %s" % (rng.randint(1, 3), " ".join(pos.legal()[:3]) if pos.game else "e2e4")
+                return "go depth %d searchmoves %s" % (rng.randint(1, 3), " ".join(self.texts(pos.legal())[:3]) if pos.game else "e2e4")
             if c == 5:
                 return "go nodes %d depth 2" % rng.randint(1, 100000)
             if c == 6:
@@ -388,12 +427,14 @@ class Stress:
             if move != "0000" or ponder:
                 raise Failure("%r in a position without legal moves (want bestmove 0000)" % line)
             return
-        if move not in legal:
-            raise Failure("illegal bestmove %r in %s; legal: %s" % (line, pos.describe(), " ".join(legal)))
+        texts = self.texts(legal)
+        if move not in texts:
+            raise Failure("illegal bestmove %r in %s (UCI_Chess960 %s); legal: %s" % (
+                line, pos.describe(), self.chess960, " ".join(texts)))
         if ponder is not None:
             g = pos.game
-            after = self.ref.legal(g.fen, g.moves[: pos.ply] + [move])
-            if ponder not in after:
+            after = self.ref.legal(g.fen, g.moves[: pos.ply] + [legal[texts.index(move)][0]])
+            if ponder not in self.texts(after):
                 raise Failure("illegal ponder move in %r in %s" % (line, pos.describe()))
 
     def bestmove(self, pos, timeout, what):

@@ -184,6 +184,7 @@ void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
   selDepth = 0;
   reportDepth = 0;
   reportPv[0] = 0;
+  searchPosition.chess960 = game.position.chess960;
   searchPosition.SetFen(fen);
   searchPosition.rule50 = rule50;
   searchPosition.GetHash();
@@ -213,6 +214,7 @@ void SearchWorker::Think() {
   char fen[256];
   std::strncpy(fen, game.position.GetFen(), sizeof fen - 1);
   fen[sizeof fen - 1] = 0;
+  searchPosition.chess960 = game.position.chess960;
   searchPosition.SetFen(fen);
   searchPosition.rule50 = game.position.rule50;  // the text carries no clock
   searchPosition.GetHash();                      // the key must exist before the first move is made

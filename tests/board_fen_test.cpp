@@ -122,9 +122,12 @@ TEST(Fen, ImpossibleRightsAreDropped) {
     const char* written;
   } const cases[] = {
       {"4k3/8/8/8/8/8/8/4K2R w KQkq -", 0x31, 0, "4k3/8/8/8/8/8/8/4K2R w K - "},
-      {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", 0x04, 0, "r3k2r/8/8/8/8/8/8/R4K1R w kq - "},
+      // KQkq name the outermost rooks (X-FEN): a king off the e-file or a rook off its corner
+      // castles as in Chess960.
+      {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", 0, 0, "r3k2r/8/8/8/8/8/8/R4K1R w KQkq - "},
+      {"r3k2r/8/8/8/8/8/8/R4K2 w KQkq -", 0x02, 0, "r3k2r/8/8/8/8/8/8/R4K2 w Qkq - "},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 0, 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - "},
-      {"1r2k2r/8/8/8/8/8/8/R3K2R b KQkq -", 0x10, 0, "1r2k2r/8/8/8/8/8/8/R3K2R b KQk - "},
+      {"1r2k2r/8/8/8/8/8/8/R3K2R b KQkq -", 0, 0, "1r2k2r/8/8/8/8/8/8/R3K2R b KQkq - "},
       {"r3k2r/8/8/8/8/8/8/R3K2N w KQkq -", 0x02, 0, "r3k2r/8/8/8/8/8/8/R3K2N w Qkq - "},
       {"r3k2r/8/8/8/8/8/8/R3K2r w KQkq -", 0x02, 0, "r3k2r/8/8/8/8/8/8/R3K2r w Qkq - "},
       // en passant: valid for each side, then each way of being impossible

@@ -172,7 +172,7 @@ TEST(DoMove, CapturedCornerRookDoesNotComeBack) {
   for (const char* m : {"g2a8", "h7a7", "e1d1", "a7a8"}) d.DoMove(MoveFromText(d, m));
   EXPECT_EQ(d.mailbox[ParseSquare("a8")], kRook | kBlack << 3);
   EXPECT_EQ(d.mailbox[ParseSquare("e8")], kKing | kBlack << 3);
-  EXPECT_NE(d.castling & kRookA8Moved, 0);
+  EXPECT_NE(d.castling & kBlackQueenRookMoved, 0);
   EXPECT_EQ(std::string(d.GetFen()), "r3k3/8/8/8/8/8/8/3K4 w - - ");
 }
 

@@ -53,7 +53,7 @@ TEST(GenerateQuiets, CastlingConditions) {
       {"4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1", false, true},    // g1 occupied
       {"4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1", false, true},      // no rook on h1
       {"4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", false, true},      // right gone
-      {"4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", false, false},    // king not on e1
+      {"4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", false, false},    // king on f1: f1h1, f1a1
       {"r3k2r/8/8/8/8/8/8/4K2R b q - 0 1", false, true},
       {"r3k2r/8/8/8/8/8/5R2/4K3 b kq - 0 1", false, true},  // f8 attacked
   };

@@ -47,6 +47,7 @@ bool GoPerft(UciProtocol& uci) {
     // A copy: the count never disturbs the game board or its move list.
     Position d;
     d.sideToMove = kWhite;
+    d.chess960 = uci.engine.game.position.chess960;
     d.SetFen(uci.engine.game.position.GetFen());
     total = Divide(d, searchDepth, false, Line, &uci.engine.output);
   }

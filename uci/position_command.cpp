@@ -1,4 +1,6 @@
 // The position, ucinewgame and setoption commands.
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -45,6 +47,18 @@ const char* NextWord(UciProtocol& uci) {
   return t;
 }
 
+// Copies the third field of a FEN text (the castling field) into field, cut to its size.
+void CopyCastlingField(const char* fen, char* field, size_t size) {
+  const char* p = fen;
+  for (int i = 0; i < 2; ++i) {
+    while (*p && *p != ' ') ++p;
+    while (*p == ' ') ++p;
+  }
+  size_t n = 0;
+  for (; p[n] && p[n] != ' ' && n < size - 1; ++n) field[n] = p[n];
+  field[n] = 0;
+}
+
 }  // namespace
 
 void UciProtocol::PositionCommand() {
@@ -75,6 +89,18 @@ void UciProtocol::PositionCommand() {
     p = t;
   }
 
+  // A castling field that grants no right it names leaves the game as it was.
+  {
+    Position probe;
+    if (!probe.SetFen(text)) {
+      char field[kPositionTextSize];
+      CopyCastlingField(text, field, sizeof field);
+      engine.output.Print("info string bad castling field %s\n", field);
+      while (NextWord(*this) != nullptr) {
+      }
+      return;
+    }
+  }
   SetUpGamePosition(engine, kStartFen);
   Position& d = engine.game.position;
   d.SetFen(text);
@@ -141,6 +167,15 @@ void UciProtocol::SetOption() {
       engine.SetThreads(v < 1 ? 1 : v > kMaxThreads ? int(kMaxThreads) : v);
     } else {
       engine.SetMultiPv(v < 1 ? 1 : v > kMaxMultiPv ? int(kMaxMultiPv) : v);
+    }
+  } else if (strcmp(name, "uci_chess960") == 0) {
+    // The game board carries the setting; the search copies it with the position, and a
+    // position already set up writes and reads its castlings the new way from now on.
+    if (strcasecmp(value, "true") == 0 || strcasecmp(value, "false") == 0) {
+      Position& d = engine.game.position;
+      d.chess960 = strcasecmp(value, "true") == 0;
+      if (!unplayableReason) d.GenerateLegal();
+      engine.MainWorker().searchPosition.chess960 = d.chess960;
     }
   } else if (strcmp(name, "move") == 0 && strcmp(value, "overhead") == 0) {
     // Two words of name: the value comes after them. Out of range is clamped.

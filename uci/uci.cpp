@@ -81,6 +81,7 @@ void PrintIdAndOptions(const OutputSink& out) {
             kOverheadMin, kOverheadMax);
   out.Print("option name Threads type spin default 1 min 1 max %d\n", int(kMaxThreads));
   out.Print("option name MultiPV type spin default 1 min 1 max %d\n", int(kMaxMultiPv));
+  out.Print("option name UCI_Chess960 type check default false\n");
   out.Print("uciok\n");
 }
 

@@ -298,6 +298,18 @@ def test_game_against_stockfish_1500(open_engine, stockfish_cmd):
                   Clock(2.0, 0.02), game_id=i)
 
 
+@pytest.mark.parametrize("number", [0, 453])  # bbqnnrkr (king on g1 beside its rook), rkrnnqbb
+def test_chess960_game_against_itself(open_engine, number):
+    """A whole Chess960 game: python-chess sets UCI_Chess960 and sends Chess960 positions; every
+    move, castlings written as the king taking its rook included, must be legal."""
+    white, black = open_engine(), open_engine()
+    board = chess.Board.from_chess960_pos(number)
+    checked = play_game(board, {chess.WHITE: white, chess.BLACK: black},
+                        {chess.WHITE: True, chess.BLACK: True}, Clock(2.0, 0.02))
+    assert checked >= 20 or game_over(board), (checked, board.fen())
+    assert white.options["UCI_Chess960"].default is False
+
+
 def test_bare_clock_without_increment(engine):
     # A whole game's worth of moves on one second and no increment: never a loss on time.
     board = chess.Board(openings(1, 3)[0])

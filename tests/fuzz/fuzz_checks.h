@@ -55,6 +55,15 @@ inline void CheckInvariants(const Position& d) {
   FUZZ_EXPECT(d.epSquare >= 0 && d.epSquare < 64, d);
   FUZZ_EXPECT(d.castling >= 0 && d.castling <= 0x3f, d);
   FUZZ_EXPECT(d.sideToMove == kWhite || d.sideToMove == kBlack, d);
+  // A right still held has its king and its rook on their start squares, on the home rank.
+  for (int r = 0; r < kRights; ++r) {
+    if (d.castling & kRightBits[r]) continue;
+    const int color = r / 2, rook = d.castlingRook[r], king = d.castlingKingSquare[color];
+    FUZZ_EXPECT(d.mailbox[rook] == (kRook | color << 3) && d.mailbox[king] == (kKing | color << 3),
+                d);
+    FUZZ_EXPECT((rook >> 3) == (color == kWhite ? 0 : 7) && (king >> 3) == (rook >> 3), d);
+    FUZZ_EXPECT(r % 2 == kKingSide ? rook > king : rook < king, d);
+  }
 }
 
 // The invariants of a playable position: the above plus one king per side where kingSquare says.

@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Position& d = ScratchBoard();
   d.sideToMove = kWhite;
+  d.chess960 = (stepCount & 1) != 0;  // an odd walk lists castlings as the king taking its rook
   d.SetFen(text);
   CheckInvariants(d);
   const char* fen = d.GetFen();
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   strcpy(written, fen);
   Position& aux = SpareBoard();
   aux.sideToMove = kWhite;
-  aux.SetFen(written);
+  FUZZ_EXPECT(aux.SetFen(written), d);  // the castling field written is always one it takes
   FUZZ_EXPECT(strcmp(aux.GetFen(), written) == 0, d);
 
   if (d.UnplayableReason() != nullptr) return 0;

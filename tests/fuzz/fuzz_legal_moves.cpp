@@ -3,8 +3,9 @@
 // skipped attack test must only ever skip legal moves, and at the end of the game both perft
 // walks must agree.
 //
-// Input: the first byte picks a start position from the table below; when it is '!' the first
-// line is FEN text instead (used only when the playability query accepts it). Every further
+// Input: the first byte picks a start position from the table below; when it is '!' (or '?',
+// which sets the board's Chess960 mode) the first line is FEN text instead (used only when the
+// playability query accepts it). A first byte from 0x80 on also sets Chess960 mode. Every further
 // byte picks the next move among the legal ones, by its value modulo their number.
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +31,13 @@ const char* const kStartPositions[] = {
     "4k3/8/8/8/8/5n2/8/r3K3 w - - 0 1",
     "r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1",
     "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",
+    // Chess960: king beside its rook, a rook that stays, kings and rooks off the standard files.
+    "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1",
+    "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq -",
+    "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf -",
+    "2rk1r2/8/8/8/8/8/8/2RK1R2 b cf -",
+    "3rkr2/8/8/8/8/8/8/3RKR2 w DFdf -",
+    "7k/8/8/8/8/8/8/qRK5 w B -",
 };
 enum { kNumStartPositions = sizeof kStartPositions / sizeof kStartPositions[0], kTextSize = 256 };
 
@@ -81,13 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pos = 1;
   const char* start = kStartPositions[data[0] % kNumStartPositions];
   char fen[kTextSize];
-  if (data[0] == '!') {
+  if (data[0] == '!' || data[0] == '?') {
     size_t end = pos;
     while (end < size && data[end] != '\n') ++end;
     CopyText(fen, sizeof fen, data + pos, end - pos);
     pos = end + 1;
     start = fen;
   }
+  d.chess960 = data[0] == '?' || data[0] >= 0x80;
   d.sideToMove = kWhite;
   d.SetFen(start);
   if (d.UnplayableReason() != nullptr) return 0;

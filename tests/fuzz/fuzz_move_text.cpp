@@ -2,8 +2,9 @@
 // PlayCoordinateMove and PlaySanMove on copies of the board, and Game::PlayMoveText on the
 // game board, whose game goes on with the moves it accepts.
 //
-// Input: the first byte picks a start position from the table below; when it is '!' the first
-// line is FEN text instead (used only when the playability query accepts it). The rest of the
+// Input: the first byte picks a start position from the table below; when it is '!' (or '?',
+// which sets the board's Chess960 mode) the first line is FEN text instead (used only when the
+// playability query accepts it). A first byte from 0x80 on also sets Chess960 mode. The rest of the
 // input is move texts, one per line.
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,13 @@ const char* const kStartPositions[] = {
     "4k3/1P4P1/8/8/8/8/1p4p1/4K3 w - -",
     "4k3/8/8/8/8/8/8/1N1K1N2 w - -",
     "7k/8/8/8/8/8/8/R3K2R w KQ -",
+    // Chess960: king beside its rook, a rook that stays, kings and rooks off the standard files.
+    "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1",
+    "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq -",
+    "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf -",
+    "2rk1r2/8/8/8/8/8/8/2RK1R2 b cf -",
+    "3rkr2/8/8/8/8/8/8/3RKR2 w DFdf -",
+    "7k/8/8/8/8/8/8/qRK5 w B -",
 };
 enum { kNumStartPositions = sizeof kStartPositions / sizeof kStartPositions[0], kTextSize = 256 };
 
@@ -65,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pos = 1;
   const char* start = kStartPositions[data[0] % kNumStartPositions];
   char fen[kTextSize];
-  if (data[0] == '!') {
+  if (data[0] == '!' || data[0] == '?') {
     size_t end = pos;
     while (end < size && data[end] != '\n') ++end;
     CopyText(fen, sizeof fen, data + pos, end - pos);
@@ -79,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The full set-up of the game board, as the position command does it. The set-up leaves an
   // unplayable position without a move list; PlayMoveText makes one before each move, and the
   // copies below must start from the same list.
+  game.chess960 = data[0] == '?' || data[0] >= 0x80;
   played.SetUp(start);
   game.GenerateLegal();
 

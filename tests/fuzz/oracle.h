@@ -1,6 +1,7 @@
 // An independent legal-move generator for the fuzz targets: plain mailbox code that shares
-// nothing with the engine's generator but the board's cells, side to move, castling bits and
-// en-passant square. Moves are packed as from | to << 6 | promotion type << 12.
+// nothing with the engine's generator but the board's cells, side to move, castling bits with
+// their king and rook squares, and en-passant square. Moves are packed as from | to << 6 |
+// promotion type << 12.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -111,19 +112,7 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
         }
     }
   }
-  // Castling: the rights, the rook on its corner, empty squares between, and a king that is
-  // not in check and crosses no attacked square.
   const int base = us == kWhite ? 0 : 56, ownRook = kRook | us << 3, ownKing = kKing | us << 3;
-  const int kingSide = us == kWhite ? 6 : 0x28, longText = us == kWhite ? 5 : 0x18;
-  if (b.c[base + 4] == ownKing && !IsAttacked(b, base + 4, them)) {
-    if (!(d.castling & kingSide) && b.c[base + 7] == ownRook && !b.c[base + 5] && !b.c[base + 6] &&
-        !IsAttacked(b, base + 5, them) && !IsAttacked(b, base + 6, them))
-      add(base + 4, base + 6, 0);
-    if (!(d.castling & longText) && b.c[base] == ownRook && !b.c[base + 1] && !b.c[base + 2] &&
-        !b.c[base + 3] && !IsAttacked(b, base + 3, them) && !IsAttacked(b, base + 2, them))
-      add(base + 4, base + 2, 0);
-  }
-
   int legalMoves = 0;
   for (int i = 0; i < n; ++i) {
     const int from = int(cand[i] & 63), to = int(cand[i] >> 6 & 63), promo = int(cand[i] >> 12);
@@ -132,14 +121,6 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
     if ((movedPiece & 7) == kPawn && to == d.epSquare && d.epSquare && !x.c[to] &&
         (from & 7) != (to & 7))
       x.c[us == kWhite ? to - 8 : to + 8] = 0;
-    if ((movedPiece & 7) == kKing && to - from == 2) {
-      x.c[from + 1] = x.c[from + 3];
-      x.c[from + 3] = 0;
-    }
-    if ((movedPiece & 7) == kKing && from - to == 2) {
-      x.c[from - 1] = x.c[from - 4];
-      x.c[from - 4] = 0;
-    }
     x.c[to] = promo ? (promo | us << 3) : movedPiece;
     x.c[from] = 0;
     int rs = -1;
@@ -147,6 +128,31 @@ inline int LegalMoves(const Position& d, uint32_t* out) {
       if (x.c[s] == ownKing) rs = s;
     if (rs >= 0 && !IsAttacked(x, rs, them) && legalMoves < kMaxOracleMoves)
       out[legalMoves++] = cand[i];
+  }
+  // Castling (any files, as in Chess960): the right, its king and rook on their squares, every
+  // square of the king's way to the g- or c-file and of the rook's way to the f- or d-file
+  // empty but for those two, the king not in check, no square of its way attacked on the board
+  // without king and rook, and the king not attacked once both stand on their new squares. It
+  // is written as the king taking its rook, or as the king's landing square for a king that
+  // moves two files when the board is not in Chess960 mode.
+  for (int side = kKingSide; side <= kQueenSide; ++side) {
+    const int r = RightIndex(us, side);
+    const int king = d.castlingKingSquare[us], rook = d.castlingRook[r];
+    const int kingTo = base + (side == kKingSide ? 6 : 2),
+              rookTo = base + (side == kKingSide ? 5 : 3);
+    if ((d.castling & kRightBits[r]) || b.c[king] != ownKing || b.c[rook] != ownRook) continue;
+    Cells lifted = b;
+    lifted.c[king] = lifted.c[rook] = 0;
+    bool possible = !IsAttacked(b, king, them);
+    for (int sq = std::min(king, kingTo); sq <= std::max(king, kingTo); ++sq)
+      possible = possible && !lifted.c[sq] && !IsAttacked(lifted, sq, them);
+    for (int sq = std::min(rook, rookTo); sq <= std::max(rook, rookTo); ++sq)
+      possible = possible && !lifted.c[sq];
+    lifted.c[kingTo] = ownKing;
+    lifted.c[rookTo] = ownRook;
+    if (!possible || IsAttacked(lifted, kingTo, them) || legalMoves >= kMaxOracleMoves) continue;
+    const bool twoFiles = kingTo - king == 2 || king - kingTo == 2;
+    out[legalMoves++] = uint32_t(king | (d.chess960 || !twoFiles ? rook : kingTo) << 6);
   }
   std::sort(out, out + legalMoves);
   return legalMoves;

@@ -1,7 +1,8 @@
-// perft [--full] DEPTH [FEN] and divide [--full] DEPTH [FEN]: legal move paths of a position,
-// in total or per root move, counted in bulk with the legal generator or, with --full,
-// through the search's picker with make and unmake at every leaf. The FEN may be given as
-// one argument or as several words.
+// perft [--full] [--chess960] DEPTH [FEN] and divide [--full] [--chess960] DEPTH [FEN]: legal
+// move paths of a position, in total or per root move, counted in bulk with the legal
+// generator or, with --full, through the search's picker with make and unmake at every leaf.
+// --chess960 writes castlings as the king taking its rook (UCI_Chess960). The FEN may be given
+// as one argument or as several words.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -34,10 +35,15 @@ bool ParseDepth(const char* text, int& searchDepth) {
 // after a message on stderr.
 bool Prepare(const char* commandName, int argc, char** argv, Position& d, int& searchDepth,
              bool& full) {
-  full = argc >= 1 && strcmp(argv[0], "--full") == 0;
-  if (full) {
-    --argc;
-    ++argv;
+  full = false;
+  // --full and --chess960 (castling written as the king taking its rook), in any order.
+  for (; argc >= 1; --argc, ++argv) {
+    if (strcmp(argv[0], "--full") == 0)
+      full = true;
+    else if (strcmp(argv[0], "--chess960") == 0)
+      d.chess960 = true;
+    else
+      break;
   }
   if (argc < 1 || !ParseDepth(argv[0], searchDepth)) {
     fprintf(stderr, "quorvin-tools %s: DEPTH must be a whole number from 1 to %d\n", commandName,

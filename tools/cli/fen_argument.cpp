@@ -9,7 +9,8 @@ namespace {
 enum { kFenArgumentSize = 256 };
 
 // The fields the board reads: placement (eight ranks of eight squares), side, and optionally
-// castling and en passant. The counters and anything after them are not looked at.
+// castling (X-FEN or Shredder-FEN letters) and en passant. The counters and anything after them are
+// not looked at.
 bool IsValidFen(const char* p) {
   int ranks = 1, squares = 0;
   for (; *p && *p != ' '; p++) {
@@ -36,7 +37,7 @@ bool IsValidFen(const char* p) {
     p++;
   } else {
     for (; *p && *p != ' '; p++)
-      if (!strchr("KQkq", *p)) return false;
+      if (!strchr("KQkqABCDEFGHabcdefgh", *p)) return false;
   }
   while (*p == ' ') p++;
   if (!*p) return true;
@@ -67,7 +68,10 @@ bool SetFenFromArguments(const char* commandName, int argc, char** argv, Positio
     return false;
   }
   d.sideToMove = kWhite;
-  d.SetFen(fen);
+  if (!d.SetFen(fen)) {
+    fprintf(stderr, "quorvin-tools %s: bad castling field: '%s'\n", commandName, fen);
+    return false;
+  }
   if (const char* reason = playable ? d.UnplayableReason() : nullptr) {
     fprintf(stderr, "quorvin-tools %s: position not playable: %s\n", commandName, reason);
     return false;

@@ -15,9 +15,9 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"show", CmdShow, "show [FEN]", "print the board diagram of a position"},
-    {"perft", CmdPerft, "perft [--full] DEPTH [FEN]",
+    {"perft", CmdPerft, "perft [--full] [--chess960] DEPTH [FEN]",
      "count the legal move paths of DEPTH plies (--full: through the picker)"},
-    {"divide", CmdDivide, "divide [--full] DEPTH [FEN]", "perft split by root move"},
+    {"divide", CmdDivide, "divide [--full] [--chess960] DEPTH [FEN]", "perft split by root move"},
     {"eval", CmdEval, "eval [FEN]", "show the static evaluation term by term"},
     {"bench", CmdBench, "bench [DEPTH] [HASH_MB] [THREADS]",
      "search the built-in positions; prints the node signature"},
