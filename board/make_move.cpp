@@ -12,7 +12,11 @@ namespace {
 struct RunningTotals {
   u64 hash;
   u32 pst;
+  u64 pawnKey;
 };
+
+// The key of a piece for the pawn key: its own for a pawn, none for the other types.
+inline u64 PawnKeyPart(int pieceType, u64 key) { return key & (0 - u64(pieceType == kPawn)); }
 
 inline void Put(Position& pos, RunningTotals& totals, int pieceType, int color, int sq) {
   const int pieceCode = pieceType | color << 3;
@@ -20,6 +24,7 @@ inline void Put(Position& pos, RunningTotals& totals, int pieceType, int color, 
   pos.bitboards[pieceType][color] |= bits;
   pos.occupied[color] |= bits;
   totals.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
+  totals.pawnKey ^= PawnKeyPart(pieceType, kZobristKeys[ZobristIndex(sq, pieceType, color)]);
   pos.pieceCount[pieceCode]++;
   pos.mailbox[sq] = pieceCode;
   totals.pst += u32(pstTable[pieceCode][sq]);
@@ -31,6 +36,7 @@ inline void Remove(Position& pos, RunningTotals& totals, int pieceType, int colo
   pos.bitboards[pieceType][color] &= bits;
   pos.occupied[color] &= bits;
   totals.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
+  totals.pawnKey ^= PawnKeyPart(pieceType, kZobristKeys[ZobristIndex(sq, pieceType, color)]);
   pos.pieceCount[pieceCode]--;
   pos.mailbox[sq] = 0;
   totals.pst -= u32(pstTable[pieceCode][sq]);
@@ -44,8 +50,10 @@ inline void MovePiece(Position& pos, RunningTotals& totals, int pieceType, int c
   const u64 bits = kSquareBit[from] | kSquareBit[to];
   pos.bitboards[pieceType][color] ^= bits;
   pos.occupied[color] ^= bits;
-  totals.hash ^= kZobristKeys[ZobristIndex(from, pieceType, color)] ^
-                 kZobristKeys[ZobristIndex(to, pieceType, color)];
+  const u64 keys = kZobristKeys[ZobristIndex(from, pieceType, color)] ^
+                   kZobristKeys[ZobristIndex(to, pieceType, color)];
+  totals.hash ^= keys;
+  totals.pawnKey ^= PawnKeyPart(pieceType, keys);
   pos.mailbox[from] = 0;
   pos.mailbox[to] = pieceCode;
   totals.pst += u32(pstTable[pieceCode][to]) - u32(pstTable[pieceCode][from]);
@@ -82,17 +90,19 @@ inline void Uncastle(Position& pos, RunningTotals& totals, int us, int from, int
 }  // namespace
 
 void Position::PutPiece(int pieceCode, int sq) {
-  RunningTotals totals = {hash, u32(pstScore)};
+  RunningTotals totals = {hash, u32(pstScore), pawnKey};
   Put(*this, totals, pieceCode & 7, pieceCode >> 3, sq);
   hash = totals.hash;
   pstScore = int32_t(totals.pst);
+  pawnKey = totals.pawnKey;
 }
 
 void Position::RemovePiece(int pieceCode, int sq) {
-  RunningTotals totals = {hash, u32(pstScore)};
+  RunningTotals totals = {hash, u32(pstScore), pawnKey};
   Remove(*this, totals, pieceCode & 7, pieceCode >> 3, sq);
   hash = totals.hash;
   pstScore = int32_t(totals.pst);
+  pawnKey = totals.pawnKey;
 }
 
 int Position::DoMove(const Move& move) {
@@ -111,7 +121,7 @@ int Position::DoMove(const Move& move) {
 
   RunningTotals totals = {
       hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
-      u32(pstScore)};
+      u32(pstScore), pawnKey};
   epSquare = 0;
   rule50 = (captured != 0 || piece == kPawn) ? 0 : rule50 + 1;
   if (captured != 0) {
@@ -158,6 +168,7 @@ int Position::DoMove(const Move& move) {
   }
   hash = totals.hash;
   pstScore = int32_t(totals.pst);
+  pawnKey = totals.pawnKey;
   sideToMove = them;
 
   CHECK_INVARIANT(PieceTypeOn(to) != kNoPiece, "DoMove");
@@ -180,7 +191,7 @@ void Position::UndoMove(const Move& move) {
 
   RunningTotals totals = {
       hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
-      u32(pstScore)};
+      u32(pstScore), pawnKey};
   if (captured == 0 && (word & kEnPassantFlag)) {  // a castling (see DoMove)
     Uncastle(*this, totals, us, from, to);
     sideToMove = us;
@@ -212,6 +223,7 @@ void Position::UndoMove(const Move& move) {
   sideToMove = us;
   hash = totals.hash;
   pstScore = int32_t(totals.pst);
+  pawnKey = totals.pawnKey;
   if (piece == kKing) kingSquare[us] = from;
 
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kWhite]) == kKing, "UndoMove");

@@ -75,6 +75,8 @@ Position::Position()
       epSquare(0),
       rule50(0),
       pstScore(0),
+      pawnKey(0),
+      pawnTable(nullptr),
       pieceCount(),
       moveCount(0),
       chess960(false) {
@@ -99,6 +101,7 @@ bool Position::SetFen(const char* text) {
   epSquare = 0;
   rule50 = 0;
   pstScore = 0;
+  pawnKey = 0;
 
   const char* p = text ? text : "";
   // Wide enough that no text length can overflow it: every character moves it by at most 16.

@@ -4,6 +4,8 @@
 
 #include "board/types.h"
 
+class PawnTable;
+
 extern const char* const kStartFen;  // the start position
 
 // Largest half-move clock a FEN text sets; any value from 100 on means the same.
@@ -63,6 +65,8 @@ class Position {
   int32_t epSquare;        // square passed over by the last double step, 0 for none
   int32_t rule50;          // half-moves since the last capture or pawn move
   int32_t pstScore;        // PackedScore sum of pstTable over the occupied squares
+  u64 pawnKey;             // the position key's terms of the pawns alone
+  PawnTable* pawnTable;    // the pawn-structure table of the evaluation; null = none
   int32_t pieceCount[16];  // pieces per cell code
   Move moves[kMaxMoves];
   int32_t moveCount;

@@ -41,7 +41,8 @@ int SideNonPawnCount(const Position& pos, int color) {
 // The material term from the packed material words. Each word is taken apart before it is
 // multiplied: with much material on one side (a full army against a bare king) a packed sum
 // would leave the -4096..4095 range of its halves and read back as a large negative score.
-void Material(const Position& pos, EvalScratch& scratch) {
+template <class Trace>
+void Material(const Position& pos, EvalScratch& scratch, Trace& trace) {
   const int32_t* counts = pos.pieceCount;
   int mg = 0, eg = 0;
   for (int pieceType = kPawn; pieceType <= kQueen; ++pieceType) {
@@ -49,11 +50,15 @@ void Material(const Position& pos, EvalScratch& scratch) {
     if (diff == 0) continue;  // the types in balance add nothing
     mg += diff * MgHalf(packedMaterial[pieceType]);
     eg += diff * EgHalf(packedMaterial[pieceType]);
+    trace.Add(kPawnMg + 2 * (pieceType - kPawn), kMg, diff);
+    trace.Add(kPawnEg + 2 * (pieceType - kPawn), kEg, diff);
   }
   const int bishopPair = (counts[kBishop] == 2) - (counts[kBishop | 8] == 2);
   if (bishopPair != 0) {
     mg += bishopPair * MgHalf(packedMaterial[kBishopPairSlot]);
     eg += bishopPair * EgHalf(packedMaterial[kBishopPairSlot]);
+    trace.Add(kBishopPairMg, kMg, bishopPair);
+    trace.Add(kBishopPairEg, kEg, bishopPair);
   }
   scratch.materialMg = mg;
   scratch.materialEg = eg;
@@ -87,7 +92,8 @@ constexpr int kMinorVsPawnsScore[2][4] = {
 
 // The rules for sparse material. Answers true with the final score when a rule decides the
 // position; may replace the endgame sum (and the material endgame term with it).
-bool SparseMaterialRules(const Position& pos, EvalScratch& scratch, int& score) {
+template <class Trace>
+bool SparseMaterialRules(const Position& pos, EvalScratch& scratch, Trace& trace, int& score) {
   switch (scratch.materialPhase) {
     case 32:
       if (scratch.totalPawnCount == 0) {
@@ -114,6 +120,7 @@ bool SparseMaterialRules(const Position& pos, EvalScratch& scratch, int& score) 
         scratch.evalEg = owner == kWhite ? value : -value;
         scratch.materialEg = scratch.evalEg;
         scratch.rule = kRuleMinorVsPawns;
+        trace.ReplaceEndgame(scratch.evalEg);
       }
       return false;
     }
@@ -138,7 +145,8 @@ bool SparseMaterialRules(const Position& pos, EvalScratch& scratch, int& score) 
 
 // Undeveloped minor pieces, the king's pawn cover after castling and the centre pawns, for
 // each side; only a side with a negative count is penalised.
-int DevelopmentTerm(const Position& pos, const EvalScratch& scratch) {
+template <class Trace>
+int DevelopmentTerm(const Position& pos, const EvalScratch& scratch, Trace& trace) {
   if (scratch.sparseMaterial) return 0;
   auto has = [&pos](int sq, int pieceType) { return pos.PieceTypeOn(sq) == pieceType; };
   int white = 2 - SideNonPawnCount(pos, kWhite) - (pos.sideToMove == kBlack);
@@ -157,7 +165,9 @@ int DevelopmentTerm(const Position& pos, const EvalScratch& scratch) {
   white -= (has(e2, kPawn) && pos.mailbox[e3]) + (has(d2, kPawn) && pos.mailbox[d3]);
   black += !has(e7, kPawn) + !has(d7, kPawn);
   black -= (has(e7, kPawn) && pos.mailbox[e6]) + (has(d7, kPawn) && pos.mailbox[d6]);
-  return ((white < 0 ? white : 0) - (black < 0 ? black : 0)) * ParamValue(kDevelopmentFactor);
+  const int count = (white < 0 ? white : 0) - (black < 0 ? black : 0);
+  trace.Add(kDevelopmentFactor, kMg, count);
+  return count * ParamValue(kDevelopmentFactor);
 }
 
 // 16, or phase + 17 in endings with one bishop each on squares of opposite colours.
@@ -197,6 +207,70 @@ void ClearTerms(EvalScratch& scratch) {
   scratch.kingSafetyMg = scratch.kingSafetyEg = 0;
 }
 
+// The piece-square entries of the pieces on the board: a white piece counts its square, a
+// black one the mirrored square negatively (pstTable's rows 9..14).
+void TracePieceSquares(const Position&, NoTrace&) {}
+void TracePieceSquares(const Position& pos, EvalTrace& trace) {
+  for (int sq = 0; sq < 64; ++sq) {
+    const int code = pos.mailbox[sq];
+    if (!code) continue;
+    const int pieceType = code & 7;
+    const bool white = (code >> 3) == kWhite;
+    const int square = white ? sq : sq ^ 56;
+    trace.Add(PstWeight(pieceType, kMg, square), kMg, white ? 1 : -1);
+    trace.Add(PstWeight(pieceType, kEg, square), kEg, white ? 1 : -1);
+  }
+}
+
+// The evaluation with its lazy exits, counting every weight into trace.
+template <class Trace>
+int Evaluate(const Position& pos, int alpha, int beta, EvalScratch& scratch, Trace& trace) {
+  ClearTerms(scratch);
+  FillMaterialSummary(pos, scratch);
+  scratch.centerType = ComputeCenterType(pos, scratch);
+  Material(pos, scratch, trace);
+  scratch.evalMg += scratch.materialMg;
+  scratch.evalEg += scratch.materialEg;
+  if (scratch.sparseMaterial) {
+    int score;
+    if (SparseMaterialRules(pos, scratch, trace, score)) return score;
+  }
+  scratch.evalMg += MgHalf(pos.pstScore);
+  scratch.evalEg += EgHalf(pos.pstScore);
+  TracePieceSquares(pos, trace);
+  scratch.development = DevelopmentTerm(pos, scratch, trace);
+  scratch.evalMg += scratch.development;
+  int value = ForSideToMove(pos, PhaseBlend(scratch));
+  if (OutsideWindow(value, alpha, beta, kLazyMarginEarly)) return value;
+
+  // The positional groups, cheap to dear; each may end the evaluation early.
+  struct TermGroup {
+    void (*evaluate)(const Position&, EvalScratch&, Trace&);
+    int32_t EvalScratch::*mg;
+    int32_t EvalScratch::*eg;
+  };
+  static constexpr TermGroup kTermGroups[] = {
+      {EvaluatePawns<Trace>, &EvalScratch::pawnsMg, &EvalScratch::pawnsEg},
+      {EvaluateKnights<Trace>, &EvalScratch::knightsMg, &EvalScratch::knightsEg},
+      {EvaluateBishops<Trace>, &EvalScratch::bishopsMg, &EvalScratch::bishopsEg},
+      {EvaluateQueens<Trace>, &EvalScratch::queensMg, &EvalScratch::queensEg},
+      {EvaluateRooks<Trace>, &EvalScratch::rooksMg, &EvalScratch::rooksEg},
+  };
+  for (const TermGroup& group : kTermGroups) {
+    group.evaluate(pos, scratch, trace);
+    scratch.evalMg += scratch.*group.mg;
+    scratch.evalEg += scratch.*group.eg;
+    value = ForSideToMove(pos, PhaseBlend(scratch));
+    if (OutsideWindow(value, alpha, beta, kLazyMarginGroup)) return value;
+  }
+  EvaluateKingSafety(pos, scratch, trace);
+  scratch.evalMg += scratch.kingSafetyMg;
+  return ForSideToMove(pos, PhaseBlend(scratch) * 16 / ScaleFactor(pos, scratch));
+}
+
+// A window no score leaves: every group runs.
+constexpr int kFullWindow = 1 << 30;
+
 }  // namespace
 
 void FillMaterialSummary(const Position& pos, EvalScratch& scratch) {
@@ -223,52 +297,27 @@ void FillMaterialSummary(const Position& pos, EvalScratch& scratch) {
 }
 
 int EvaluateInto(const Position& pos, int alpha, int beta, EvalScratch& scratch) {
-  ClearTerms(scratch);
-  FillMaterialSummary(pos, scratch);
-  scratch.centerType = ComputeCenterType(pos, scratch);
-  Material(pos, scratch);
-  scratch.evalMg += scratch.materialMg;
-  scratch.evalEg += scratch.materialEg;
-  if (scratch.sparseMaterial) {
-    int score;
-    if (SparseMaterialRules(pos, scratch, score)) return score;
-  }
-  scratch.evalMg += MgHalf(pos.pstScore);
-  scratch.evalEg += EgHalf(pos.pstScore);
-  scratch.development = DevelopmentTerm(pos, scratch);
-  scratch.evalMg += scratch.development;
-  int value = ForSideToMove(pos, PhaseBlend(scratch));
-  if (OutsideWindow(value, alpha, beta, kLazyMarginEarly)) return value;
+  NoTrace trace;
+  return Evaluate(pos, alpha, beta, scratch, trace);
+}
 
-  // The positional groups, cheap to dear; each may end the evaluation early.
-  struct TermGroup {
-    void (*evaluate)(const Position&, EvalScratch&);
-    int32_t EvalScratch::*mg;
-    int32_t EvalScratch::*eg;
-  };
-  static constexpr TermGroup kTermGroups[] = {
-      {EvaluatePawns, &EvalScratch::pawnsMg, &EvalScratch::pawnsEg},
-      {EvaluateKnights, &EvalScratch::knightsMg, &EvalScratch::knightsEg},
-      {EvaluateBishops, &EvalScratch::bishopsMg, &EvalScratch::bishopsEg},
-      {EvaluateQueens, &EvalScratch::queensMg, &EvalScratch::queensEg},
-      {EvaluateRooks, &EvalScratch::rooksMg, &EvalScratch::rooksEg},
-  };
-  for (const TermGroup& group : kTermGroups) {
-    group.evaluate(pos, scratch);
-    scratch.evalMg += scratch.*group.mg;
-    scratch.evalEg += scratch.*group.eg;
-    value = ForSideToMove(pos, PhaseBlend(scratch));
-    if (OutsideWindow(value, alpha, beta, kLazyMarginGroup)) return value;
-  }
-  EvaluateKingSafety(pos, scratch);
-  scratch.evalMg += scratch.kingSafetyMg;
-  return ForSideToMove(pos, PhaseBlend(scratch) * 16 / ScaleFactor(pos, scratch));
+int EvaluateTraced(const Position& pos, EvalTrace& trace) {
+  trace.Clear();
+  EvalScratch scratch;
+  const int value = Evaluate(pos, -kFullWindow, kFullWindow, scratch, trace);
+  trace.phase = scratch.phase;
+  trace.sideToMove = pos.sideToMove;
+  trace.decided = scratch.rule == kRuleDraw || scratch.rule == kRuleKpk;
+  trace.fixedScore = trace.decided ? value : 0;
+  trace.scale = trace.decided ? 16 : ScaleFactor(pos, scratch);
+  return value;
 }
 
 int EvaluateMaterialInto(const Position& pos, EvalScratch& scratch) {
   scratch.evalMg = scratch.evalEg = 0;
   FillMaterialSummary(pos, scratch);
-  Material(pos, scratch);
+  NoTrace trace;
+  Material(pos, scratch, trace);
   scratch.evalMg += scratch.materialMg + MgHalf(pos.pstScore);
   scratch.evalEg += scratch.materialEg + EgHalf(pos.pstScore);
   return ForSideToMove(pos, PhaseBlend(scratch));

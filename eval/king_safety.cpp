@@ -23,16 +23,21 @@ constexpr ShelterPattern kShelterPatterns[3] = {
     {4, {-1, 0, -1, 0}, {1, 1, 2, 2}, {4, 4, 2, 2}},
 };
 
-// The shelter penalty of the king of colour `color`, from that king's side (0 or negative).
-int KingShelter(const Position& pos, const EvalScratch& scratch, int color) {
+// The shelter penalty of the king of colour `color`, from that king's side (0 or negative),
+// counted into the trace from White's side.
+template <class Trace>
+int KingShelter(const Position& pos, const EvalScratch& scratch, Trace& trace, int color) {
   const int king = scratch.summaryKingSquare[color];
   const int kingFile = king & 7;
   const int enemy = color ^ 1;
+  const int sign = color == kWhite ? 1 : -1;
   int openFile = 0;
   const u64 pawns = pos.bitboards[kPawn][kWhite] | pos.bitboards[kPawn][kBlack];
   if ((pos.bitboards[kRook][enemy] | pos.bitboards[kQueen][enemy]) &&
-      !(pawns & kFileMask[kingFile]))
+      !(pawns & kFileMask[kingFile])) {
     openFile -= ParamValue(kKingOpenFileMg);
+    trace.Add(kKingOpenFileMg, kMg, -sign);
+  }
   const int kingRank = color == kWhite ? king >> 3 : 7 - (king >> 3);
   int cover = 0;
   if (kingRank <= 2) {
@@ -43,35 +48,43 @@ int KingShelter(const Position& pos, const EvalScratch& scratch, int color) {
       if (pos.bitboards[kPawn][color] & kSquareBit[sq]) cover += pattern.weight[i];
     }
   }
-  return (cover - 10 < 0 ? cover - 10 : 0) * ParamValue(kPawnShelterMg) + openFile;
+  const int missing = cover - 10 < 0 ? cover - 10 : 0;
+  trace.Add(kPawnShelterMg, kMg, sign * missing);
+  return missing * ParamValue(kPawnShelterMg) + openFile;
 }
 
-void AddAttacker(EvalScratch& scratch, int color) {
+template <class Trace>
+void AddAttacker(EvalScratch& scratch, Trace& trace, int color) {
   ++scratch.kingAttackerCount[color];
   scratch.kingAttackWeight[color] =
       int16_t(scratch.kingAttackWeight[color] + ParamValue(kAttackWeightPawn));
-}
-
-// The attack penalty on the king of colour `color` (0 or positive), from that king's side.
-int AttackPenalty(const EvalScratch& scratch, int color) {
-  const int attackers = scratch.kingAttackerCount[color];
-  return attackers <= 7 ? scratch.kingAttackWeight[color] * kAttackerScale[attackers] / 128 : 0;
+  trace.AddKingAttacker(color, kAttackWeightPawn);
 }
 
 }  // namespace
 
-void EvaluateKingSafety(const Position& pos, EvalScratch& scratch) {
+int AttackPenalty(int weight, int attackers) {
+  return attackers <= 7 ? weight * kAttackerScale[attackers] / 128 : 0;
+}
+
+template <class Trace>
+void EvaluateKingSafety(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.kingSafetyEg = 0;
   int shelter = 0;
   if (!scratch.sparseMaterial)
-    shelter = KingShelter(pos, scratch, kWhite) - KingShelter(pos, scratch, kBlack);
+    shelter = KingShelter(pos, scratch, trace, kWhite) - KingShelter(pos, scratch, trace, kBlack);
   const u64 whiteZone = pseudoAttacks[kKing][scratch.summaryKingSquare[kWhite]];
   const u64 blackZone = pseudoAttacks[kKing][scratch.summaryKingSquare[kBlack]];
-  if (scratch.pawnAttacks[kWhite] & blackZone) AddAttacker(scratch, kBlack);
-  if (scratch.pawnAttacks[kBlack] & whiteZone) AddAttacker(scratch, kWhite);
+  if (scratch.pawnAttacks[kWhite] & blackZone) AddAttacker(scratch, trace, kBlack);
+  if (scratch.pawnAttacks[kBlack] & whiteZone) AddAttacker(scratch, trace, kWhite);
   if (whiteZone & blackZone) {
-    AddAttacker(scratch, kWhite);
-    AddAttacker(scratch, kBlack);
+    AddAttacker(scratch, trace, kWhite);
+    AddAttacker(scratch, trace, kBlack);
   }
-  scratch.kingSafetyMg = shelter - AttackPenalty(scratch, kWhite) + AttackPenalty(scratch, kBlack);
+  scratch.kingSafetyMg =
+      shelter - AttackPenalty(scratch.kingAttackWeight[kWhite], scratch.kingAttackerCount[kWhite]) +
+      AttackPenalty(scratch.kingAttackWeight[kBlack], scratch.kingAttackerCount[kBlack]);
 }
+
+template void EvaluateKingSafety<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluateKingSafety<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);

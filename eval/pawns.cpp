@@ -1,8 +1,11 @@
 // Pawn structure: the pawn bitboards shared with the piece groups, passed pawns (rank,
 // connection, blockade, king distances and the square rule in sparse endings), backward and
 // doubled pawns with the bishop-pair adjustment, unsupported pawns and healthy pawns.
+#include <type_traits>
+
 #include "board/bitboard.h"
 #include "eval/param.h"
+#include "eval/pawn_table.h"
 #include "eval/terms.h"
 
 namespace {
@@ -27,12 +30,22 @@ u64 FillDown(u64 x) {
   return x | x >> 32;
 }
 
-// Middlegame and endgame sums of one side.
+// Middlegame and endgame sums of one side, each parameter counted into the trace from White's
+// side (sign +1 for White's sum, -1 for Black's).
+template <class Trace>
 struct SideSum {
+  Trace& trace;
+  int sign;
   int mg = 0, eg = 0;
-  void Add(int mgValue, int egValue, int count = 1) {
-    mg += mgValue * count;
-    eg += egValue * count;
+  void Add(int count, int mgWeight, int egWeight) {
+    mg += count * ParamValue(mgWeight);
+    eg += count * ParamValue(egWeight);
+    trace.Add(mgWeight, kMg, sign * count);
+    trace.Add(egWeight, kEg, sign * count);
+  }
+  void AddEg(int count, int egWeight) {
+    eg += count * ParamValue(egWeight);
+    trace.Add(egWeight, kEg, sign * count);
   }
 };
 
@@ -44,15 +57,16 @@ bool HasPieces(const Position& pos, int color) {
 
 // One passed pawn of colour `color` on square `sq`, from its owner's side (the caller turns
 // the sign).
+template <class Trace>
 void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color, int sq,
-                     u64 connected, SideSum& sum) {
+                     u64 connected, SideSum<Trace>& sum) {
   const int forward = color == kWhite ? 8 : -8;
   const int rank = color == kWhite ? sq >> 3 : 7 - (sq >> 3);  // from the owner's side
   const int file = sq & 7;
   if (connected & kSquareBit[sq])
-    sum.Add(ParamValue(kConnectedPasserRank1Mg + rank), ParamValue(kConnectedPasserRank1Eg + rank));
+    sum.Add(1, kConnectedPasserRank1Mg + rank, kConnectedPasserRank1Eg + rank);
   else
-    sum.Add(ParamValue(kPasserRank1Mg + rank), ParamValue(kPasserRank1Eg + rank));
+    sum.Add(1, kPasserRank1Mg + rank, kPasserRank1Eg + rank);
   // A pawn on its owner's first or last rank (no playable position has one) takes only the
   // base value: the king terms below look at the square in front of it.
   if (rank == 0 || rank == 7) return;
@@ -60,9 +74,10 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
   const int ownKing = scratch.summaryKingSquare[color];
   const int defender = scratch.summaryKingSquare[color ^ 1];
   const int stopSquare = sq + forward;
-  if (scratch.sparseMaterial)
-    sum.eg += Distance(ownKing, stopSquare) * ParamValue(kPasserOwnKingDistanceEg) +
-              Distance(defender, stopSquare) * ParamValue(kPasserEnemyKingDistanceEg);
+  if (scratch.sparseMaterial) {
+    sum.AddEg(Distance(ownKing, stopSquare), kPasserOwnKingDistanceEg);
+    sum.AddEg(Distance(defender, stopSquare), kPasserEnemyKingDistanceEg);
+  }
   const u64 ahead = color == kWhite ? kFileMask[file] & ~(kSquareBit[sq] - 1)
                                     : kFileMask[file] & ((kSquareBit[sq] - 1) | kSquareBit[sq]);
   // A king of either colour on the pawn's file, on its square or ahead of it.
@@ -81,43 +96,32 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
   const bool defenderHasPieces = HasPieces(pos, color ^ 1);
   if (outsideSquare) {
     const int freeRank = kingAhead && rank >= 2 ? rank : rank + 1;  // 2..7
-    sum.eg += ParamValue(kFreePasserRank2Eg + freeRank - 2);
+    sum.AddEg(1, kFreePasserRank2Eg + freeRank - 2);
     if (defenderHasPieces) return;
   } else {
     if (defenderHasPieces) return;
     if (rank == 6) {
-      if (Distance(ownKing, stopSquare) == 1) sum.eg += ParamValue(kFreePasserRank2Eg + 5);
+      if (Distance(ownKing, stopSquare) == 1) sum.AddEg(1, kFreePasserRank2Eg + 5);
     } else if (rank == 5) {
       if (Distance(ownKing, sq) == 1 && (ownKing == stopSquare - 1 || ownKing == stopSquare + 1))
-        sum.eg += ParamValue(kFreePasserRank2Eg + 4);
+        sum.AddEg(1, kFreePasserRank2Eg + 4);
     } else if (rank == 4) {
       if ((file > 0 && ownKing == sq + 2 * forward - 1) ||
           (file < 7 && ownKing == sq + 2 * forward + 1))
-        sum.eg += ParamValue(kFreePasserRank2Eg + 3);
+        sum.AddEg(1, kFreePasserRank2Eg + 3);
     }
   }
   if (kingAhead && ownKing == stopSquare && file != 0 && file != 7 && rank == 6)
-    sum.eg += ParamValue(kFreePasserRank2Eg + 4);
+    sum.AddEg(1, kFreePasserRank2Eg + 4);
 }
 
-}  // namespace
-
-void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
-  scratch.occupancy = pos.occupied[kWhite] | pos.occupied[kBlack];
-  scratch.pawnsMg = scratch.pawnsEg = 0;
-  const u64 white = pos.bitboards[kPawn][kWhite], black = pos.bitboards[kPawn][kBlack];
-  if (!(white | black)) {
-    for (int color = 0; color < 2; ++color) {
-      scratch.neverPawnAttacked[color] = scratch.pawnAttacks[color] = 0;
-      scratch.passedPawns[color] = scratch.pawnRearSpan[color] = 0;
-    }
-    return;
-  }
-
-  u64* attacks = scratch.pawnAttacks;
-  u64* passed = scratch.passedPawns;
-  u64* rearSpan = scratch.pawnRearSpan;
-  u64* neverAttacked = scratch.neverPawnAttacked;
+// The pawn-only terms and bitboards of white and black pawns (at least one pawn in all).
+template <class Trace>
+void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
+  u64* attacks = s.attacks;
+  u64* passed = s.passed;
+  u64* rearSpan = s.rearSpan;
+  u64* neverAttacked = s.neverAttacked;
   attacks[kWhite] = ((white & ~kFileA) << 7) | ((white & ~kFileH) << 9);
   attacks[kBlack] = ((black & ~kFileA) >> 9) | ((black & ~kFileH) >> 7);
   neverAttacked[kWhite] = ~FillUp(attacks[kWhite]);
@@ -128,77 +132,127 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
       (white >> 8) | (white >> 16) | (white >> 24) | (white >> 32) | (white >> 40) | (white >> 48);
   rearSpan[kBlack] =
       (black << 8) | (black << 16) | (black << 24) | (black << 32) | (black << 40) | (black << 48);
-  const u64 connectedWhite =
+  s.connected[kWhite] =
       white & (((white & ~kFileA) >> 1) | ((white & ~kFileH) << 1) | attacks[kWhite]);
-  const u64 connectedBlack =
+  s.connected[kBlack] =
       black & (((black & ~kFileA) >> 1) | ((black & ~kFileH) << 1) | attacks[kBlack]);
 
-  SideSum forWhite, forBlack;
-  // Passed pawns: blockade, then each pawn on its own.
-  forWhite.Add(ParamValue(kBlockedPasserMg), ParamValue(kBlockedPasserEg),
-               PopCount((passed[kWhite] << 8) & scratch.occupancy));
-  forBlack.Add(ParamValue(kBlockedPasserMg), ParamValue(kBlockedPasserEg),
-               PopCount((passed[kBlack] >> 8) & scratch.occupancy));
-  for (u64 x = passed[kWhite]; x;)
-    ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), connectedWhite, forWhite);
-  for (u64 x = passed[kBlack]; x;)
-    ScorePassedPawn(pos, scratch, kBlack, PopLsb(x), connectedBlack, forBlack);
-
+  SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
   // Backward pawns: neither passed, attacked nor defended, whose stop square an enemy pawn
   // attacks and no own pawn can ever defend.
-  if (scratch.pawnCount[kWhite] >= 2 && scratch.pawnCount[kBlack] >= 2) {
+  if (PopCount(white) >= 2 && PopCount(black) >= 2) {
     const u64 pawns = white | black;
     const u64 whiteCandidates = white & ~passed[kWhite] & ~attacks[kBlack] & ~attacks[kWhite];
     const u64 whiteStops = (whiteCandidates << 8) & attacks[kBlack] & neverAttacked[kWhite] &
                            ~attacks[kWhite] & ~pawns;
-    forWhite.Add(-ParamValue(kBackwardPawnMg), -ParamValue(kBackwardPawnEg),
-                 PopCount((whiteStops >> 8) & kWhiteBackwardRanks));
+    forWhite.Add(-PopCount((whiteStops >> 8) & kWhiteBackwardRanks), kBackwardPawnMg,
+                 kBackwardPawnEg);
     const u64 blackCandidates = black & ~passed[kBlack] & ~attacks[kWhite] & ~attacks[kBlack];
     const u64 blackStops = (blackCandidates >> 8) & attacks[kWhite] & neverAttacked[kBlack] &
                            ~attacks[kBlack] & ~pawns;
-    forBlack.Add(-ParamValue(kBackwardPawnMg), -ParamValue(kBackwardPawnEg),
-                 PopCount((blackStops << 8) & kBlackBackwardRanks));
+    forBlack.Add(-PopCount((blackStops << 8) & kBlackBackwardRanks), kBackwardPawnMg,
+                 kBackwardPawnEg);
   }
 
-  // Doubled pawns, with the bishop pair when a side has none.
-  const int whiteDoubled = PopCount(white & rearSpan[kWhite]);
-  const int blackDoubled = PopCount(black & rearSpan[kBlack]);
-  forWhite.Add(ParamValue(kDoubledPawnMg), ParamValue(kDoubledPawnEg), whiteDoubled);
-  forBlack.Add(ParamValue(kDoubledPawnMg), ParamValue(kDoubledPawnEg), blackDoubled);
-  if (whiteDoubled == 0) {
-    if (scratch.bishopCount[kWhite] == 2)
-      forWhite.Add(ParamValue(kUndoubledBishopPairMg), ParamValue(kUndoubledBishopPairEg));
-    else
-      forWhite.Add(-ParamValue(kUndoubledNoBishopPairMg), -ParamValue(kUndoubledNoBishopPairEg));
-  }
-  if (blackDoubled == 0) {
-    if (scratch.bishopCount[kBlack] == 2)
-      forBlack.Add(ParamValue(kUndoubledBishopPairMg), ParamValue(kUndoubledBishopPairEg));
-    else
-      forBlack.Add(-ParamValue(kUndoubledNoBishopPairMg), -ParamValue(kUndoubledNoBishopPairEg));
-  }
+  // Doubled pawns (the bishop-pair adjustment of a side without any is the caller's).
+  s.doubled[kWhite] = PopCount(white & rearSpan[kWhite]);
+  s.doubled[kBlack] = PopCount(black & rearSpan[kBlack]);
+  forWhite.Add(s.doubled[kWhite], kDoubledPawnMg, kDoubledPawnEg);
+  forBlack.Add(s.doubled[kBlack], kDoubledPawnMg, kDoubledPawnEg);
 
   // Pawns without pawn support on the lower ranks.
-  const u64 unsupportedWhite = white & ~connectedWhite, unsupportedBlack = black & ~connectedBlack;
-  forWhite.Add(ParamValue(kUnsupportedPawnRank2Mg), ParamValue(kUnsupportedPawnRank2Eg),
-               PopCount(unsupportedWhite & kRanks[1]));
-  forWhite.Add(ParamValue(kUnsupportedPawnRank3Mg), ParamValue(kUnsupportedPawnRank3Eg),
-               PopCount(unsupportedWhite & kRanks[2]));
-  forWhite.Add(ParamValue(kUnsupportedPawnRank4Mg), ParamValue(kUnsupportedPawnRank4Eg),
-               PopCount(unsupportedWhite & kRanks[3] & ~(attacks[kWhite] << 8)));
-  forBlack.Add(ParamValue(kUnsupportedPawnRank2Mg), ParamValue(kUnsupportedPawnRank2Eg),
-               PopCount(unsupportedBlack & kRanks[6]));
-  forBlack.Add(ParamValue(kUnsupportedPawnRank3Mg), ParamValue(kUnsupportedPawnRank3Eg),
-               PopCount(unsupportedBlack & kRanks[5]));
-  forBlack.Add(ParamValue(kUnsupportedPawnRank4Mg), ParamValue(kUnsupportedPawnRank4Eg),
-               PopCount(unsupportedBlack & kRanks[4] & ~(attacks[kBlack] >> 8)));
+  const u64 unsupportedWhite = white & ~s.connected[kWhite];
+  const u64 unsupportedBlack = black & ~s.connected[kBlack];
+  forWhite.Add(PopCount(unsupportedWhite & kRanks[1]), kUnsupportedPawnRank2Mg,
+               kUnsupportedPawnRank2Eg);
+  forWhite.Add(PopCount(unsupportedWhite & kRanks[2]), kUnsupportedPawnRank3Mg,
+               kUnsupportedPawnRank3Eg);
+  forWhite.Add(PopCount(unsupportedWhite & kRanks[3] & ~(attacks[kWhite] << 8)),
+               kUnsupportedPawnRank4Mg, kUnsupportedPawnRank4Eg);
+  forBlack.Add(PopCount(unsupportedBlack & kRanks[6]), kUnsupportedPawnRank2Mg,
+               kUnsupportedPawnRank2Eg);
+  forBlack.Add(PopCount(unsupportedBlack & kRanks[5]), kUnsupportedPawnRank3Mg,
+               kUnsupportedPawnRank3Eg);
+  forBlack.Add(PopCount(unsupportedBlack & kRanks[4] & ~(attacks[kBlack] >> 8)),
+               kUnsupportedPawnRank4Mg, kUnsupportedPawnRank4Eg);
 
   // Healthy pawns: the front pawn of each file, passed pawns left out.
-  forWhite.Add(ParamValue(kHealthyPawnMg), ParamValue(kHealthyPawnEg),
-               PopCount(white & ~rearSpan[kWhite] & ~passed[kWhite]));
-  forBlack.Add(ParamValue(kHealthyPawnMg), ParamValue(kHealthyPawnEg),
-               PopCount(black & ~rearSpan[kBlack] & ~passed[kBlack]));
-
-  scratch.pawnsMg = forWhite.mg - forBlack.mg;
-  scratch.pawnsEg = forWhite.eg - forBlack.eg;
+  forWhite.Add(PopCount(white & ~rearSpan[kWhite] & ~passed[kWhite]), kHealthyPawnMg,
+               kHealthyPawnEg);
+  forBlack.Add(PopCount(black & ~rearSpan[kBlack] & ~passed[kBlack]), kHealthyPawnMg,
+               kHealthyPawnEg);
+  s.mg = forWhite.mg - forBlack.mg;
+  s.eg = forWhite.eg - forBlack.eg;
 }
+
+// The structure of the position's pawns: from its table when it has one (the trace, which
+// counts every parameter, always works it out).
+template <class Trace>
+const PawnStructure& Structure(const Position& pos, PawnStructure& local, Trace& trace) {
+  const u64 white = pos.bitboards[kPawn][kWhite], black = pos.bitboards[kPawn][kBlack];
+  if (std::is_same<Trace, NoTrace>::value && pos.pawnTable) {
+    PawnStructure& entry = pos.pawnTable->Entry(pos.pawnKey);
+    if (entry.key != pos.pawnKey) {
+      ScoreStructure(white, black, entry, trace);
+      entry.key = pos.pawnKey;
+    }
+    return entry;
+  }
+  ScoreStructure(white, black, local, trace);
+  return local;
+}
+
+}  // namespace
+
+template <class Trace>
+void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
+  scratch.occupancy = pos.occupied[kWhite] | pos.occupied[kBlack];
+  scratch.pawnsMg = scratch.pawnsEg = 0;
+  if (!(pos.bitboards[kPawn][kWhite] | pos.bitboards[kPawn][kBlack])) {
+    for (int color = 0; color < 2; ++color) {
+      scratch.neverPawnAttacked[color] = scratch.pawnAttacks[color] = 0;
+      scratch.passedPawns[color] = scratch.pawnRearSpan[color] = 0;
+    }
+    return;
+  }
+  PawnStructure local;
+  const PawnStructure& s = Structure(pos, local, trace);
+  for (int color = 0; color < 2; ++color) {
+    scratch.pawnAttacks[color] = s.attacks[color];
+    scratch.neverPawnAttacked[color] = s.neverAttacked[color];
+    scratch.passedPawns[color] = s.passed[color];
+    scratch.pawnRearSpan[color] = s.rearSpan[color];
+  }
+  const u64* passed = s.passed;
+
+  SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
+  // Passed pawns: blockade, then each pawn on its own.
+  forWhite.Add(PopCount((passed[kWhite] << 8) & scratch.occupancy), kBlockedPasserMg,
+               kBlockedPasserEg);
+  forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPasserMg,
+               kBlockedPasserEg);
+  for (u64 x = passed[kWhite]; x;)
+    ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), s.connected[kWhite], forWhite);
+  for (u64 x = passed[kBlack]; x;)
+    ScorePassedPawn(pos, scratch, kBlack, PopLsb(x), s.connected[kBlack], forBlack);
+
+  // A side without doubled pawns: the bishop pair gains, no pair loses.
+  if (s.doubled[kWhite] == 0) {
+    if (scratch.bishopCount[kWhite] == 2)
+      forWhite.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
+    else
+      forWhite.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
+  }
+  if (s.doubled[kBlack] == 0) {
+    if (scratch.bishopCount[kBlack] == 2)
+      forBlack.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
+    else
+      forBlack.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
+  }
+
+  scratch.pawnsMg = s.mg + forWhite.mg - forBlack.mg;
+  scratch.pawnsEg = s.eg + forWhite.eg - forBlack.eg;
+}
+
+template void EvaluatePawns<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluatePawns<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);

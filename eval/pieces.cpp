@@ -17,23 +17,37 @@ constexpr u64 kBlackOutpostZone = 0x000000007E7E0000ull;  // ranks 3 and 4, file
 enum { a1 = 0, b1 = 1, c1 = 2, f1 = 5, g1 = 6, h1 = 7 };
 enum { a8 = 56, b8 = 57, c8 = 58, f8 = 61, g8 = 62, h8 = 63 };
 
-// Middlegame and endgame sums of one group, from White's side; `count` copies are added
-// (a negative count subtracts).
+// Middlegame and endgame sums of one group, from White's side; `count` copies of a parameter
+// pair are added (a negative count subtracts), and counted into the trace.
+template <class Trace>
 struct GroupSum {
+  Trace& trace;
   int mg = 0, eg = 0;
-  void Add(int count, int mgValue, int egValue) {
+  void Add(int count, int mgWeight, int egWeight) {
+    mg += count * ParamValue(mgWeight);
+    eg += count * ParamValue(egWeight);
+    trace.Add(mgWeight, kMg, count);
+    trace.Add(egWeight, kEg, count);
+  }
+  // Fixed numbers, not parameters.
+  void AddConstant(int count, int mgValue, int egValue) {
     mg += count * mgValue;
     eg += count * egValue;
+    trace.AddConstant(count * mgValue, count * egValue);
   }
 };
 
 // A piece of colour `color` attacking the squares `attacks`: one more attacker on the enemy
 // king's zone.
-void RecordKingAttack(EvalScratch& scratch, int color, u64 attacks, int weight) {
+template <class Trace>
+void RecordKingAttack(EvalScratch& scratch, Trace& trace, int color, u64 attacks,
+                      int attackWeight) {
   const int enemy = color ^ 1;
   if (!(attacks & pseudoAttacks[kKing][scratch.summaryKingSquare[enemy]])) return;
   ++scratch.kingAttackerCount[enemy];
-  scratch.kingAttackWeight[enemy] = int16_t(scratch.kingAttackWeight[enemy] + weight);
+  scratch.kingAttackWeight[enemy] =
+      int16_t(scratch.kingAttackWeight[enemy] + ParamValue(attackWeight));
+  trace.AddKingAttacker(enemy, attackWeight);
 }
 
 // Attacked squares not holding an own piece and not attacked by an enemy pawn.
@@ -69,82 +83,81 @@ bool IsTrappedRook(const Position& pos, int color, int sq) {
 
 }  // namespace
 
-void EvaluateKnights(const Position& pos, EvalScratch& scratch) {
+template <class Trace>
+void EvaluateKnights(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.knightsMg = scratch.knightsEg = 0;
   const u64 white = pos.bitboards[kKnight][kWhite], black = pos.bitboards[kKnight][kBlack];
   if (!(white | black)) return;
-  GroupSum sum;
+  GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kKnight][color]; x;) {
       const u64 attacks = pseudoAttacks[kKnight][PopLsb(x)];
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..8
-      sum.Add(Sign(color), ParamValue(kKnightMobility0Mg + mobility),
-              ParamValue(kKnightMobility0Eg + mobility));
-      RecordKingAttack(scratch, color, attacks, ParamValue(kAttackWeightKnight));
+      sum.Add(Sign(color), kKnightMobility0Mg + mobility, kKnightMobility0Eg + mobility);
+      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightKnight);
     }
   }
   const u64* pawnAttacks = scratch.pawnAttacks;
   const int whiteSupported = PopCount(white & pawnAttacks[kWhite] & ~pawnAttacks[kBlack]);
   const int blackSupported = PopCount(black & pawnAttacks[kBlack] & ~pawnAttacks[kWhite]);
-  sum.Add(whiteSupported - blackSupported, ParamValue(kSupportedKnightMg),
-          ParamValue(kSupportedKnightEg));
+  sum.Add(whiteSupported - blackSupported, kSupportedKnightMg, kSupportedKnightEg);
   // Outposts: no own pawn ahead on the knight's file.
   const int whiteOutposts = PopCount(white & kWhiteOutpostZone & ~scratch.pawnRearSpan[kWhite]);
   const int blackOutposts = PopCount(black & kBlackOutpostZone & ~scratch.pawnRearSpan[kBlack]);
-  sum.Add(whiteOutposts - blackOutposts, ParamValue(kKnightOutpostMg),
-          ParamValue(kKnightOutpostEg));
+  sum.Add(whiteOutposts - blackOutposts, kKnightOutpostMg, kKnightOutpostEg);
   scratch.knightsMg = sum.mg;
   scratch.knightsEg = sum.eg;
 }
 
-void EvaluateBishops(const Position& pos, EvalScratch& scratch) {
+template <class Trace>
+void EvaluateBishops(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.bishopsMg = scratch.bishopsEg = 0;
   const u64 white = pos.bitboards[kBishop][kWhite], black = pos.bitboards[kBishop][kBlack];
   if (!(white | black)) return;
-  GroupSum sum;
+  GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kBishop][color]; x;) {
       const u64 attacks = BishopAttacks(scratch.occupancy, PopLsb(x));
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..13
-      sum.Add(Sign(color), ParamValue(kBishopMobility0Mg + mobility),
-              ParamValue(kBishopMobility0Eg + mobility));
-      RecordKingAttack(scratch, color, attacks, ParamValue(kAttackWeightBishop));
+      sum.Add(Sign(color), kBishopMobility0Mg + mobility, kBishopMobility0Eg + mobility);
+      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightBishop);
     }
   }
   // In a locked centre a bishop on the colour of its own pawn chain is bad.
   if (scratch.centerType == 4) {
-    if (white & kLightSquares) sum.Add(1, ParamValue(kBadBishopMg), ParamValue(kBadBishopEg));
-    if (black & kDarkSquares) sum.Add(-1, ParamValue(kBadBishopMg), ParamValue(kBadBishopEg));
+    if (white & kLightSquares) sum.Add(1, kBadBishopMg, kBadBishopEg);
+    if (black & kDarkSquares) sum.Add(-1, kBadBishopMg, kBadBishopEg);
   }
   scratch.bishopsMg = sum.mg;
   scratch.bishopsEg = sum.eg;
 }
 
-void EvaluateQueens(const Position& pos, EvalScratch& scratch) {
+template <class Trace>
+void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.queensMg = scratch.queensEg = 0;
   if (!(pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack])) return;
-  GroupSum sum;
+  GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kQueen][color]; x;) {
       const int sq = PopLsb(x);
       const u64 attacks = BishopAttacks(scratch.occupancy, sq) | RookAttacks(scratch.occupancy, sq);
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..27
-      sum.Add(Sign(color), ParamValue(kQueenMobility0Mg + mobility),
-              ParamValue(kQueenMobility0Eg + mobility));
-      RecordKingAttack(scratch, color, attacks, ParamValue(kAttackWeightQueen));
+      sum.Add(Sign(color), kQueenMobility0Mg + mobility, kQueenMobility0Eg + mobility);
+      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightQueen);
     }
     if ((pos.bitboards[kQueen][color] & SeventhRank(color)) && EnemyTiedToSeventh(pos, color))
-      sum.Add(Sign(color), ParamValue(kQueenSeventhMg), ParamValue(kQueenSeventhEg));
+      sum.Add(Sign(color), kQueenSeventhMg, kQueenSeventhEg);
   }
   scratch.queensMg = sum.mg;
   scratch.queensEg = sum.eg;
 }
 
-void EvaluateRooks(const Position& pos, EvalScratch& scratch) {
+template <class Trace>
+void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.rooksMg = scratch.rooksEg = 0;
   if (!(pos.bitboards[kRook][kWhite] | pos.bitboards[kRook][kBlack])) return;
   const u64 pawns = pos.bitboards[kPawn][kWhite] | pos.bitboards[kPawn][kBlack];
-  GroupSum sum;
+  GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     const int sign = Sign(color);
     const int enemyKingFile = pos.kingSquare[color ^ 1] & 7;
@@ -154,34 +167,44 @@ void EvaluateRooks(const Position& pos, EvalScratch& scratch) {
       const int file = sq & 7;
       const bool nearKing = file - enemyKingFile <= 1 && enemyKingFile - file <= 1;
       const u64 attacks = RookAttacks(scratch.occupancy, sq);
-      RecordKingAttack(scratch, color, attacks, ParamValue(kAttackWeightRook));
+      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightRook);
       // Connected to another own rook: a bonus, and extras for the file terms below.
       int openNearKingExtra = 0, semiOpenNearKingExtra = 0, semiOpenExtra = 0;
       if (attacks & rooks) {
-        sum.Add(sign, 4, 0);
+        sum.AddConstant(sign, 4, 0);
         openNearKingExtra = 4, semiOpenNearKingExtra = 3, semiOpenExtra = 1;
       }
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..14
-      sum.Add(sign, ParamValue(kRookMobility0Mg + mobility),
-              ParamValue(kRookMobility0Eg + mobility));
+      sum.Add(sign, kRookMobility0Mg + mobility, kRookMobility0Eg + mobility);
       if (!(pawns & kFileMask[file])) {
-        sum.Add(sign, ParamValue(kRookOpenFileMg), ParamValue(kRookOpenFileEg));
-        if (nearKing)
-          sum.Add(sign, ParamValue(kRookOpenFileNearKingMg) + openNearKingExtra,
-                  ParamValue(kRookOpenFileNearKingEg));
+        sum.Add(sign, kRookOpenFileMg, kRookOpenFileEg);
+        if (nearKing) {
+          sum.Add(sign, kRookOpenFileNearKingMg, kRookOpenFileNearKingEg);
+          sum.AddConstant(sign, openNearKingExtra, 0);
+        }
       } else if (!(scratch.pawnRearSpan[color] & kSquareBit[sq])) {
-        sum.Add(sign, ParamValue(kRookSemiOpenFileMg) + semiOpenExtra,
-                ParamValue(kRookSemiOpenFileEg));
-        if (nearKing)
-          sum.Add(sign, ParamValue(kRookSemiOpenFileNearKingMg) + semiOpenNearKingExtra,
-                  ParamValue(kRookSemiOpenFileNearKingEg));
+        sum.Add(sign, kRookSemiOpenFileMg, kRookSemiOpenFileEg);
+        sum.AddConstant(sign, semiOpenExtra, 0);
+        if (nearKing) {
+          sum.Add(sign, kRookSemiOpenFileNearKingMg, kRookSemiOpenFileNearKingEg);
+          sum.AddConstant(sign, semiOpenNearKingExtra, 0);
+        }
       } else if (IsTrappedRook(pos, color, sq)) {
-        sum.Add(-sign, ParamValue(kTrappedRookMg), ParamValue(kTrappedRookEg));
+        sum.Add(-sign, kTrappedRookMg, kTrappedRookEg);
       }
     }
     if ((rooks & SeventhRank(color)) && EnemyTiedToSeventh(pos, color))
-      sum.Add(sign, ParamValue(kRookSeventhMg), ParamValue(kRookSeventhEg));
+      sum.Add(sign, kRookSeventhMg, kRookSeventhEg);
   }
   scratch.rooksMg = sum.mg;
   scratch.rooksEg = sum.eg;
 }
+
+template void EvaluateKnights<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluateKnights<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);
+template void EvaluateBishops<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluateBishops<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);
+template void EvaluateQueens<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluateQueens<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);
+template void EvaluateRooks<NoTrace>(const Position&, EvalScratch&, NoTrace&);
+template void EvaluateRooks<EvalTrace>(const Position&, EvalScratch&, EvalTrace&);

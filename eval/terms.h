@@ -5,20 +5,57 @@
 
 #include "board/position.h"
 #include "eval/eval_scratch.h"
+#include "eval/trace.h"
 
 // The material summary of the driver (king squares, piece counts, phase, sparseMaterial): every
 // group below reads it.
 void FillMaterialSummary(const Position& pos, EvalScratch& scratch);
 
 // Needs the material summary; builds the pawn bitboards that the later groups read.
-void EvaluatePawns(const Position& pos, EvalScratch& scratch);
+template <class Trace>
+void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace);
 // Need the pawn bitboards; add their king-zone attacks to kingAttackWeight and kingAttackerCount.
-void EvaluateKnights(const Position& pos, EvalScratch& scratch);
-void EvaluateBishops(const Position& pos, EvalScratch& scratch);
-void EvaluateQueens(const Position& pos, EvalScratch& scratch);
-void EvaluateRooks(const Position& pos, EvalScratch& scratch);
+template <class Trace>
+void EvaluateKnights(const Position& pos, EvalScratch& scratch, Trace& trace);
+template <class Trace>
+void EvaluateBishops(const Position& pos, EvalScratch& scratch, Trace& trace);
+template <class Trace>
+void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace);
+template <class Trace>
+void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace);
 // Last: shelter of both kings and the penalty of the attack record (middlegame only).
-void EvaluateKingSafety(const Position& pos, EvalScratch& scratch);
+template <class Trace>
+void EvaluateKingSafety(const Position& pos, EvalScratch& scratch, Trace& trace);
+
+// The groups without a trace.
+inline void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluatePawns(pos, scratch, trace);
+}
+inline void EvaluateKnights(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluateKnights(pos, scratch, trace);
+}
+inline void EvaluateBishops(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluateBishops(pos, scratch, trace);
+}
+inline void EvaluateQueens(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluateQueens(pos, scratch, trace);
+}
+inline void EvaluateRooks(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluateRooks(pos, scratch, trace);
+}
+inline void EvaluateKingSafety(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluateKingSafety(pos, scratch, trace);
+}
+
+// The attack penalty of a king's record: the summed weights scaled by the attacker count
+// (nothing from eight attackers on, which no position reaches).
+int AttackPenalty(int weight, int attackers);
 
 // King and one pawn against a bare king, for the side to move.
 int EvaluateKpk(const Position& pos);

@@ -66,7 +66,9 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       multiPV(1),
       excludedCount(0),
       excludedMoves(),
-      multiPvLines(workerIndex == 0 ? new MultiPvLines : nullptr) {}
+      multiPvLines(workerIndex == 0 ? new MultiPvLines : nullptr) {
+  searchPosition.pawnTable = &pawnTable;
+}
 
 uint64_t SearchWorker::TotalNodes() const { return pool.TotalNodes(); }
 

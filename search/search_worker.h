@@ -12,6 +12,7 @@
 #include "board/output.h"
 #include "board/position.h"
 #include "board/types.h"
+#include "eval/pawn_table.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/score.h"
@@ -110,6 +111,7 @@ class alignas(64) SearchWorker {
   SearchStats& stats;             // the engine's statistics (the main worker records them)
   KillerTable killers;            // this worker's own
   SearchHistory history;          // this worker's own (2 MB, built with the worker)
+  PawnTable pawnTable;            // this worker's own: its search board's pawn structures
   // The pickers, one per path level. A node takes the picker of the level its own position
   // was pushed to, so the pickers of the nodes on the path never overlap, and Init sets up
   // everything a node reads: reusing them spares building a fresh move list for every node.

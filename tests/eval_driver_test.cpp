@@ -7,6 +7,8 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/packed_score.h"
+#include "eval/param.h"
+#include "eval/pst.h"
 #include "eval_helpers.h"
 #include "fixtures.h"
 
@@ -99,12 +101,20 @@ TEST(EvalDriver, KingAndPawnAgainstKingIsTheRuleValue) {
 TEST(EvalDriver, MaterialBeyondThePackedRange) {
   Position d;
   EvalScratch terms{};
-  // A full army against a bare king: middlegame 664 + 802 + 802 + 1010 + 1092 + 34 (pair),
-  // endgame 808 + 616 + 622 + 1060 + 990 + 46; both beyond what one packed half holds.
+  // Nine queens and the other pieces of a full set against a bare king: beyond what one
+  // packed half holds.
+  EvaluateFen(d, terms, "4k3/8/8/8/8/QQQQQQQQ/8/RNBQKBNR w - -");
+  auto army = [](int half) {
+    return 2 * ParamValue(kKnightMg + half) + 2 * ParamValue(kBishopMg + half) +
+           2 * ParamValue(kRookMg + half) + 9 * ParamValue(kQueenMg + half) +
+           ParamValue(kBishopPairMg + half);
+  };
+  ASSERT_GT(army(0), 4095);
+  ASSERT_GT(army(1), 4095);
+  EXPECT_EQ(terms.materialMg, army(0));
+  EXPECT_EQ(terms.materialEg, army(1));
   const int v = EvaluateFen(d, terms, "4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -");
-  EXPECT_EQ(terms.materialMg, 4404);
-  EXPECT_EQ(terms.materialEg, 4142);
-  EXPECT_GT(v, 4000);
+  EXPECT_GT(v, 3000);  // not wrapped to a negative score
   EXPECT_LT(v, 29000);
   // Nine queens with the rest of a full set.
   EXPECT_GT(EvaluateFen(d, terms, "4k3/8/8/8/8/QQQQQQQQ/8/RNBQKBNR w - -"), 10000);
@@ -149,12 +159,15 @@ TEST(EvalDriver, OppositeBishopsHalveTheScore) {
 TEST(EvalDriver, MaterialOnlyEntry) {
   Position d;
   EvalScratch terms{};
-  // Queen d1 and king e1 against a king on e8: material 1092/990, piece-square: queen (-1, -9),
-  // the two kings cancel; phase 13: (2 * 1091 + 13 * 981) / 15 = 995.
+  // Queen d1 and king e1 against a king on e8: material and piece-square values of the queen
+  // d1 (the two kings cancel), phase 13.
+  const int queen =
+      (2 * (ParamValue(kQueenMg) + kPstQueenMg[3]) + 13 * (ParamValue(kQueenEg) + kPstQueenEg[3])) /
+      15;
   Read(d, "4k3/8/8/8/8/8/8/3QK3 w - -");
-  EXPECT_EQ(d.EvaluateMaterial(), 995);
+  EXPECT_EQ(d.EvaluateMaterial(), queen);
   Read(d, "4k3/8/8/8/8/8/8/3QK3 b - -");
-  EXPECT_EQ(d.EvaluateMaterial(), -995);
+  EXPECT_EQ(d.EvaluateMaterial(), -queen);
   // No sparse-material rule applies.
   Read(d, "4k3/8/8/8/8/8/8/4KN2 w - -");
   EXPECT_GT(d.EvaluateMaterial(), 200);

@@ -46,81 +46,64 @@ TEST(PackedScore, PackAndArithmeticRoundTrip) {
   EXPECT_EQ(PackedSub(0, Pack(-4096, -4096)), Pack(4096, 4096));  // wraps, no overflow
 }
 
-TEST(Params, TableOrderNamesAndDefaults) {
+TEST(Params, TableOrderAndNames) {
   std::set<std::string> names;
   for (const Param& p : kParams) {
     ASSERT_NE(p.name, nullptr);
     EXPECT_TRUE(names.insert(p.name).second) << "duplicate " << p.name;
   }
-  // Each index constant, the name at that index and its default.
+  // Each index constant and the name at that index (the values are the tuner's).
   struct Case {
     int index;
     const char* name;
-    int value;
   } const cases[] = {
-      {kPawnMg, "kPawnMg", 83},
-      {kQueenEg, "kQueenEg", 990},
-      {kBishopPairEg, "kBishopPairEg", 46},
-      {kDevelopmentFactor, "kDevelopmentFactor", 11},
-      {kDoubledPawnMg, "kDoubledPawnMg", -35},
-      {kUnsupportedPawnRank4Eg, "kUnsupportedPawnRank4Eg", -5},
-      {kTrappedRookEg, "kTrappedRookEg", 126},
-      {kPawnShelterMg, "kPawnShelterMg", 3},
-      {kKingOpenFileMg, "kKingOpenFileMg", 22},
-      {kPasserOwnKingDistanceEg, "kPasserOwnKingDistanceEg", -8},
-      {kFreePasserRank2Eg, "kFreePasserRank2Eg", 25},
-      {kFreePasserRank2Eg + 5, "pn_pFPRFCP7", 145},
-      {kConnectedPasserRank1Mg + 6, "_PassedConnected7", 271},
-      {kConnectedPasserRank1Eg + 4, "_PassedConnectedEG5", 70},
-      {kPasserRank1Mg + 5, "_Passed6", 48},
-      {kPasserRank1Eg + 7, "_PassedEG8", 0},
-      {kBadBishopMg, "_BadBishop", -13},
-      {kAttackWeightQueen, "kAttackWeightQueen", 45},
-      {kAttackWeightKing, "kAttackWeightKing", 0},
-      {kKnightMobility0Mg + 2, "pn_MOBKNIGHT2", -8},
-      {kKnightMobility0Eg + 8, "pn_MOBKNIGHTEG8", -2},
-      {kBishopMobility0Mg + 13, "pn_MOBBISHOP13", 5},
-      {kBishopMobility0Eg + 13, "pn_MOBBISHOPEG13", 23},
-      {kRookMobility0Mg + 14, "pn_MOBROOK14", 27},
-      {kRookMobility0Eg, "kRookMobility0Eg", -1},
-      {kQueenMobility0Mg + 27, "pn_MOBQUEEN27", 28},
-      {kQueenMobility0Eg + 27, "pn_MOBQUEENEG27", -7},
+      {kPawnMg, "kPawnMg"},
+      {kQueenEg, "kQueenEg"},
+      {kBishopPairEg, "kBishopPairEg"},
+      {kDevelopmentFactor, "kDevelopmentFactor"},
+      {kDoubledPawnMg, "kDoubledPawnMg"},
+      {kUnsupportedPawnRank4Eg, "kUnsupportedPawnRank4Eg"},
+      {kTrappedRookEg, "kTrappedRookEg"},
+      {kPawnShelterMg, "kPawnShelterMg"},
+      {kKingOpenFileMg, "kKingOpenFileMg"},
+      {kPasserOwnKingDistanceEg, "kPasserOwnKingDistanceEg"},
+      {kFreePasserRank2Eg, "kFreePasserRank2Eg"},
+      {kFreePasserRank2Eg + 5, "pn_pFPRFCP7"},
+      {kConnectedPasserRank1Mg + 6, "_PassedConnected7"},
+      {kConnectedPasserRank1Eg + 4, "_PassedConnectedEG5"},
+      {kPasserRank1Mg + 5, "_Passed6"},
+      {kPasserRank1Eg + 7, "_PassedEG8"},
+      {kBadBishopMg, "_BadBishop"},
+      {kAttackWeightQueen, "kAttackWeightQueen"},
+      {kAttackWeightKing, "kAttackWeightKing"},
+      {kKnightMobility0Mg + 2, "pn_MOBKNIGHT2"},
+      {kKnightMobility0Eg + 8, "pn_MOBKNIGHTEG8"},
+      {kBishopMobility0Mg + 13, "pn_MOBBISHOP13"},
+      {kBishopMobility0Eg + 13, "pn_MOBBISHOPEG13"},
+      {kRookMobility0Mg + 14, "pn_MOBROOK14"},
+      {kRookMobility0Eg, "kRookMobility0Eg"},
+      {kQueenMobility0Mg + 27, "pn_MOBQUEEN27"},
+      {kQueenMobility0Eg + 27, "pn_MOBQUEENEG27"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(kParams[c.index].name, c.name) << c.index;
-    EXPECT_EQ(kParams[c.index].value, c.value) << c.name;
   }
   EXPECT_EQ(kParamCount - 1, kQueenMobility0Eg + 27);
 }
 
 TEST(Pst, MaterialWordsArePacked) {
   InitPst();
-  EXPECT_EQ(packedMaterial[kPawn], 0x00530065);
-  EXPECT_EQ(packedMaterial[kKnight], 0x01910134);
-  EXPECT_EQ(packedMaterial[kBishop], 0x01910137);
-  EXPECT_EQ(packedMaterial[kRook], 0x01F90212);
-  EXPECT_EQ(packedMaterial[kQueen], 0x044403DE);
-  EXPECT_EQ(packedMaterial[kBishopPairSlot], 0x0022002E);
+  const int slots[] = {kBishopPairSlot, kPawn, kKnight, kBishop, kRook, kQueen};
+  const int params[] = {kBishopPairMg, kPawnMg, kKnightMg, kBishopMg, kRookMg, kQueenMg};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(MgHalf(packedMaterial[slots[i]]), ParamValue(params[i])) << i;
+    EXPECT_EQ(EgHalf(packedMaterial[slots[i]]), ParamValue(params[i] + 1)) << i;
+  }
 }
 
-TEST(Pst, BaseTablesAsPrinted) {
-  // Whole rows, a..h, that pin the square order and the mirroring of files e..h.
-  struct Row {
-    const int8_t* table;
-    int rank;
-    int v[8];
-  } const ranks[] = {
-      {kPstRookEg, 1, {-12, -10, -8, -8, -8, -8, -10, -12}},
-      {kPstKingMg, 2, {-13, 6, -28, -33, -33, -15, 6, -13}},  // given for all eight files
-      {kPstKingMg, 8, {-60, -62, -65, -68, -68, -65, -62, -60}},
-      {kPstKnightMg, 8, {-109, -3, -3, 3, 3, -3, -3, -109}},
-      {kPstPawnEg, 6, {-1, 9, 8, -12, -12, 8, 9, -1}},
-      {kPstQueenEg, 1, {-5, -8, -12, -9, -9, -12, -8, -5}},
-      {kPstBishopMg, 7, {-15, 1, 5, 4, 4, 5, 1, -15}},
-  };
-  for (const Row& f : ranks)
-    for (int i = 0; i < 8; ++i)
-      EXPECT_EQ(f.table[(f.rank - 1) * 8 + i], f.v[i]) << "rank " << f.rank;
+// The tables are symmetric across the d/e line (the tuner keeps them so), all but the king's
+// middlegame table, and pawns never stand on the first or last rank.
+TEST(Pst, BaseTablesShape) {
   const int8_t* symmetric[] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
                                kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
                                kPstQueenMg,  kPstQueenEg,  kPstKingEg};
@@ -139,11 +122,9 @@ TEST(Pst, InstalledTable) {
   InitPst();
   EXPECT_EQ(0, memcmp(copy, pstTable, sizeof copy)) << "a second install changes the table";
 
-  EXPECT_EQ(pstTable[kKnight][1], -5 * 65536 - 20);           // white knight b1
-  EXPECT_EQ(pstTable[kKnight | 8][57], 5 * 65536 + 20);       // black knight b8
-  EXPECT_EQ(pstTable[kKing | 8][62], -(11 * 65536 + (-33)));  // black king g8
-  EXPECT_EQ(pstTable[kKing][6], 11 * 65536 - 33);             // white king g1
-  EXPECT_EQ(pstTable[kRook][0], Pack(-1, -12));
+  EXPECT_EQ(pstTable[kKnight][1], Pack(kPstKnightMg[1], kPstKnightEg[1]));  // white knight b1
+  EXPECT_EQ(pstTable[kKing][6], Pack(kPstKingMg[6], kPstKingEg[6]));        // white king g1
+  EXPECT_EQ(pstTable[kRook][0], Pack(kPstRookMg[0], kPstRookEg[0]));        // white rook a1
   for (int s = 0; s < 64; ++s) {
     for (int rank : {0, 7, 8, 15}) EXPECT_EQ(pstTable[rank][s], 0);
     for (int t = kPawn; t <= kKing; ++t) EXPECT_EQ(pstTable[t | 8][s ^ 56], -pstTable[t][s]);

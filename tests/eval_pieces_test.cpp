@@ -3,12 +3,15 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "eval/param.h"
 #include "eval/terms.h"
 #include "eval_helpers.h"
 
 namespace {
 
 using evaltest::Read;
+
+int P(int index) { return ParamValue(index); }
 
 void EvaluateFen(Position& d, EvalScratch& terms, const char* fen) {
   Read(d, fen);
@@ -23,20 +26,32 @@ TEST(EvalPieces, WorkedExamples) {
     int mg, eg;
     const char* what;
   } const cases[] = {
-      {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, -8, -22, "knight a1, mobility 2"},
-      {"4k3/8/8/8/p7/3p4/8/N3K3 w - -", kKnightGroup, -13, -38,
+      {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, P(kKnightMobility0Mg + 2),
+       P(kKnightMobility0Eg + 2), "knight a1, mobility 2"},
+      {"4k3/8/8/8/p7/3p4/8/N3K3 w - -", kKnightGroup, P(kKnightMobility0Mg), P(kKnightMobility0Eg),
        "knight a1, both squares under pawn attack"},
-      // Rooks a1, h1 behind their pawns: mobility 6 (2, 0) and the connection 4, each.
-      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup, 2 * (4 + 2), 0,
-       "connected rooks on the first rank"},
-      {"4k3/p6p/8/8/8/8/P3K2P/R2N3R w - -", kRookGroup, 0, 0, "rooks cut apart by a knight"},
-      // d1: connection 4, mobility 11 (20, 7), open file (27, 8), next to the king's file
-      // (8 + 4, -3). a1: connection 4, mobility 9 (10, 6), open file (27, 8).
-      {"2k5/8/8/8/8/8/8/R2R2K1 w - -", kRookGroup, 63 + 41, 12 + 14,
+      // Rooks a1, h1 behind their pawns: mobility 6 and the connection 4, each.
+      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup, 2 * (4 + P(kRookMobility0Mg + 6)),
+       2 * P(kRookMobility0Eg + 6), "connected rooks on the first rank"},
+      // a1 reaches b1 and c1, h1 reaches g1, f1 and e1.
+      {"4k3/p6p/8/8/8/8/P3K2P/R2N3R w - -", kRookGroup,
+       P(kRookMobility0Mg + 2) + P(kRookMobility0Mg + 3),
+       P(kRookMobility0Eg + 2) + P(kRookMobility0Eg + 3), "rooks cut apart by a knight"},
+      // d1: connection 4, mobility 11, open file, next to the king's file (with 4 for the
+      // connection). a1: connection 4, mobility 9, open file.
+      {"2k5/8/8/8/8/8/8/R2R2K1 w - -", kRookGroup,
+       4 + P(kRookMobility0Mg + 11) + P(kRookOpenFileMg) + P(kRookOpenFileNearKingMg) + 4 + 4 +
+           P(kRookMobility0Mg + 9) + P(kRookOpenFileMg),
+       P(kRookMobility0Eg + 11) + P(kRookOpenFileEg) + P(kRookOpenFileNearKingEg) +
+           P(kRookMobility0Eg + 9) + P(kRookOpenFileEg),
        "open files, one next to the king"},
-      // a7: connection, mobility 7 (5, 0), open file; b7: connection, mobility 11, open file;
-      // the seventh rank once (11, 19).
-      {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup, 36 + 51 + 11, 8 + 15 + 19,
+      // a7: connection, mobility 7, open file; b7: connection, mobility 11, open file; the
+      // seventh rank once.
+      {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup,
+       4 + P(kRookMobility0Mg + 7) + P(kRookOpenFileMg) + 4 + P(kRookMobility0Mg + 11) +
+           P(kRookOpenFileMg) + P(kRookSeventhMg),
+       P(kRookMobility0Eg + 7) + P(kRookOpenFileEg) + P(kRookMobility0Eg + 11) +
+           P(kRookOpenFileEg) + P(kRookSeventhEg),
        "two rooks on the seventh"},
   };
   Position d;
@@ -53,15 +68,15 @@ TEST(EvalPieces, WorkedExamples) {
 TEST(EvalPieces, ShutInRook) {
   Position d;
   EvalScratch terms{};
-  // Rook h1 behind its pawn with the king on g1: mobility 0 (0, -1) and the penalty
-  // (-25, -126); the rooks a1 and a8 cancel.
+  // Rook h1 behind its pawn with the king on g1: mobility 0 and the penalty; the rooks a1
+  // and a8 cancel.
   EvaluateFen(d, terms, "rnb3k1/6pp/8/8/8/8/6PP/RNB3KR w - -");
-  EXPECT_EQ(terms.rooksMg, -25);
-  EXPECT_EQ(terms.rooksEg, -1 - 126);
-  // With the king on e1 the rook h1 is free: mobility 2 (0, 0).
+  EXPECT_EQ(terms.rooksMg, P(kRookMobility0Mg) - P(kTrappedRookMg));
+  EXPECT_EQ(terms.rooksEg, P(kRookMobility0Eg) - P(kTrappedRookEg));
+  // With the king on e1 the rook h1 is free: mobility 2.
   EvaluateFen(d, terms, "rnb3k1/6pp/8/8/8/8/6PP/RNB1K2R w - -");
-  EXPECT_EQ(terms.rooksMg, 0);
-  EXPECT_EQ(terms.rooksEg, 0);
+  EXPECT_EQ(terms.rooksMg, P(kRookMobility0Mg + 2));
+  EXPECT_EQ(terms.rooksEg, P(kRookMobility0Eg + 2));
 }
 
 TEST(EvalPieces, BadBishopOnlyInALockedCentre) {
@@ -78,8 +93,8 @@ TEST(EvalPieces, BadBishopOnlyInALockedCentre) {
     const int mg = terms.bishopsMg, eg = terms.bishopsEg;
     terms.centerType = 2;
     EvaluateBishops(d, terms);
-    EXPECT_EQ(mg - terms.bishopsMg, center == 4 ? -13 : 0) << center;
-    EXPECT_EQ(eg - terms.bishopsEg, center == 4 ? 1 : 0) << center;
+    EXPECT_EQ(mg - terms.bishopsMg, center == 4 ? P(kBadBishopMg) : 0) << center;
+    EXPECT_EQ(eg - terms.bishopsEg, center == 4 ? P(kBadBishopEg) : 0) << center;
   }
 }
 
@@ -110,16 +125,16 @@ TEST(EvalPieces, PawnCentreCode) {
 TEST(EvalPieces, KingZoneRecord) {
   Position d;
   EvalScratch terms{};
-  // The knight f6 hits g8 and h7 of the king h8's zone: one attacker, weight 25.
+  // The knight f6 hits g8 and h7 of the king h8's zone: one attacker of the knight's weight.
   EvaluateFen(d, terms, "7k/8/5N2/8/8/8/P7/4K3 w - -");
   EXPECT_EQ(terms.kingAttackerCount[kBlack], 1);
-  EXPECT_EQ(terms.kingAttackWeight[kBlack], 25);
+  EXPECT_EQ(terms.kingAttackWeight[kBlack], P(kAttackWeightKnight));
   EXPECT_EQ(terms.kingAttackerCount[kWhite], 0);
-  // Kings two squares apart: one more attacker on each, of weight kAttackWeightPawn (0).
+  // Kings two squares apart: one more attacker on each, of weight kAttackWeightPawn.
   EvaluateFen(d, terms, "8/7p/4k3/8/4K3/8/P7/8 w - -");
   EXPECT_EQ(terms.kingAttackerCount[kWhite], 1);
   EXPECT_EQ(terms.kingAttackerCount[kBlack], 1);
-  EXPECT_EQ(terms.kingAttackWeight[kBlack], 0);
+  EXPECT_EQ(terms.kingAttackWeight[kBlack], P(kAttackWeightPawn));
 }
 
 TEST(EvalKing, AttackTerm) {
@@ -128,7 +143,7 @@ TEST(EvalKing, AttackTerm) {
   // Two knights on Black's king zone, no shelter terms with sparse material.
   EvaluateFen(d, terms, "7k/8/5N2/6N1/8/8/8/K7 w - -");
   EXPECT_EQ(terms.kingAttackerCount[kBlack], 2);
-  EXPECT_EQ(terms.kingSafetyMg, 25);
+  EXPECT_EQ(terms.kingSafetyMg, 2 * P(kAttackWeightKnight) * 64 / 128);
   EXPECT_EQ(terms.kingSafetyEg, 0);
 
   // The scale by the number of attackers, and nothing beyond seven.
@@ -154,19 +169,21 @@ TEST(EvalKing, AttackTerm) {
 }
 
 TEST(EvalKing, Shelter) {
-  // Black's king g8 behind f7 g7 h7 is always worth +6 to White (cover 8: (8 - 10) * 3).
+  // Black's king g8 behind f7 g7 h7 always misses 2 of the 10 cover points White's does not
+  // count against it.
   struct Case {
     const char* fen;
-    int shelter;  // White's own shelter term
+    int missing;    // cover points White's king lacks below 10
+    bool openFile;  // White's king on a file without pawns, facing a rook or queen
     const char* what;
   } const cases[] = {
-      {"rnb3k1/5ppp/8/8/8/8/5PPP/RNB3K1 w - -", -6, "king g1, pawns f2 g2 h2"},
-      {"rnb3k1/5ppp/8/8/8/8/5PPP/RNB1K3 w - -", -24 - 22, "king e1, pawns f2 g2 h2, open e-file"},
-      {"rnb3k1/4pppp/8/8/8/8/5PPP/RNB1K3 w - -", -24, "king e1, e-file closed by e7"},
-      {"rnb3k1/5ppp/8/8/8/8/6PP/RNB4K w - -", -6, "king h1, pawns g2 h2"},
-      {"rnb3k1/5ppp/8/8/4K3/8/5PPP/RNB5 w - -", -30 - 22, "king e4"},
-      {"1nbn2k1/5ppp/8/8/4K3/8/5PPP/RNB5 w - -", -30, "king e4, no black rook or queen"},
-      {"rnb3k1/5ppp/8/8/8/8/PP6/KNBR4 w - -", -6, "king a1, pawns a2 b2"},
+      {"rnb3k1/5ppp/8/8/8/8/5PPP/RNB3K1 w - -", 2, false, "king g1, pawns f2 g2 h2"},
+      {"rnb3k1/5ppp/8/8/8/8/5PPP/RNB1K3 w - -", 8, true, "king e1, pawns f2 g2 h2, open e-file"},
+      {"rnb3k1/4pppp/8/8/8/8/5PPP/RNB1K3 w - -", 8, false, "king e1, e-file closed by e7"},
+      {"rnb3k1/5ppp/8/8/8/8/6PP/RNB4K w - -", 2, false, "king h1, pawns g2 h2"},
+      {"rnb3k1/5ppp/8/8/4K3/8/5PPP/RNB5 w - -", 10, true, "king e4"},
+      {"1nbn2k1/5ppp/8/8/4K3/8/5PPP/RNB5 w - -", 10, false, "king e4, no black rook or queen"},
+      {"rnb3k1/5ppp/8/8/8/8/PP6/KNBR4 w - -", 2, false, "king a1, pawns a2 b2"},
   };
   Position d;
   EvalScratch terms{};
@@ -175,7 +192,8 @@ TEST(EvalKing, Shelter) {
     ASSERT_FALSE(terms.sparseMaterial) << c.what;
     EXPECT_LE(terms.kingAttackerCount[kWhite], 1) << c.what;
     EXPECT_LE(terms.kingAttackerCount[kBlack], 1) << c.what;
-    EXPECT_EQ(terms.kingSafetyMg, c.shelter + 6) << c.what;
+    const int shelter = -c.missing * P(kPawnShelterMg) - (c.openFile ? P(kKingOpenFileMg) : 0);
+    EXPECT_EQ(terms.kingSafetyMg, shelter + 2 * P(kPawnShelterMg)) << c.what;
   }
   // With sparse material there is no shelter term at all.
   EvaluateFen(d, terms, "4k3/8/8/8/4K3/8/8/7R w - -");

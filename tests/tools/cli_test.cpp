@@ -32,6 +32,16 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -"},
       {"show", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "x"},
       {"show", std::string(300, '8')},
+      {"datagen"},
+      {"datagen", "--games", "3"},
+      {"datagen", "out.txt", "--games", "0"},
+      {"datagen", "out.txt", "--games"},
+      {"datagen", "out.txt", "--nodes", "12x"},
+      {"datagen", "out.txt", "--colour", "white"},
+      {"tune"},
+      {"tune", "--epochs", "1"},
+      {"tune", "data.txt", "--rate", "0"},
+      {"tune", "data.txt", "--result-weight", "1.5"},
   };
   for (const Args& a : cases) {
     toolstest::Output s = toolstest::Execute(folder.Path(), a);
@@ -79,7 +89,7 @@ TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
     const char* beginning;
   } cases[] = {
       {{"dumppst"}, "train/pst.h", "char kPstPawnMg[64] = {\n"},
-      {{"dumpparam", "out/param.txt"}, "out/param.txt", "Param(kPawnMg,83),\n"},
+      {{"dumpparam", "out/param.txt"}, "out/param.txt", "Param(kPawnMg,"},
   };
   for (const Case& c : cases) {
     toolstest::Output s = toolstest::Execute(folder.Path(), c.args);

@@ -52,8 +52,9 @@ TEST(DumpPst, WritesTheTwelveTablesRookEndgameDoubled) {
   ASSERT_TRUE(DumpPst());
   std::string text = toolstest::Read("train/pst.h");
   EXPECT_EQ(text.rfind("char kPstPawnMg[64] = {\n0,0,0,0,0,0,0,0,\n", 0), 0u);
-  EXPECT_NE(text.find("char kPstRookEg[64] = {\n-24,-20,-16,-16,-16,-16,-20,-24,\n"),
-            std::string::npos);
+  std::string rookRow = "char kPstRookEg[64] = {\n";
+  for (int f = 0; f < 8; ++f) rookRow += std::to_string(2 * kPstRookEg[f]) + ",";
+  EXPECT_NE(text.find(rookRow + "\n"), std::string::npos);
 
   struct ExpectedTable {
     const char* name;
@@ -91,10 +92,14 @@ TEST(DumpParam, OneLinePerParameterInTableOrder) {
   ASSERT_TRUE(DumpParam("param.txt"));
   std::vector<std::string> l = toolstest::Lines(toolstest::Read("param.txt"));
   ASSERT_EQ(l.size(), 233u);
-  EXPECT_EQ(l.front(), "Param(kPawnMg,83),");
-  EXPECT_EQ(l[15], "Param(kDoubledPawnMg,-35),");
-  EXPECT_EQ(l[61], "Param(_PassedConnected1,0),");
-  EXPECT_EQ(l.back(), "Param(pn_MOBQUEENEG27,-7),");
+  auto line = [](int i) {
+    return "Param(" + std::string(kParams[i].name) + "," + std::to_string(kParams[i].value) + "),";
+  };
+  EXPECT_EQ(l.front(), line(kPawnMg));
+  EXPECT_EQ(l.front().rfind("Param(kPawnMg,", 0), 0u);
+  EXPECT_EQ(l[15], line(kDoubledPawnMg));
+  EXPECT_EQ(l[61], line(kConnectedPasserRank1Mg));
+  EXPECT_EQ(l.back(), line(kQueenMobility0Eg + 27));
   std::set<std::string> names;
   for (const std::string& x : l) {
     ASSERT_EQ(x.rfind("Param(", 0), 0u) << x;
@@ -184,16 +189,15 @@ TEST_F(ScaledPstInstall, UnitScaleInstallsWhatInstallPstDoes) {
 }
 
 TEST_F(ScaledPstInstall, ScaledPairAndItsBlackMirror) {
-  // Knight on b1: opening -5, endgame -20. Opening 10 + 512 * -5 / 256 = 0,
-  // endgame -3 + 128 * -20 / 256 = -13.
+  // Opening 10 + 512 * v / 256, endgame -3 + 128 * v / 256, truncated toward zero: knights on
+  // b1 and a8 and the black knight on b8, the mirror of b1.
   InstallScaledPst(kKnight, kPstKnightMg, kPstKnightEg, 512, 128, 10, -3);
-  EXPECT_EQ(MgHalf(pstTable[kKnight][1]), 0);
-  EXPECT_EQ(EgHalf(pstTable[kKnight][1]), -13);
-  EXPECT_EQ(MgHalf(pstTable[kKnight | kBlack << 3][57]), 0);
-  EXPECT_EQ(EgHalf(pstTable[kKnight | kBlack << 3][57]), 13);
-  // Knight on a8: opening 10 + 2 * -109 = -208, endgame -3 + -46 / 2 = -26.
-  EXPECT_EQ(MgHalf(pstTable[kKnight][56]), -208);
-  EXPECT_EQ(EgHalf(pstTable[kKnight][56]), -26);
+  for (int sq : {1, 56}) {
+    EXPECT_EQ(MgHalf(pstTable[kKnight][sq]), 10 + 512 * kPstKnightMg[sq] / 256) << sq;
+    EXPECT_EQ(EgHalf(pstTable[kKnight][sq]), -3 + 128 * kPstKnightEg[sq] / 256) << sq;
+  }
+  EXPECT_EQ(MgHalf(pstTable[kKnight | kBlack << 3][57]), -(10 + 512 * kPstKnightMg[1] / 256));
+  EXPECT_EQ(EgHalf(pstTable[kKnight | kBlack << 3][57]), -(-3 + 128 * kPstKnightEg[1] / 256));
   // The other pieces keep their entries.
   EXPECT_EQ(pstTable[kBishop][2], Pack(kPstBishopMg[2], kPstBishopEg[2]));
 }

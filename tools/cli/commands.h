@@ -10,3 +10,5 @@ int CmdPerft(int argc, char** argv);
 int CmdDivide(int argc, char** argv);
 int CmdEval(int argc, char** argv);
 int CmdBench(int argc, char** argv);
+int CmdDatagen(int argc, char** argv);
+int CmdTune(int argc, char** argv);

@@ -25,6 +25,10 @@ const Subcommand kSubcommands[] = {
      "write the attack tables as source text to the log file"},
     {"dumppst", CmdDumpPst, "dumppst", "write the piece-square tables to train/pst.h"},
     {"dumpparam", CmdDumpParam, "dumpparam PATH", "write the evaluation parameters to PATH"},
+    {"datagen", CmdDatagen, "datagen OUT [--games N ...]",
+     "self-play games at a fixed node count; one \"FEN | score | result\" line per position"},
+    {"tune", CmdTune, "tune DATA [--epochs N ...]",
+     "fit the evaluation's weights to a datagen file; writes DIR/param.cpp, DIR/pst_tables.cpp"},
 };
 
 void PrintHelp(FILE* f) {

@@ -1,0 +1,51 @@
+// The weights by number and the evaluation rebuilt from a trace.
+#include "eval/trace.h"
+
+#include <cstdio>
+
+#include "eval/terms.h"
+
+namespace {
+
+const int8_t* const kPstTables[12] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
+                                      kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
+                                      kPstQueenMg,  kPstQueenEg,  kPstKingMg,   kPstKingEg};
+const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
+                                   "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
+                                   "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
+
+}  // namespace
+
+void CurrentWeights(int32_t* weights) {
+  for (int i = 0; i < kParamCount; ++i) weights[i] = ParamValue(i);
+  for (int t = 0; t < 12; ++t)
+    for (int sq = 0; sq < 64; ++sq) weights[kPstWeightBase + t * 64 + sq] = kPstTables[t][sq];
+}
+
+void WeightName(int weight, char* text, int size) {
+  if (weight < kPstWeightBase) {
+    snprintf(text, size, "%s", kParams[weight].name);
+    return;
+  }
+  const int t = (weight - kPstWeightBase) / 64, sq = (weight - kPstWeightBase) % 64;
+  snprintf(text, size, "%s[%c%c]", kPstNames[t], 'a' + sq % 8, '1' + sq / 8);
+}
+
+int EvaluateFromTrace(const EvalTrace& trace, const int32_t* weights) {
+  if (trace.decided) return trace.fixedScore;
+  int64_t sum[2] = {trace.constant[kMg], trace.constant[kEg]};
+  for (int w = 0; w < kWeightCount; ++w) {
+    sum[kMg] += int64_t(trace.coefficient[w][kMg]) * weights[w];
+    sum[kEg] += int64_t(trace.coefficient[w][kEg]) * weights[w];
+  }
+  int attackWeight[2] = {0, 0};
+  for (int color = 0; color < 2; ++color)
+    for (int k = 0; k < kAttackWeightCount; ++k)
+      attackWeight[color] += trace.attackerWeights[color][k] * weights[kAttackWeightKnight + k];
+  const int mg = int(sum[kMg]) - AttackPenalty(attackWeight[kWhite], trace.attackerCount[kWhite]) +
+                 AttackPenalty(attackWeight[kBlack], trace.attackerCount[kBlack]);
+  const int eg = int(sum[kEg]);
+  const int blend = ((15 - trace.phase) * mg + trace.phase * eg) / 15;
+  const int white = blend * 16 / trace.scale;
+  return trace.sideToMove == kBlack ? -white : white;
+}

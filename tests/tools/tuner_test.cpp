@@ -1,0 +1,98 @@
+// The tuner: its reading of a trace agrees with the evaluation, K comes back from labels made
+// with a known K, a parameter moved far comes back to the value its labels were made with, and
+// the weights it writes keep each table's range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "eval_helpers.h"
+#include "eval_positions.h"
+#include "tools/tuner.h"
+
+namespace {
+
+std::vector<int32_t> CurrentIntegerWeights() {
+  std::vector<int32_t> w(kWeightCount);
+  CurrentWeights(w.data());
+  return w;
+}
+
+// The evaluation test set with labels from the current evaluation: results
+// sigmoid(k * eval / 400), scores the evaluation itself (both from White's side).
+TuneSet LabelledSet(double k, std::vector<int>* whiteEvals = nullptr) {
+  TuneSet set;
+  Position d;
+  EvalTrace trace;
+  for (const std::string& fen : evaltest::AllPositions()) {
+    evaltest::Read(d, fen);
+    const int v = EvaluateTraced(d, trace);
+    const int white = d.sideToMove == kWhite ? v : -v;
+    const double result = 1 / (1 + std::pow(10.0, -k * white / 400));
+    if (set.Add(trace, float(result), float(white)) && whiteEvals) whiteEvals->push_back(white);
+  }
+  return set;
+}
+
+std::vector<double> Real(const std::vector<int32_t>& w) { return {w.begin(), w.end()}; }
+
+TEST(Tuner, ReadsTheTracesAsTheEvaluation) {
+  std::vector<int> evals;
+  const TuneSet set = LabelledSet(1, &evals);
+  ASSERT_GT(set.positions.size(), 2000u);
+  ASSERT_EQ(evals.size(), set.positions.size());
+  const std::vector<double> weights = Real(CurrentIntegerWeights());
+  // Only the evaluation's integer divisions (phase blend, scaling, attack scale) differ.
+  for (size_t i = 0; i < evals.size(); ++i)
+    EXPECT_NEAR(TuneEvaluate(set, set.positions[i], weights.data()), evals[i], 3.0) << i;
+}
+
+TEST(Tuner, FitsTheKOfItsLabels) {
+  const std::vector<double> weights = Real(CurrentIntegerWeights());
+  for (double k : {0.8, 1.6}) EXPECT_NEAR(FitK(LabelledSet(k), weights, 1, 2), k, 0.05) << k;
+}
+
+TEST(Tuner, BringsAMovedParameterBack) {
+  const TuneSet set = LabelledSet(1);
+  const std::vector<int32_t> original = CurrentIntegerWeights();
+  std::vector<double> weights = Real(original);
+  weights[kKnightMg] += 150;
+  // The moved parameter and other material values move; no other weight can stand in for
+  // these (a piece-square table or mobility table as a whole could).
+  const int active[] = {kKnightMg, kBishopMg, kRookMg, kQueenMg, kPawnEg, kRookEg};
+  TuneOptions options;
+  options.k = 1;
+  options.epochs = 400;
+  options.batchSize = int(set.positions.size());
+  options.threads = 2;
+  options.rate = 5;
+  options.active.assign(kWeightCount, 0);
+  for (int w : active) options.active[w] = 1;
+  const double before = TuneLoss(set, weights, 1, 1, 2);
+  Tune(set, weights, options);
+  EXPECT_LT(TuneLoss(set, weights, 1, 1, 2), before / 100);
+  for (int w : active) EXPECT_NEAR(weights[w], original[w], 3.0) << kParams[w].name;
+  for (int w = 0; w < kWeightCount; ++w)
+    if (!options.active[w]) {
+      EXPECT_EQ(weights[w], original[w]) << w;
+    }
+}
+
+TEST(Tuner, RoundsWithinEachTablesRange) {
+  std::vector<double> weights(kWeightCount, 0.0);
+  weights[kKnightMg] = 401.5;
+  weights[kPawnEg] = -7.4;
+  weights[kQueenMg] = 40000;
+  weights[PstWeight(kKnight, kMg, 0)] = -131;
+  weights[PstWeight(kKing, kEg, 63)] = 127.6;
+  const std::vector<int32_t> r = RoundWeights(weights);
+  EXPECT_EQ(r[kKnightMg], 402);
+  EXPECT_EQ(r[kPawnEg], -7);
+  EXPECT_EQ(r[kQueenMg], 32767);
+  EXPECT_EQ(r[PstWeight(kKnight, kMg, 0)], -128);
+  EXPECT_EQ(r[PstWeight(kKing, kEg, 63)], 127);
+}
+
+}  // namespace

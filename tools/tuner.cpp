@@ -1,0 +1,278 @@
+// The Texel tuner over the traces: loss, K, Adam in batches on several threads, and the
+// weights written back as source.
+#include "tools/tuner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "board/position.h"
+#include "eval/terms.h"
+
+namespace {
+
+constexpr double kLn10 = 2.302585092994046;
+
+double Sigmoid(double x) { return 1 / (1 + std::pow(10.0, -x)); }
+
+// The scale of a king's attack record for attackers attackers, as a fraction.
+double AttackScale(int attackers) { return AttackPenalty(128, attackers) / 128.0; }
+
+// Runs fn(begin, end, thread) over count items split in contiguous parts, one per thread.
+void Parallel(size_t count, int threads, const std::function<void(size_t, size_t, int)>& fn) {
+  if (threads <= 1 || count < 1024) {
+    fn(0, count, 0);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back(fn, count * t / threads, count * (t + 1) / threads, t);
+  for (std::thread& th : pool) th.join();
+}
+
+double Target(const TunePosition& p, double k, double resultWeight) {
+  return resultWeight * p.result + (1 - resultWeight) * Sigmoid(k * p.score / 400);
+}
+
+// splitmix64, for the batch order.
+uint64_t Mix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
+
+const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
+                                   "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
+                                   "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
+
+}  // namespace
+
+bool TuneSet::Add(const EvalTrace& trace, float result, float score) {
+  if (trace.decided) return false;
+  TunePosition p{};
+  p.first = uint32_t(entries.size());
+  for (int w = 0; w < kWeightCount; ++w)
+    for (int half = 0; half < 2; ++half) {
+      const int c = trace.coefficient[w][half];
+      if (c == 0) continue;
+      if (c < -128 || c > 127) {
+        entries.resize(p.first);
+        return false;
+      }
+      entries.push_back(TuneEntry{uint16_t(w), uint8_t(half), int8_t(c)});
+    }
+  p.count = uint16_t(entries.size() - p.first);
+  p.phase = int8_t(trace.phase);
+  p.scale = int8_t(trace.scale);
+  for (int c = 0; c < 2; ++c) {
+    p.attackerCount[c] = int8_t(std::min<int>(trace.attackerCount[c], 127));
+    for (int k = 0; k < kAttackWeightCount; ++k)
+      p.attackerWeights[c][k] = int8_t(trace.attackerWeights[c][k]);
+    p.constant[c] = trace.constant[c];
+  }
+  p.result = result;
+  p.score = score;
+  positions.push_back(p);
+  return true;
+}
+
+bool TuneSet::Load(const char* path, uint64_t limit, uint64_t& skipped) {
+  FILE* f = fopen(path, "r");
+  if (!f) return false;
+  skipped = 0;
+  char line[512];
+  Position pos;
+  EvalTrace trace;
+  while (fgets(line, sizeof line, f) && (limit == 0 || positions.size() < limit)) {
+    char* bar = strstr(line, " | ");
+    char* last = bar ? strstr(bar + 3, " | ") : nullptr;
+    if (!last) {
+      ++skipped;
+      continue;
+    }
+    *bar = 0;
+    const float score = float(atof(bar + 3));
+    const float result = float(atof(last + 3));
+    pos.sideToMove = kWhite;
+    pos.SetFen(line);
+    if (pos.UnplayableReason()) {
+      ++skipped;
+      continue;
+    }
+    EvaluateTraced(pos, trace);
+    Add(trace, result, score);
+  }
+  fclose(f);
+  return true;
+}
+
+double TuneEvaluate(const TuneSet& set, const TunePosition& p, const double* weights) {
+  double sum[2] = {double(p.constant[kMg]), double(p.constant[kEg])};
+  const TuneEntry* e = set.entries.data() + p.first;
+  for (int i = 0; i < p.count; ++i) sum[e[i].half] += e[i].count * weights[e[i].weight];
+  for (int c = 0; c < 2; ++c) {
+    double attack = 0;
+    for (int k = 0; k < kAttackWeightCount; ++k)
+      attack += p.attackerWeights[c][k] * weights[kAttackWeightKnight + k];
+    sum[kMg] += (c == kWhite ? -1 : 1) * attack * AttackScale(p.attackerCount[c]);
+  }
+  return ((15 - p.phase) * sum[kMg] + p.phase * sum[kEg]) / 15 * 16 / p.scale;
+}
+
+double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k,
+                double resultWeight, int threads) {
+  std::vector<double> parts(std::max(threads, 1), 0.0);
+  Parallel(set.positions.size(), threads, [&](size_t begin, size_t end, int t) {
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i) {
+      const TunePosition& p = set.positions[i];
+      const double d =
+          Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400) - Target(p, k, resultWeight);
+      sum += d * d;
+    }
+    parts[t] = sum;
+  });
+  double total = 0;
+  for (double x : parts) total += x;
+  return set.positions.empty() ? 0 : total / double(set.positions.size());
+}
+
+double FitK(const TuneSet& set, const std::vector<double>& weights, double resultWeight,
+            int threads) {
+  // Golden-section search: the loss is unimodal in K over this range.
+  double lo = 0.05, hi = 5;
+  const double ratio = 0.6180339887498949;
+  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+  double la = TuneLoss(set, weights, a, resultWeight, threads);
+  double lb = TuneLoss(set, weights, b, resultWeight, threads);
+  for (int i = 0; i < 40; ++i) {
+    if (la < lb) {
+      hi = b, b = a, lb = la;
+      a = hi - ratio * (hi - lo);
+      la = TuneLoss(set, weights, a, resultWeight, threads);
+    } else {
+      lo = a, a = b, la = lb;
+      b = lo + ratio * (hi - lo);
+      lb = TuneLoss(set, weights, b, resultWeight, threads);
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions& options) {
+  // K comes from the game results alone: against a target that holds the search score, a
+  // smaller K always looks better (both sigmoids flatten towards one half).
+  const double k = options.k > 0 ? options.k : FitK(set, weights, 1, options.threads);
+  const int threads = std::max(options.threads, 1);
+  const size_t n = set.positions.size();
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+  std::vector<double> m(kWeightCount, 0), v(kWeightCount, 0);
+  std::vector<std::vector<double>> gradients(threads, std::vector<double>(kWeightCount));
+  const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
+  uint64_t random = options.seed;
+  int64_t step = 0;
+  if (options.log)
+    fprintf(options.log, "tune: K %.4f, loss %.7f before\n", k,
+            TuneLoss(set, weights, k, options.resultWeight, threads));
+  for (int epoch = 1; epoch <= options.epochs; ++epoch) {
+    for (size_t i = n; i > 1; --i) std::swap(order[i - 1], order[Mix(random) % i]);
+    for (size_t start = 0; start < n; start += size_t(options.batchSize)) {
+      const size_t end = std::min(n, start + size_t(options.batchSize));
+      for (std::vector<double>& g : gradients) std::fill(g.begin(), g.end(), 0.0);
+      Parallel(end - start, threads, [&](size_t begin, size_t stop, int t) {
+        std::vector<double>& g = gradients[t];
+        for (size_t j = start + begin; j < start + stop; ++j) {
+          const TunePosition& p = set.positions[order[j]];
+          const double s = Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400);
+          const double d = 2 * (s - Target(p, k, options.resultWeight)) * s * (1 - s) * kLn10 * k /
+                           400 * 16 / p.scale / 15;
+          const double half[2] = {d * (15 - p.phase), d * p.phase};
+          const TuneEntry* e = set.entries.data() + p.first;
+          for (int i = 0; i < p.count; ++i) g[e[i].weight] += half[e[i].half] * e[i].count;
+          const double onWhite = AttackScale(p.attackerCount[kWhite]);
+          const double onBlack = AttackScale(p.attackerCount[kBlack]);
+          for (int a = 0; a < kAttackWeightCount; ++a)
+            g[kAttackWeightKnight + a] += half[kMg] * (p.attackerWeights[kBlack][a] * onBlack -
+                                                       p.attackerWeights[kWhite][a] * onWhite);
+        }
+      });
+      ++step;
+      const double scale = 1.0 / double(end - start);
+      const double c1 = 1 - std::pow(beta1, double(step)), c2 = 1 - std::pow(beta2, double(step));
+      for (int t = 1; t < threads; ++t)
+        for (int w = 0; w < kWeightCount; ++w) gradients[0][w] += gradients[t][w];
+      std::vector<double>& sum = gradients[0];
+      // Mirrored files share one gradient: both entries move alike.
+      if (options.fileSymmetry)
+        for (int w = kPstWeightBase; w < kWeightCount; ++w)
+          if (((w - kPstWeightBase) & 7) < 4) sum[w] = sum[w ^ 7] = (sum[w] + sum[w ^ 7]) / 2;
+      for (int w = 0; w < kWeightCount; ++w) {
+        if (!options.active.empty() && !options.active[w]) continue;
+        const double g = sum[w] * scale;
+        m[w] = beta1 * m[w] + (1 - beta1) * g;
+        v[w] = beta2 * v[w] + (1 - beta2) * g * g;
+        if (v[w] > 0) weights[w] -= options.rate * (m[w] / c1) / (std::sqrt(v[w] / c2) + epsilon);
+      }
+    }
+    if (options.log)
+      fprintf(options.log, "tune: epoch %d loss %.7f\n", epoch,
+              TuneLoss(set, weights, k, options.resultWeight, threads));
+  }
+  return k;
+}
+
+std::vector<int32_t> RoundWeights(const std::vector<double>& weights) {
+  std::vector<int32_t> r(weights.size());
+  for (size_t w = 0; w < weights.size(); ++w) {
+    const long v = std::lround(weights[w]);
+    r[w] = w < size_t(kPstWeightBase) ? Clamp(v, -32768, 32767) : Clamp(v, -128, 127);
+  }
+  return r;
+}
+
+bool WriteParamSource(const char* path, const std::vector<int32_t>& weights) {
+  FILE* f = fopen(path, "w");
+  if (!f) return false;
+  fputs(
+      "#include \"eval/param.h\"\n\n"
+      "// In table order; the tuning dump writes them back out in this order. quorvin-tools tune\n"
+      "// writes this file.\n"
+      "// clang-format off\n"
+      "const Param kParams[kParamCount] = {\n",
+      f);
+  for (int i = 0; i < kParamCount; ++i)
+    fprintf(f, "    {\"%s\", %d},\n", kParams[i].name, weights[i]);
+  fputs("};\n// clang-format on\n", f);
+  return fclose(f) == 0;
+}
+
+bool WritePstSource(const char* path, const std::vector<int32_t>& weights) {
+  FILE* f = fopen(path, "w");
+  if (!f) return false;
+  fputs(
+      "// The twelve base piece-square tables (see eval/pst.h). quorvin-tools tune writes this\n"
+      "// file.\n"
+      "#include \"eval/pst.h\"\n\n"
+      "// Rows run from rank 1 up to rank 8, each from file a to file h.\n"
+      "// clang-format off\n",
+      f);
+  for (int t = 0; t < 12; ++t) {
+    fprintf(f, "const int8_t %s[64] = {\n", kPstNames[t]);
+    for (int rank = 0; rank < 8; ++rank) {
+      fputs("   ", f);
+      for (int file = 0; file < 8; ++file)
+        fprintf(f, " %d,", weights[kPstWeightBase + t * 64 + rank * 8 + file]);
+      fprintf(f, "  // rank %d\n", rank + 1);
+    }
+    fputs("};\n", f);
+  }
+  fputs("// clang-format on\n", f);
+  return fclose(f) == 0;
+}

@@ -1,0 +1,76 @@
+// A tuner of the Texel kind: the evaluation's weights (every parameter and piece-square entry)
+// fitted to game results, from the positions' traces alone. The loss is the mean squared
+// error between sigmoid(K * eval / 400) and a target, the game result blended with the
+// search score's sigmoid; sigmoid(x) = 1 / (1 + 10^-x). Floating point is fine here: the
+// tuner decides no move, and what it writes back is integers.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "eval/trace.h"
+
+// One weight counted in one half of a position's evaluation.
+struct TuneEntry {
+  uint16_t weight;
+  uint8_t half;
+  int8_t count;
+};
+
+// A position as the tuner sees it: its trace, compressed, with its labels (White's side).
+struct TunePosition {
+  uint32_t first;  // its entries in TuneSet::entries: first .. first + count - 1
+  uint16_t count;
+  int8_t phase;
+  int8_t scale;
+  int8_t attackerCount[2];
+  int8_t attackerWeights[2][kAttackWeightCount];
+  int32_t constant[2];
+  float result;  // 1, 0.5 or 0 (any value between for soft labels)
+  float score;   // the search score in centipawns
+};
+
+class TuneSet {
+ public:
+  std::vector<TuneEntry> entries;
+  std::vector<TunePosition> positions;
+  // Positions a rule decides (no weight moves them) and traces with counts beyond the
+  // compressed form's range are left out: answers false for them.
+  bool Add(const EvalTrace& trace, float result, float score);
+  // Reads "FEN | score | result" lines (at most limit of them, 0 = all); answers false when
+  // the file cannot be opened. Malformed lines are counted in skipped.
+  bool Load(const char* path, uint64_t limit, uint64_t& skipped);
+};
+
+struct TuneOptions {
+  double k = 0;             // the sigmoid's scale; 0 = fit it to the results first
+  double resultWeight = 1;  // target = w * result + (1 - w) * sigmoid(K * score / 400)
+  int epochs = 20;
+  int batchSize = 16384;
+  int threads = 1;
+  double rate = 1;           // Adam's step, in centipawns
+  uint64_t seed = 1;         // the batches' shuffle
+  std::vector<char> active;  // weights to move; empty = all
+  bool fileSymmetry = true;  // a piece-square entry and its mirror across the d/e line move alike
+  FILE* log = nullptr;       // a line per epoch with the loss, when set
+};
+
+// The evaluation from White's side with real-valued weights (the integer divisions of the
+// evaluation become exact ones).
+double TuneEvaluate(const TuneSet& set, const TunePosition& p, const double* weights);
+// Mean loss over the set.
+double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k,
+                double resultWeight, int threads);
+// The K of the smallest loss with the given weights.
+double FitK(const TuneSet& set, const std::vector<double>& weights, double resultWeight,
+            int threads);
+// Adam over shuffled batches for options.epochs epochs; answers the K it used.
+double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions& options);
+
+// The weights rounded to integers within each table's type.
+std::vector<int32_t> RoundWeights(const std::vector<double>& weights);
+// The parameter table and the piece-square tables as the source files eval/param.cpp and
+// eval/pst_tables.cpp hold them. False when the file cannot be written.
+bool WriteParamSource(const char* path, const std::vector<int32_t>& weights);
+bool WritePstSource(const char* path, const std::vector<int32_t>& weights);
