@@ -61,30 +61,18 @@ inline void MovePiece(Position& pos, RunningTotals& totals, int pieceType, int c
 
 // A castling written as the king taking its own rook (or, for a controller without Chess960,
 // the king's two-file step with a rook off its corner): the king goes to the g- or c-file and
-// the rook beside it, whichever of them moves.
-inline void Castle(Position& pos, RunningTotals& totals, int us, int from, int to) {
+// the rook beside it, whichever of them moves. Taken back (undo), both return to their start
+// squares.
+inline void Castle(Position& pos, RunningTotals& totals, int us, int from, int to, bool undo) {
   const int side = to > from ? kKingSide : kQueenSide;
   const int rook = pos.castlingRook[RightIndex(us, side)], home = from & 56;
   const int kingTo = home + (side == kKingSide ? 6 : 2);
   const int rookTo = home + (side == kKingSide ? 5 : 3);
-  Remove(pos, totals, kKing, us, from);
-  Remove(pos, totals, kRook, us, rook);
-  Put(pos, totals, kKing, us, kingTo);
-  Put(pos, totals, kRook, us, rookTo);
-  pos.kingSquare[us] = kingTo;
-}
-
-// The castling taken back: king and rook return to their start squares.
-inline void Uncastle(Position& pos, RunningTotals& totals, int us, int from, int to) {
-  const int side = to > from ? kKingSide : kQueenSide;
-  const int rook = pos.castlingRook[RightIndex(us, side)], home = from & 56;
-  const int kingTo = home + (side == kKingSide ? 6 : 2);
-  const int rookTo = home + (side == kKingSide ? 5 : 3);
-  Remove(pos, totals, kKing, us, kingTo);
-  Remove(pos, totals, kRook, us, rookTo);
-  Put(pos, totals, kKing, us, from);
-  Put(pos, totals, kRook, us, rook);
-  pos.kingSquare[us] = from;
+  Remove(pos, totals, kKing, us, undo ? kingTo : from);
+  Remove(pos, totals, kRook, us, undo ? rookTo : rook);
+  Put(pos, totals, kKing, us, undo ? from : kingTo);
+  Put(pos, totals, kRook, us, undo ? rook : rookTo);
+  pos.kingSquare[us] = undo ? from : kingTo;
 }
 
 }  // namespace
@@ -132,7 +120,7 @@ int Position::DoMove(const Move& move) {
       castling |= castlingLoss[to];
     }
   } else if (word & kEnPassantFlag) {  // on a king move without capture: a castling
-    Castle(*this, totals, us, from, to);
+    Castle(*this, totals, us, from, to, false);
     castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
     hash = totals.hash;
     pstScore = int32_t(totals.pst);
@@ -193,7 +181,7 @@ void Position::UndoMove(const Move& move) {
       hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
       u32(pstScore), pawnKey};
   if (captured == 0 && (word & kEnPassantFlag)) {  // a castling (see DoMove)
-    Uncastle(*this, totals, us, from, to);
+    Castle(*this, totals, us, from, to, true);
     sideToMove = us;
     hash = totals.hash;
     pstScore = int32_t(totals.pst);
