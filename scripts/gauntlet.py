@@ -85,10 +85,10 @@ def main():
           f"concurrency {args.concurrency}, games in {out_dir}")
     rows = []
     for name in args.opponents.split(","):
-        spec = OPPONENTS.get(name)
-        if spec is None:
+        entry = OPPONENTS.get(name)
+        if entry is None:
             sys.exit(f"unknown opponent {name} (known: {', '.join(OPPONENTS)})")
-        path = find_engine(spec[0])
+        path = find_engine(entry[0])
         if path is None:
             print(f"{name}: not installed, skipped")
             continue
@@ -97,7 +97,7 @@ def main():
             os.remove(pgn)
         cmd = [fastchess, "-engine", f"cmd={os.path.abspath(args.bin)}", "name=quorvin",
                "-engine", f"cmd={path}", f"name={name}"]
-        cmd += [f"option.{o}" for o in spec[1:]]
+        cmd += [f"option.{o}" for o in entry[1:]]
         cmd += ["-each", "proto=uci", f"tc={args.tc}", "option.Hash=16",
                 "-openings", f"file={book}", "format=epd", "order=random",
                 "-games", "2", "-repeat", "-rounds", str((args.games + 1) // 2),

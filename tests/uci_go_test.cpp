@@ -31,8 +31,9 @@ GoCommand Parse(const char* args) {
 
 // Soft and hard limits of the go lines: with the default overhead of 50 ms, a clock keeps a
 // reserve of 50 ms, three increments and a twentieth of itself; the soft limit is a sixteenth
-// (or 1 / movestogo) of the clock above it plus 3/4 of the increment, the hard limit four
-// times that, at most half way from the soft limit to the reserve.
+// (a thirtieth without increment, or 1 / movestogo) of the clock above it plus 3/4 of the
+// increment, the hard limit four times that, at most half way from the soft limit to the
+// reserve.
 TEST(GoBudget, Table) {
   const struct {
     const char* args;
@@ -40,11 +41,11 @@ TEST(GoBudget, Table) {
     int depthLimit, softLimit, hardLimit, infinite;
   } cases[] = {
       {"movetime 1000 wtime 5 btime 99999", kWhite, 0, 950, 950, 0},  // less the overhead
-      {"wtime 500 btime 500", kBlack, 0, 26, 104, 0},                 // (500 - 75) / 16
-      {"wtime 500 btime 90000", kWhite, 0, 26, 104, 0},
-      {"wtime 90000 btime 500 winc 0 binc 0", kBlack, 0, 26, 104, 0},
-      {"wtime 3000  \t btime 3000 Depth 4", kWhite, 0, 175, 700, 0},
-      {"wtime 60000 winc -1000", kWhite, 0, 3559, 14236, 0},
+      {"wtime 500 btime 500", kBlack, 0, 14, 56, 0},                  // (500 - 75) / 30
+      {"wtime 500 btime 90000", kWhite, 0, 14, 56, 0},
+      {"wtime 90000 btime 500 winc 0 binc 0", kBlack, 0, 14, 56, 0},
+      {"wtime 3000  \t btime 3000 Depth 4", kWhite, 0, 93, 372, 0},
+      {"wtime 60000 winc -1000", kWhite, 0, 1898, 7592, 0},
       {"wtime 60000 winc 1000", kWhite, 0, 4121, 16484, 0},  // 53950 / 16 + 750
       {"wtime 10000 winc 100", kWhite, 0, 646, 2584, 0},     // a 10+0.1 game's first move
       {"wtime 1000 winc 100", kWhite, 0, 112, 356, 0},       // hard: (600 + 112) / 2
@@ -55,16 +56,17 @@ TEST(GoBudget, Table) {
       {"btime 60 binc 50", kBlack, 0, 5, 5, 0},
       {"wtime 40 winc 50", kWhite, 0, 1, 1, 0},
       {"wtime 1000 winc 100000", kWhite, 0, 475, 475, 0},  // never more than half of 950
-      // movestogo divides the clock above the reserve; from 16 moves on it is sudden death.
-      {"btime 30000 movestogo 45", kBlack, 0, 1778, 7112, 0},
+      // movestogo divides the clock above the reserve; from 30 moves on (16 with an increment)
+      // it is sudden death.
+      {"btime 30000 movestogo 45", kBlack, 0, 948, 3792, 0},
       {"btime 30000 movestogo 10", kBlack, 0, 2845, 11380, 0},
       {"btime 2000 movestogo 3", kBlack, 0, 616, 1233, 0},
       {"btime 30000 movestogo 1", kBlack, 0, 28450, 28450, 0},
       {"wtime 300 movestogo 1", kWhite, 0, 235, 235, 0},
       {"wtime 300 movestogo 1 movetime 280", kWhite, 0, 230, 230, 0},
       // A ponder search is timed from its go: 1.4 times the soft limit.
-      {"wtime 60000 ponder", kWhite, 0, 4982, 19928, 1},
-      {"wtime 60000 infinite", kWhite, 0, 4982, 19928, 1},
+      {"wtime 60000 ponder", kWhite, 0, 2657, 10628, 1},
+      {"wtime 60000 infinite", kWhite, 0, 2657, 10628, 1},
       {"wtime 1000 movestogo 7 ponder", kWhite, 0, 179, 539, 1},
       // A clock that leaves nothing still limits the search.
       {"wtime 33", kWhite, 0, 1, 1, 0},
@@ -87,7 +89,7 @@ TEST(GoBudget, Table) {
       {"nodes 5000 depth 4", kWhite, 4, 0, 0, 0},
       // The words after a searchmoves list are read as usual.
       {"searchmoves e2e4 d2d4 depth 5", kWhite, 5, 0, 0, 0},
-      {"depth 6 searchmoves e2e4 wtime 300", kWhite, 6, 14, 56, 0},
+      {"depth 6 searchmoves e2e4 wtime 300", kWhite, 6, 7, 28, 0},
       {"searchmoves e2e4 infinite", kWhite, 0, 0, 0, 1},
       {"depth", kWhite, 0, 0, 0, 0},
   };
@@ -116,8 +118,8 @@ TEST(GoBudget, MoveOverhead) {
       {"wtime 100 winc 50", 90, 5, 5},
       {"wtime 100 winc 50", 200, 1, 1},
       {"wtime 1000 winc 50", 0, 87, 348},
-      {"wtime 60000", 5000, 3250, 13000},  // the overhead is part of the reserve
-      {"wtime 6000", 5000, 43, 172},
+      {"wtime 60000", 5000, 1733, 6932},  // the overhead is part of the reserve
+      {"wtime 6000", 5000, 23, 92},
       {"wtime 5100", 5000, 1, 1},  // no clock above the reserve, no increment
       {"wtime 300 movestogo 1", 0, 285, 285},
       {"wtime 300 movestogo 1", 100, 185, 185},
@@ -325,7 +327,7 @@ TEST_P(GoProcess, PonderhitHandsTheSearchToTheClock) {
   EXPECT_EQ(CountPrefix(LinesFor(300), "bestmove"), 0);
   EXPECT_EQ(CountPrefix(UpToReady(e), "bestmove"), 0);
   e.Send("ponderhit");
-  // From the go: soft limit 1.4 * (3000 - 200) / 16 = 245 ms, hard limit 980 ms.
+  // From the go: soft limit 1.4 * (3000 - 200) / 30 = 130 ms, hard limit 522 ms.
   std::string b = NextBestmove(10000);
   ASSERT_GE(b.size(), 13u) << b;
   EXPECT_TRUE(b[10] == '7' || b[10] == '8') << b;

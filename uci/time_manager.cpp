@@ -11,8 +11,10 @@ namespace {
 constexpr int64_t kReserveIncrements = 3;
 // Part of the clock kept in reserve: one in kReserveDivisor.
 constexpr int64_t kReserveDivisor = 20;
-// Moves the clock above the reserve is spread over without movestogo (or with more).
+// Moves the clock above the reserve is spread over without movestogo (or with more): fewer
+// with an increment, which pays for the moves beyond them; sudden death spreads it wider.
 constexpr int64_t kHorizonMoves = 16;
+constexpr int64_t kSuddenDeathHorizonMoves = 30;
 // Part of the increment planned for every move, in permille.
 constexpr int64_t kIncrementPermille = 750;
 // A ponder search is timed from its go, the opponent's thinking included: it plans more.
@@ -53,8 +55,8 @@ SearchLimits ComputeLimits(const GoCommand& o, int color, int overhead) {
     l.softLimit = l.hardLimit = 1;
     return l;
   }
-  const int64_t moves =
-      o.movestogo >= 1 && o.movestogo < kHorizonMoves ? int64_t(o.movestogo) : kHorizonMoves;
+  const int64_t horizon = inc > 0 ? kHorizonMoves : kSuddenDeathHorizonMoves;
+  const int64_t moves = o.movestogo >= 1 && o.movestogo < horizon ? int64_t(o.movestogo) : horizon;
   const int64_t reserve = overhead + kReserveIncrements * inc + clock / kReserveDivisor;
   const int64_t above = std::max<int64_t>(0, clock - reserve);
   int64_t soft = above / moves + inc * kIncrementPermille / 1000;
