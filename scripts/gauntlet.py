@@ -25,7 +25,7 @@ SHARED = os.environ.get("QUORVIN_SHARED", os.path.join(os.path.dirname(ROOT), "s
 
 OPPONENTS = {
     "toga2": ["toga2"],
-    "glaurung": ["glaurung"],
+    "glaurung": ["glaurung", "Threads=1"],  # it starts with seven threads
     "ethereal": ["ethereal-chess"],
     "stockfish2000": ["stockfish", "UCI_LimitStrength=true", "UCI_Elo=2000"],
 }
@@ -102,7 +102,8 @@ def main():
                 "-openings", f"file={book}", "format=epd", "order=random",
                 "-games", "2", "-repeat", "-rounds", str((args.games + 1) // 2),
                 "-concurrency", str(args.concurrency), "-recover", "-pgnout", f"file={pgn}"]
-        # Ethereal and Glaurung name their hash option Hash too; Threads default to 1 for all.
+        # Every engine names its hash option Hash; one thread each (set above where the
+        # default is more).
         subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         games = parse_pgn(pgn)
         n = len(games)
