@@ -26,7 +26,6 @@ import argparse
 import multiprocessing
 import os
 import random
-import subprocess
 import sys
 
 import clientlib
@@ -71,20 +70,6 @@ AWKWARD = [
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1",
 ]
-
-
-def tools_divide(tools, fen, depth, chess960=True):
-    cmd = [tools, "divide"] + (["--chess960"] if chess960 else []) + [str(depth), fen]
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         universal_newlines=True)
-    if out.returncode != 0:
-        return None, out.stderr.strip()
-    counts = {}
-    for line in out.stdout.splitlines():
-        if ": " in line and not line.startswith("Nodes"):
-            mv, n = line.split(": ")
-            counts[mv] = int(n)
-    return counts, None
 
 
 def python_perft(job):
@@ -196,7 +181,7 @@ def main():
     sample = []
     for k, (name, fen, depth) in enumerate(jobs):
         want, _ = clientlib.perft_divide(sf, fen, depth)
-        got, err = tools_divide(args.tools, fen, depth)
+        got, err = clientlib.tools_divide(args.tools, fen, depth, chess960=True)
         if got != want:
             lines = ["MISMATCH %s (stockfish, depth %d): %s" % (name, depth, fen)]
             if err:
@@ -209,7 +194,7 @@ def main():
             failures.append("\n".join(lines))
             continue
         # The same moves written for a controller without UCI_Chess960.
-        plain, err = tools_divide(args.tools, fen, 1, chess960=False)
+        plain, err = clientlib.tools_divide(args.tools, fen, 1)
         expected = {standard_text(chess, fen, mv) for mv in want}
         if plain is None or set(plain) != expected:
             failures.append("MISMATCH %s (move text without Chess960): %s\n  want %s\n  got %s" %
@@ -218,7 +203,8 @@ def main():
                 clientlib.perft_divide(sf, fen, min(depth, 3))[0]:
             failures.append("MISMATCH %s (go perft through UCI): %s" % (name, fen))
         if k % python_every == 0:
-            ours = got if python_depth == depth else tools_divide(args.tools, fen, python_depth)[0]
+            ours = got if python_depth == depth else clientlib.tools_divide(
+                args.tools, fen, python_depth, chess960=True)[0]
             sample.append((name, fen, python_depth, sum((ours or {}).values())))
     sf.quit()
     engine.quit()

@@ -17,6 +17,7 @@ Paths, each with an environment override:
 import glob
 import os
 import queue
+import shlex
 import shutil
 import subprocess
 import sys
@@ -203,3 +204,20 @@ def start_stockfish(path=None):
     sf.send("uci")
     sf.until(lambda l: l == "uciok", 20, "uciok from stockfish")
     return sf
+
+
+def tools_divide(tools, fen, depth, chess960=False):
+    """`quorvin-tools divide` of fen (QUORVIN_RUNNER in front, e.g. qemu): (move -> count, None),
+    or (None, the error text) when the tool fails."""
+    runner = shlex.split(os.environ.get("QUORVIN_RUNNER", ""))
+    cmd = runner + [tools, "divide"] + (["--chess960"] if chess960 else []) + [str(depth), fen]
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         universal_newlines=True)
+    if out.returncode != 0:
+        return None, out.stderr.strip()
+    counts = {}
+    for line in out.stdout.splitlines():
+        if ": " in line and not line.startswith("Nodes"):
+            mv, n = line.split(": ")
+            counts[mv] = int(n)
+    return counts, None

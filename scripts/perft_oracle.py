@@ -7,10 +7,7 @@ usage: perft_oracle.py [--tools PATH] [--stockfish PATH] [--seed N] [--positions
 Set QUORVIN_RUNNER (for example "qemu-arm") to run quorvin-tools through an emulator.
 """
 import argparse
-import os
 import random
-import shlex
-import subprocess
 import sys
 
 import clientlib
@@ -25,20 +22,6 @@ STARTS = [
     "4k3/1P4P1/8/3pP3/8/8/1p4p1/4K3 w - d6 0 1",
     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
 ]
-
-
-def ours(tools, fen, depth):
-    runner = shlex.split(os.environ.get("QUORVIN_RUNNER", ""))
-    out = subprocess.run(runner + [tools, "divide", str(depth), fen], stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, universal_newlines=True)
-    if out.returncode != 0:
-        return None, out.stderr.strip()
-    counts = {}
-    for line in out.stdout.splitlines():
-        if ": " in line and not line.startswith("Nodes"):
-            mv, n = line.split(": ")
-            counts[mv] = int(n)
-    return counts, None
 
 
 def main():
@@ -66,7 +49,7 @@ def main():
         # The en-passant square is written after every double step, capturable or not.
         fen = board.fen(en_passant="fen")
         want, _ = clientlib.perft_divide(sf, fen, args.depth)
-        got, err = ours(args.tools, fen, args.depth)
+        got, err = clientlib.tools_divide(args.tools, fen, args.depth)
         checked += 1
         if got != want:
             failures += 1

@@ -33,12 +33,7 @@ void MovePicker::WeighQuiescenceMoves(Move* run, int count) {
   }
 }
 
-int MovePicker::CaptureScore(Move m) {
-  const int promotion = m.fields.promotion;
-  const int victim = kPieceValue[m.fields.captured] +
-                     (promotion != 0 ? kPieceValue[promotion] - kPieceValue[kPawn] : 0);
-  return victim * 8 + 7 - int(m.fields.piece);
-}
+int MovePicker::CaptureScore(Move m) { return MaterialGain(m) * 8 + 7 - int(m.fields.piece); }
 
 int MovePicker::QuietScore(Move m) const {
   const int from = m.fields.from, to = m.fields.to;

@@ -320,6 +320,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     const bool mayPrune = L > 0 && searched > 0 && !mateWindow && bestScore > -kMateThreshold;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!inCheck) {
+      const int historyScore = quiet ? sort.QuietScore(move) : 0;
       const int rank = move.fields.to >> 3;
       const int piece = pos.mailbox[move.fields.from];
       if (extension != 0) {
@@ -329,7 +330,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
         extension = 1;
       } else if (quiet && mayPrune &&
                  (searched >= lateMoveCount || (futile && move.fields.weight < kKillerWeight &&
-                                                sort.QuietScore(move) < kFutilityHistory))) {
+                                                historyScore < kFutilityHistory))) {
         continue;
       } else if (mayPrune && depthLeft <= kExchangePruningDepth && !move.fields.givesCheck &&
                  !ExchangeAtLeast(pos, move,
@@ -342,7 +343,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
         if (nullWindow) reduction++;
         if (!improving) reduction++;
         if (move.fields.weight == kKillerWeight) reduction--;
-        int historyPlies = sort.QuietScore(move) / kHistoryPerPly;
+        int historyPlies = historyScore / kHistoryPerPly;
         if (historyPlies > kMaxHistoryPlies) historyPlies = kMaxHistoryPlies;
         if (historyPlies < -kMaxHistoryPlies) historyPlies = -kMaxHistoryPlies;
         reduction -= historyPlies;

@@ -51,10 +51,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     // Captures that lose material in the exchange are not searched, nor those too small to
     // matter.
     if (move.fields.weight < kGoodCaptureFloor) continue;
-    const int promotion = move.fields.promotion;
-    const int gain = kPieceValue[move.fields.captured] +
-                     (promotion != 0 ? kPieceValue[promotion] - kPieceValue[kPawn] : 0);
-    if (standPat + gain + kDeltaMargin <= alpha) continue;
+    if (standPat + MaterialGain(move) + kDeltaMargin <= alpha) continue;
     const int movingSide = pos.sideToMove;
     pos.DoMove(move);
     pathMoves[ply] = move;

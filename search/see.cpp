@@ -16,13 +16,10 @@ u64 StraightAttacksFrom(u64 occupancy, int s) {
   return RankAttacks(occupancy, s) | FileAttacks(occupancy, s);
 }
 
-// Every piece of either side that attacks s through the given occupancy.
-u64 AttackersOf(const Position& pos, int s, u64 occupancy) {
+// Every piece of either side that attacks s through the given occupancy; diagonal and
+// straight are the sliders of both sides that move so.
+u64 AttackersOf(const Position& pos, int s, u64 occupancy, u64 diagonal, u64 straight) {
   const u64(&pieces)[8][2] = pos.bitboards;
-  const u64 diagonal = pieces[kBishop][kWhite] | pieces[kBishop][kBlack] | pieces[kQueen][kWhite] |
-                       pieces[kQueen][kBlack];
-  const u64 straight = pieces[kRook][kWhite] | pieces[kRook][kBlack] | pieces[kQueen][kWhite] |
-                       pieces[kQueen][kBlack];
   // White pawns attack s from below (row 1 of pseudoAttacks), black ones from above (row 7).
   return (pseudoAttacks[1][s] & pieces[kPawn][kWhite]) |
          (pseudoAttacks[7][s] & pieces[kPawn][kBlack]) |
@@ -43,8 +40,7 @@ bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
     return threshold <= 0;
   // What the mover has if nothing recaptures, then if its piece is taken for nothing: the
   // first is the most it can win, the second the least it keeps once it may stop.
-  int balance = kPieceValue[move.fields.captured] - threshold;
-  if (promotion != 0) balance += kPieceValue[promotion] - kPieceValue[kPawn];
+  int balance = MaterialGain(move) - threshold;
   if (balance < 0) return false;
   balance -= kPieceValue[promotion != 0 ? promotion : int(move.fields.piece)];
   if (balance >= 0) return true;
@@ -52,11 +48,11 @@ bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
   u64 occupancy =
       ((pos.occupied[kWhite] | pos.occupied[kBlack]) ^ kSquareBit[from]) | kSquareBit[to];
   if (move.fields.enPassant) occupancy ^= kSquareBit[to ^ 8];  // the pawn taken beside
-  u64 attackers = AttackersOf(pos, to, occupancy) & occupancy;
   const u64 diagonal = pos.bitboards[kBishop][kWhite] | pos.bitboards[kBishop][kBlack] |
                        pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack];
   const u64 straight = pos.bitboards[kRook][kWhite] | pos.bitboards[kRook][kBlack] |
                        pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack];
+  u64 attackers = AttackersOf(pos, to, occupancy, diagonal, straight) & occupancy;
 
   // From here on balance is seen by the side to take next, less one so that a swap that
   // leaves it even counts as lost for it; that side stops the swap once balance >= 0.
