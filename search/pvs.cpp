@@ -402,12 +402,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       }
       if (leftOut == 0)
         hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
-      // At the root only an aspiration window is narrow enough to fail high: that move is
-      // the best known so far.
-      if (ply == 1 && depthLeft >= depth) {
-        std::strncpy(bestMoveText, MoveText(move), sizeof bestMoveText - 1);
-        bestMoveText[sizeof bestMoveText - 1] = 0;
-      }
       Pop();
       return score;
     }
