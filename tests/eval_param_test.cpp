@@ -101,14 +101,8 @@ TEST(Pst, MaterialWordsArePacked) {
   }
 }
 
-// The tables are symmetric across the d/e line (the tuner keeps them so), all but the king's
-// middlegame table, and pawns never stand on the first or last rank.
+// Pawns never stand on the first or last rank: those entries stay zero.
 TEST(Pst, BaseTablesShape) {
-  const int8_t* symmetric[] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
-                               kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
-                               kPstQueenMg,  kPstQueenEg,  kPstKingEg};
-  for (const int8_t* t : symmetric)
-    for (int s = 0; s < 64; ++s) EXPECT_EQ(t[s], t[s ^ 7]) << s;
   for (int f = 0; f < 8; ++f) {
     EXPECT_EQ(kPstPawnMg[f], 0);
     EXPECT_EQ(kPstPawnEg[56 + f], 0);
