@@ -39,9 +39,14 @@ struct EvalScratch {
   u64 passedPawns[2];
   u64 pawnRearSpan[2];  // squares behind a pawn of the colour on its file
 
+  // Squares the pieces of each type of the colour attack, written by the piece groups and read
+  // by the threats.
+  u64 knightAttacks[2], bishopAttacks[2], queenAttacks[2], rookAttacks[2];
+
   int32_t knightsMg, knightsEg;
   int32_t bishopsMg, bishopsEg;
   int32_t queensMg, queensEg;
   int32_t rooksMg, rooksEg;
+  int32_t threatsMg, threatsEg;
   int32_t kingSafetyMg, kingSafetyEg;  // shelter plus attack; the endgame half stays 0
 };

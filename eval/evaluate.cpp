@@ -204,6 +204,7 @@ void ClearTerms(EvalScratch& scratch) {
   scratch.pawnsMg = scratch.pawnsEg = 0;
   scratch.knightsMg = scratch.knightsEg = scratch.bishopsMg = scratch.bishopsEg = 0;
   scratch.queensMg = scratch.queensEg = scratch.rooksMg = scratch.rooksEg = 0;
+  scratch.threatsMg = scratch.threatsEg = 0;
   scratch.kingSafetyMg = scratch.kingSafetyEg = 0;
 }
 
@@ -255,6 +256,7 @@ int Evaluate(const Position& pos, int alpha, int beta, EvalScratch& scratch, Tra
       {EvaluateBishops<Trace>, &EvalScratch::bishopsMg, &EvalScratch::bishopsEg},
       {EvaluateQueens<Trace>, &EvalScratch::queensMg, &EvalScratch::queensEg},
       {EvaluateRooks<Trace>, &EvalScratch::rooksMg, &EvalScratch::rooksEg},
+      {EvaluateThreats<Trace>, &EvalScratch::threatsMg, &EvalScratch::threatsEg},
   };
   for (const TermGroup& group : kTermGroups) {
     group.evaluate(pos, scratch, trace);

@@ -195,20 +195,20 @@ TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
       Read(d, fen);
       d.sideToMove = side;
       EvaluateInto(d, -kWindow, kWindow, terms);
-      const int groupMg[5] = {terms.pawnsMg, terms.knightsMg, terms.bishopsMg, terms.queensMg,
-                              terms.rooksMg};
-      const int groupEg[5] = {terms.pawnsEg, terms.knightsEg, terms.bishopsEg, terms.queensEg,
-                              terms.rooksEg};
+      const int groupMg[6] = {terms.pawnsMg,  terms.knightsMg, terms.bishopsMg,
+                              terms.queensMg, terms.rooksMg,   terms.threatsMg};
+      const int groupEg[6] = {terms.pawnsEg,  terms.knightsEg, terms.bishopsEg,
+                              terms.queensEg, terms.rooksEg,   terms.threatsEg};
       int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development;
       int eg = terms.materialEg + EgHalf(d.pstScore);
       const int stage = terms.phase;
-      int checkpoint[6];
-      for (int k = 0; k < 6; ++k) {
+      int checkpoint[7];
+      for (int k = 0; k < 7; ++k) {
         const int v = ((15 - stage) * mg + stage * eg) / 15;
         checkpoint[k] = side == kBlack ? -v : v;
-        if (k < 5) mg += groupMg[k], eg += groupEg[k];
+        if (k < 6) mg += groupMg[k], eg += groupEg[k];
       }
-      for (int k = 0; k < 6; ++k) {
+      for (int k = 0; k < 7; ++k) {
         for (int above = 0; above < 2; ++above) {
           const int margin = k == 0 ? 320 : 120;
           // Just outside the window by its margin, above beta or below alpha.

@@ -84,11 +84,14 @@ TEST(Params, TableOrderAndNames) {
       {kRookMobility0Eg, "kRookMobility0Eg"},
       {kQueenMobility0Mg + 27, "pn_MOBQUEEN27"},
       {kQueenMobility0Eg + 27, "pn_MOBQUEENEG27"},
+      {kPawnThreatKnightMg, "kPawnThreatKnightMg"},
+      {kHangingPieceEg, "kHangingPieceEg"},
+      {kPawnPushThreatEg, "kPawnPushThreatEg"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(kParams[c.index].name, c.name) << c.index;
   }
-  EXPECT_EQ(kParamCount - 1, kQueenMobility0Eg + 27);
+  EXPECT_EQ(kParamCount - 1, kPawnPushThreatEg);
 }
 
 TEST(Pst, MaterialWordsArePacked) {

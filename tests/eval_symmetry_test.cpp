@@ -28,7 +28,8 @@ const Field kFields[] = {
     {"knights eg", &EvalScratch::knightsEg},    {"bishops mg", &EvalScratch::bishopsMg},
     {"bishops eg", &EvalScratch::bishopsEg},    {"queens mg", &EvalScratch::queensMg},
     {"queens eg", &EvalScratch::queensEg},      {"rooks mg", &EvalScratch::rooksMg},
-    {"rooks eg", &EvalScratch::rooksEg},        {"king safety", &EvalScratch::kingSafetyMg},
+    {"rooks eg", &EvalScratch::rooksEg},        {"threats mg", &EvalScratch::threatsMg},
+    {"threats eg", &EvalScratch::threatsEg},    {"king safety", &EvalScratch::kingSafetyMg},
 };
 
 // The set has kings of both colours on every file, in both halves of the board.
@@ -79,9 +80,9 @@ TEST(EvalSymmetry, FullWindowRunsEveryGroup) {
     if (terms.rule == kRuleDraw || terms.rule == kRuleKpk) continue;
     const int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.pawnsMg +
                    terms.knightsMg + terms.bishopsMg + terms.queensMg + terms.rooksMg +
-                   terms.kingSafetyMg;
+                   terms.threatsMg + terms.kingSafetyMg;
     const int eg = terms.materialEg + EgHalf(d.pstScore) + terms.pawnsEg + terms.knightsEg +
-                   terms.bishopsEg + terms.queensEg + terms.rooksEg;
+                   terms.bishopsEg + terms.queensEg + terms.rooksEg + terms.threatsEg;
     EXPECT_EQ(terms.evalMg, mg) << fen;
     EXPECT_EQ(terms.evalEg, eg) << fen;
   }

@@ -44,6 +44,7 @@ int CmdEval(int argc, char** argv) {
     Row("bishops", terms.bishopsMg, terms.bishopsEg);
     Row("queens", terms.queensMg, terms.queensEg);
     Row("rooks", terms.rooksMg, terms.rooksEg);
+    Row("threats", terms.threatsMg, terms.threatsEg);
     Row("king safety", terms.kingSafetyMg, terms.kingSafetyEg);
     Row("total", terms.evalMg, terms.evalEg);
     if (terms.rule == kRuleMinorVsPawns)
