@@ -32,12 +32,14 @@ int CurrentBlend(const Position& d, const EvalScratch& terms) {
 TEST(EvalDriver, DevelopmentInTheStartPosition) {
   Position d;
   EvalScratch terms{};
-  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), 11);
-  EXPECT_EQ(terms.development, 11);
+  // The side to move counts one more piece out: one development unit ahead.
+  const int unit = ParamValue(kDevelopmentFactor);
+  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), unit);
+  EXPECT_EQ(terms.development, unit);
   EXPECT_EQ(terms.phase, 0);
   EXPECT_EQ(terms.materialPhase, 0);
-  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), 11);
-  EXPECT_EQ(terms.development, -11);  // from White's side
+  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), unit);
+  EXPECT_EQ(terms.development, -unit);  // from White's side
 }
 
 TEST(EvalDriver, SparseMaterialDraws) {
