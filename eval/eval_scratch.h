@@ -29,7 +29,8 @@ struct EvalScratch {
   // Terms of each group, middlegame and endgame. The material halves are written first by
   // every evaluation; the minor-against-pawns rule replaces the endgame half.
   int32_t materialMg, materialEg;
-  int32_t development;  // middlegame only
+  int32_t development;       // middlegame only
+  int32_t tempoMg, tempoEg;  // the side to move's bonus, from White's side
   int32_t pawnsMg, pawnsEg;
 
   // Pawn bitboards, written by the pawn group and read by the piece groups.

@@ -257,5 +257,7 @@ const Param kParams[kParamCount] = {
     {"kHangingPawnEg", 35},
     {"kPawnPushThreatMg", 16},
     {"kPawnPushThreatEg", 8},
+    {"kTempoMg", 15},
+    {"kTempoEg", 5},
 };
 // clang-format on

@@ -1,4 +1,4 @@
-// The evaluation's weights: 253 named signed 16-bit parameters, fixed when the program is built.
+// The evaluation's weights: 255 named signed 16-bit parameters, fixed when the program is built.
 // Most come in pairs, a middlegame value and an endgame value, blended by game phase.
 #pragma once
 #include "board/types.h"
@@ -8,7 +8,7 @@ struct Param {
   int16_t value;
 };
 
-enum { kParamCount = 253 };
+enum { kParamCount = 255 };
 extern const Param kParams[kParamCount];
 
 inline int ParamValue(int i) { return kParams[i].value; }
@@ -77,5 +77,6 @@ enum ParamIndex {
   kHangingPieceMg = 247, kHangingPieceEg = 248,
   kHangingPawnMg = 249, kHangingPawnEg = 250,
   kPawnPushThreatMg = 251, kPawnPushThreatEg = 252,
+  kTempoMg = 253, kTempoEg = 254,
 };
 // clang-format on

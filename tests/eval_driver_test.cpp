@@ -32,13 +32,14 @@ int CurrentBlend(const Position& d, const EvalScratch& terms) {
 TEST(EvalDriver, DevelopmentInTheStartPosition) {
   Position d;
   EvalScratch terms{};
-  // The side to move counts one more piece out: one development unit ahead.
+  // The side to move counts one more piece out: one development unit ahead, and the tempo.
   const int unit = ParamValue(kDevelopmentFactor);
-  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), unit);
+  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), unit + ParamValue(kTempoMg));
   EXPECT_EQ(terms.development, unit);
   EXPECT_EQ(terms.phase, 0);
   EXPECT_EQ(terms.materialPhase, 0);
-  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), unit);
+  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"),
+            unit + ParamValue(kTempoMg));
   EXPECT_EQ(terms.development, -unit);  // from White's side
 }
 
@@ -81,7 +82,8 @@ TEST(EvalDriver, MinorAgainstPawnsReplacesTheEndgameSum) {
     EXPECT_EQ(terms.materialEg, c.eg) << c.fen;
     // Phase 15: the blend is the endgame sum, to which every other term still adds.
     EXPECT_EQ(terms.phase, 15);
-    const int eg = c.eg + EgHalf(d.pstScore) + terms.pawnsEg + terms.knightsEg + terms.bishopsEg;
+    const int eg = c.eg + EgHalf(d.pstScore) + terms.tempoEg + terms.pawnsEg + terms.knightsEg +
+                   terms.bishopsEg + terms.threatsEg;
     EXPECT_EQ(terms.evalEg, eg) << c.fen;
     EXPECT_EQ(v, d.sideToMove == kWhite ? eg : -eg) << c.fen;
   }
@@ -201,8 +203,8 @@ TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
                               terms.queensMg, terms.rooksMg,   terms.threatsMg};
       const int groupEg[6] = {terms.pawnsEg,  terms.knightsEg, terms.bishopsEg,
                               terms.queensEg, terms.rooksEg,   terms.threatsEg};
-      int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development;
-      int eg = terms.materialEg + EgHalf(d.pstScore);
+      int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.tempoMg;
+      int eg = terms.materialEg + EgHalf(d.pstScore) + terms.tempoEg;
       const int stage = terms.phase;
       int checkpoint[7];
       for (int k = 0; k < 7; ++k) {

@@ -87,11 +87,12 @@ TEST(Params, TableOrderAndNames) {
       {kPawnThreatKnightMg, "kPawnThreatKnightMg"},
       {kHangingPieceEg, "kHangingPieceEg"},
       {kPawnPushThreatEg, "kPawnPushThreatEg"},
+      {kTempoEg, "kTempoEg"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(kParams[c.index].name, c.name) << c.index;
   }
-  EXPECT_EQ(kParamCount - 1, kPawnPushThreatEg);
+  EXPECT_EQ(kParamCount - 1, kTempoEg);
 }
 
 TEST(Pst, MaterialWordsArePacked) {

@@ -20,8 +20,9 @@ std::string LastLine(const std::string& out) {
 
 TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
   toolstest::TempFolder folder;
-  // The start position is worth one development unit to the side to move.
-  const std::string start = "Final evaluation: " + std::to_string(ParamValue(kDevelopmentFactor));
+  // The start position is worth one development unit and the tempo to the side to move.
+  const std::string start =
+      "Final evaluation: " + std::to_string(ParamValue(kDevelopmentFactor) + ParamValue(kTempoMg));
   struct Case {
     std::vector<std::string> args;
     std::string final;
@@ -39,8 +40,9 @@ TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
   }
   toolstest::Output s = toolstest::Execute(
       folder.Path(), {"eval", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"});
-  for (const char* rank : {"material", "piece-square", "development", "pawns", "knights", "bishops",
-                           "queens", "rooks", "threats", "king safety", "Phase:", "Blended"})
+  for (const char* rank :
+       {"material", "piece-square", "development", "tempo", "pawns", "knights", "bishops", "queens",
+        "rooks", "threats", "king safety", "Phase:", "Blended"})
     EXPECT_NE(s.out.find(rank), std::string::npos) << rank << "\n" << s.out;
 }
 

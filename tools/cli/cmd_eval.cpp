@@ -39,6 +39,7 @@ int CmdEval(int argc, char** argv) {
         terms.materialEg);
     Row("piece-square", MgHalf(pos.pstScore), EgHalf(pos.pstScore));
     Row("development", terms.development, 0);
+    Row("tempo", terms.tempoMg, terms.tempoEg);
     Row("pawns", terms.pawnsMg, terms.pawnsEg);
     Row("knights", terms.knightsMg, terms.knightsEg);
     Row("bishops", terms.bishopsMg, terms.bishopsEg);
