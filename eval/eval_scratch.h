@@ -29,7 +29,8 @@ struct EvalScratch {
   // Terms of each group, middlegame and endgame. The material halves are written first by
   // every evaluation; the minor-against-pawns rule replaces the endgame half.
   int32_t materialMg, materialEg;
-  int32_t development;  // middlegame only
+  int32_t development;       // middlegame only
+  int32_t tempoMg, tempoEg;  // the side to move's bonus, from White's side
   int32_t pawnsMg, pawnsEg;
 
   // Pawn bitboards, written by the pawn group and read by the piece groups.
@@ -39,9 +40,14 @@ struct EvalScratch {
   u64 passedPawns[2];
   u64 pawnRearSpan[2];  // squares behind a pawn of the colour on its file
 
+  // Squares the pieces of each type of the colour attack, written by the piece groups and read
+  // by the threats.
+  u64 knightAttacks[2], bishopAttacks[2], queenAttacks[2], rookAttacks[2];
+
   int32_t knightsMg, knightsEg;
   int32_t bishopsMg, bishopsEg;
   int32_t queensMg, queensEg;
   int32_t rooksMg, rooksEg;
+  int32_t threatsMg, threatsEg;
   int32_t kingSafetyMg, kingSafetyEg;  // shelter plus attack; the endgame half stays 0
 };

@@ -1,5 +1,6 @@
 // The evaluation driver: material summary, phase, the sparse-material rules, development, the
-// fixed order of term groups with their lazy exits, and the final scaling.
+// side to move's tempo, the fixed order of term groups with their lazy exits, and the final
+// scaling.
 #include "eval/evaluate.h"
 
 #include "board/bitboard.h"
@@ -201,9 +202,11 @@ void ClearTerms(EvalScratch& scratch) {
   scratch.kingAttackerCount[0] = scratch.kingAttackerCount[1] = 0;
   scratch.rule = kRuleNone;
   scratch.development = 0;
+  scratch.tempoMg = scratch.tempoEg = 0;
   scratch.pawnsMg = scratch.pawnsEg = 0;
   scratch.knightsMg = scratch.knightsEg = scratch.bishopsMg = scratch.bishopsEg = 0;
   scratch.queensMg = scratch.queensEg = scratch.rooksMg = scratch.rooksEg = 0;
+  scratch.threatsMg = scratch.threatsEg = 0;
   scratch.kingSafetyMg = scratch.kingSafetyEg = 0;
 }
 
@@ -240,6 +243,13 @@ int Evaluate(const Position& pos, int alpha, int beta, EvalScratch& scratch, Tra
   TracePieceSquares(pos, trace);
   scratch.development = DevelopmentTerm(pos, scratch, trace);
   scratch.evalMg += scratch.development;
+  const int tempo = pos.sideToMove == kWhite ? 1 : -1;
+  scratch.tempoMg = tempo * ParamValue(kTempoMg);
+  scratch.tempoEg = tempo * ParamValue(kTempoEg);
+  trace.Add(kTempoMg, kMg, tempo);
+  trace.Add(kTempoEg, kEg, tempo);
+  scratch.evalMg += scratch.tempoMg;
+  scratch.evalEg += scratch.tempoEg;
   int value = ForSideToMove(pos, PhaseBlend(scratch));
   if (OutsideWindow(value, alpha, beta, kLazyMarginEarly)) return value;
 
@@ -255,6 +265,7 @@ int Evaluate(const Position& pos, int alpha, int beta, EvalScratch& scratch, Tra
       {EvaluateBishops<Trace>, &EvalScratch::bishopsMg, &EvalScratch::bishopsEg},
       {EvaluateQueens<Trace>, &EvalScratch::queensMg, &EvalScratch::queensEg},
       {EvaluateRooks<Trace>, &EvalScratch::rooksMg, &EvalScratch::rooksEg},
+      {EvaluateThreats<Trace>, &EvalScratch::threatsMg, &EvalScratch::threatsEg},
   };
   for (const TermGroup& group : kTermGroups) {
     group.evaluate(pos, scratch, trace);

@@ -1,4 +1,4 @@
-// The evaluation's weights: 233 named signed 16-bit parameters, fixed when the program is built.
+// The evaluation's weights: 255 named signed 16-bit parameters, fixed when the program is built.
 // Most come in pairs, a middlegame value and an endgame value, blended by game phase.
 #pragma once
 #include "board/types.h"
@@ -8,7 +8,7 @@ struct Param {
   int16_t value;
 };
 
-enum { kParamCount = 233 };
+enum { kParamCount = 255 };
 extern const Param kParams[kParamCount];
 
 inline int ParamValue(int i) { return kParams[i].value; }
@@ -67,5 +67,16 @@ enum ParamIndex {
   kRookMobility0Eg = 162,    // ..pn_MOBROOKEG14
   kQueenMobility0Mg = 177,   // ..pn_MOBQUEEN27
   kQueenMobility0Eg = 205,   // ..pn_MOBQUEENEG27
+  kPawnThreatKnightMg = 233, kPawnThreatKnightEg = 234,
+  kPawnThreatBishopMg = 235, kPawnThreatBishopEg = 236,
+  kPawnThreatRookMg = 237, kPawnThreatRookEg = 238,
+  kPawnThreatQueenMg = 239, kPawnThreatQueenEg = 240,
+  kMinorThreatRookMg = 241, kMinorThreatRookEg = 242,
+  kMinorThreatQueenMg = 243, kMinorThreatQueenEg = 244,
+  kRookThreatQueenMg = 245, kRookThreatQueenEg = 246,
+  kHangingPieceMg = 247, kHangingPieceEg = 248,
+  kHangingPawnMg = 249, kHangingPawnEg = 250,
+  kPawnPushThreatMg = 251, kPawnPushThreatEg = 252,
+  kTempoMg = 253, kTempoEg = 254,
 };
 // clang-format on

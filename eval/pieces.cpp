@@ -1,5 +1,6 @@
-// Piece terms: mobility of knights, bishops, queens and rooks, their placement features, and
-// the record of every piece whose attacks reach the enemy king's zone.
+// Piece terms: mobility of knights, bishops, queens and rooks, their placement features, the
+// record of every piece whose attacks reach the enemy king's zone, and the squares each type
+// attacks, which the threats read.
 #include "board/bitboard.h"
 #include "eval/param.h"
 #include "eval/terms.h"
@@ -16,26 +17,6 @@ constexpr u64 kBlackOutpostZone = 0x000000007E7E0000ull;  // ranks 3 and 4, file
 // The squares the trapped-rook test looks at.
 enum { a1 = 0, b1 = 1, c1 = 2, f1 = 5, g1 = 6, h1 = 7 };
 enum { a8 = 56, b8 = 57, c8 = 58, f8 = 61, g8 = 62, h8 = 63 };
-
-// Middlegame and endgame sums of one group, from White's side; `count` copies of a parameter
-// pair are added (a negative count subtracts), and counted into the trace.
-template <class Trace>
-struct GroupSum {
-  Trace& trace;
-  int mg = 0, eg = 0;
-  void Add(int count, int mgWeight, int egWeight) {
-    mg += count * ParamValue(mgWeight);
-    eg += count * ParamValue(egWeight);
-    trace.Add(mgWeight, kMg, count);
-    trace.Add(egWeight, kEg, count);
-  }
-  // Fixed numbers, not parameters.
-  void AddConstant(int count, int mgValue, int egValue) {
-    mg += count * mgValue;
-    eg += count * egValue;
-    trace.AddConstant(count * mgValue, count * egValue);
-  }
-};
 
 // A piece of colour `color` attacking the squares `attacks`: one more attacker on the enemy
 // king's zone.
@@ -86,12 +67,14 @@ bool IsTrappedRook(const Position& pos, int color, int sq) {
 template <class Trace>
 void EvaluateKnights(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.knightsMg = scratch.knightsEg = 0;
+  scratch.knightAttacks[kWhite] = scratch.knightAttacks[kBlack] = 0;
   const u64 white = pos.bitboards[kKnight][kWhite], black = pos.bitboards[kKnight][kBlack];
   if (!(white | black)) return;
   GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kKnight][color]; x;) {
       const u64 attacks = pseudoAttacks[kKnight][PopLsb(x)];
+      scratch.knightAttacks[color] |= attacks;
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..8
       sum.Add(Sign(color), kKnightMobility0Mg + mobility, kKnightMobility0Eg + mobility);
       RecordKingAttack(scratch, trace, color, attacks, kAttackWeightKnight);
@@ -112,12 +95,14 @@ void EvaluateKnights(const Position& pos, EvalScratch& scratch, Trace& trace) {
 template <class Trace>
 void EvaluateBishops(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.bishopsMg = scratch.bishopsEg = 0;
+  scratch.bishopAttacks[kWhite] = scratch.bishopAttacks[kBlack] = 0;
   const u64 white = pos.bitboards[kBishop][kWhite], black = pos.bitboards[kBishop][kBlack];
   if (!(white | black)) return;
   GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kBishop][color]; x;) {
       const u64 attacks = BishopAttacks(scratch.occupancy, PopLsb(x));
+      scratch.bishopAttacks[color] |= attacks;
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..13
       sum.Add(Sign(color), kBishopMobility0Mg + mobility, kBishopMobility0Eg + mobility);
       RecordKingAttack(scratch, trace, color, attacks, kAttackWeightBishop);
@@ -135,12 +120,14 @@ void EvaluateBishops(const Position& pos, EvalScratch& scratch, Trace& trace) {
 template <class Trace>
 void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.queensMg = scratch.queensEg = 0;
+  scratch.queenAttacks[kWhite] = scratch.queenAttacks[kBlack] = 0;
   if (!(pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack])) return;
   GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kQueen][color]; x;) {
       const int sq = PopLsb(x);
       const u64 attacks = BishopAttacks(scratch.occupancy, sq) | RookAttacks(scratch.occupancy, sq);
+      scratch.queenAttacks[color] |= attacks;
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..27
       sum.Add(Sign(color), kQueenMobility0Mg + mobility, kQueenMobility0Eg + mobility);
       RecordKingAttack(scratch, trace, color, attacks, kAttackWeightQueen);
@@ -155,6 +142,7 @@ void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace) {
 template <class Trace>
 void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace) {
   scratch.rooksMg = scratch.rooksEg = 0;
+  scratch.rookAttacks[kWhite] = scratch.rookAttacks[kBlack] = 0;
   if (!(pos.bitboards[kRook][kWhite] | pos.bitboards[kRook][kBlack])) return;
   const u64 pawns = pos.bitboards[kPawn][kWhite] | pos.bitboards[kPawn][kBlack];
   GroupSum<Trace> sum{trace};
@@ -167,6 +155,7 @@ void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace) {
       const int file = sq & 7;
       const bool nearKing = file - enemyKingFile <= 1 && enemyKingFile - file <= 1;
       const u64 attacks = RookAttacks(scratch.occupancy, sq);
+      scratch.rookAttacks[color] |= attacks;
       RecordKingAttack(scratch, trace, color, attacks, kAttackWeightRook);
       // Connected to another own rook: a bonus, and extras for the file terms below.
       int openNearKingExtra = 0, semiOpenNearKingExtra = 0, semiOpenExtra = 0;

@@ -5,7 +5,28 @@
 
 #include "board/position.h"
 #include "eval/eval_scratch.h"
+#include "eval/param.h"
 #include "eval/trace.h"
+
+// Middlegame and endgame sums of one group, from White's side; `count` copies of a parameter
+// pair are added (a negative count subtracts), and counted into the trace.
+template <class Trace>
+struct GroupSum {
+  Trace& trace;
+  int mg = 0, eg = 0;
+  void Add(int count, int mgWeight, int egWeight) {
+    mg += count * ParamValue(mgWeight);
+    eg += count * ParamValue(egWeight);
+    trace.Add(mgWeight, kMg, count);
+    trace.Add(egWeight, kEg, count);
+  }
+  // Fixed numbers, not parameters.
+  void AddConstant(int count, int mgValue, int egValue) {
+    mg += count * mgValue;
+    eg += count * egValue;
+    trace.AddConstant(count * mgValue, count * egValue);
+  }
+};
 
 // The material summary of the driver (king squares, piece counts, phase, sparseMaterial): every
 // group below reads it.
@@ -23,6 +44,9 @@ template <class Trace>
 void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace);
 template <class Trace>
 void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace);
+// Needs the pawn bitboards and the attacks of all four piece groups.
+template <class Trace>
+void EvaluateThreats(const Position& pos, EvalScratch& scratch, Trace& trace);
 // Last: shelter of both kings and the penalty of the attack record (middlegame only).
 template <class Trace>
 void EvaluateKingSafety(const Position& pos, EvalScratch& scratch, Trace& trace);
@@ -47,6 +71,10 @@ inline void EvaluateQueens(const Position& pos, EvalScratch& scratch) {
 inline void EvaluateRooks(const Position& pos, EvalScratch& scratch) {
   NoTrace trace;
   EvaluateRooks(pos, scratch, trace);
+}
+inline void EvaluateThreats(const Position& pos, EvalScratch& scratch) {
+  NoTrace trace;
+  EvaluateThreats(pos, scratch, trace);
 }
 inline void EvaluateKingSafety(const Position& pos, EvalScratch& scratch) {
   NoTrace trace;

@@ -32,12 +32,15 @@ int CurrentBlend(const Position& d, const EvalScratch& terms) {
 TEST(EvalDriver, DevelopmentInTheStartPosition) {
   Position d;
   EvalScratch terms{};
-  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), 11);
-  EXPECT_EQ(terms.development, 11);
+  // The side to move counts one more piece out: one development unit ahead, and the tempo.
+  const int unit = ParamValue(kDevelopmentFactor);
+  EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), unit + ParamValue(kTempoMg));
+  EXPECT_EQ(terms.development, unit);
   EXPECT_EQ(terms.phase, 0);
   EXPECT_EQ(terms.materialPhase, 0);
-  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), 11);
-  EXPECT_EQ(terms.development, -11);  // from White's side
+  EXPECT_EQ(EvaluateFen(d, terms, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"),
+            unit + ParamValue(kTempoMg));
+  EXPECT_EQ(terms.development, -unit);  // from White's side
 }
 
 TEST(EvalDriver, SparseMaterialDraws) {
@@ -79,7 +82,8 @@ TEST(EvalDriver, MinorAgainstPawnsReplacesTheEndgameSum) {
     EXPECT_EQ(terms.materialEg, c.eg) << c.fen;
     // Phase 15: the blend is the endgame sum, to which every other term still adds.
     EXPECT_EQ(terms.phase, 15);
-    const int eg = c.eg + EgHalf(d.pstScore) + terms.pawnsEg + terms.knightsEg + terms.bishopsEg;
+    const int eg = c.eg + EgHalf(d.pstScore) + terms.tempoEg + terms.pawnsEg + terms.knightsEg +
+                   terms.bishopsEg + terms.threatsEg;
     EXPECT_EQ(terms.evalEg, eg) << c.fen;
     EXPECT_EQ(v, d.sideToMove == kWhite ? eg : -eg) << c.fen;
   }
@@ -195,20 +199,20 @@ TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
       Read(d, fen);
       d.sideToMove = side;
       EvaluateInto(d, -kWindow, kWindow, terms);
-      const int groupMg[5] = {terms.pawnsMg, terms.knightsMg, terms.bishopsMg, terms.queensMg,
-                              terms.rooksMg};
-      const int groupEg[5] = {terms.pawnsEg, terms.knightsEg, terms.bishopsEg, terms.queensEg,
-                              terms.rooksEg};
-      int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development;
-      int eg = terms.materialEg + EgHalf(d.pstScore);
+      const int groupMg[6] = {terms.pawnsMg,  terms.knightsMg, terms.bishopsMg,
+                              terms.queensMg, terms.rooksMg,   terms.threatsMg};
+      const int groupEg[6] = {terms.pawnsEg,  terms.knightsEg, terms.bishopsEg,
+                              terms.queensEg, terms.rooksEg,   terms.threatsEg};
+      int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.tempoMg;
+      int eg = terms.materialEg + EgHalf(d.pstScore) + terms.tempoEg;
       const int stage = terms.phase;
-      int checkpoint[6];
-      for (int k = 0; k < 6; ++k) {
+      int checkpoint[7];
+      for (int k = 0; k < 7; ++k) {
         const int v = ((15 - stage) * mg + stage * eg) / 15;
         checkpoint[k] = side == kBlack ? -v : v;
-        if (k < 5) mg += groupMg[k], eg += groupEg[k];
+        if (k < 6) mg += groupMg[k], eg += groupEg[k];
       }
-      for (int k = 0; k < 6; ++k) {
+      for (int k = 0; k < 7; ++k) {
         for (int above = 0; above < 2; ++above) {
           const int margin = k == 0 ? 320 : 120;
           // Just outside the window by its margin, above beta or below alpha.

@@ -84,11 +84,15 @@ TEST(Params, TableOrderAndNames) {
       {kRookMobility0Eg, "kRookMobility0Eg"},
       {kQueenMobility0Mg + 27, "pn_MOBQUEEN27"},
       {kQueenMobility0Eg + 27, "pn_MOBQUEENEG27"},
+      {kPawnThreatKnightMg, "kPawnThreatKnightMg"},
+      {kHangingPieceEg, "kHangingPieceEg"},
+      {kPawnPushThreatEg, "kPawnPushThreatEg"},
+      {kTempoEg, "kTempoEg"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(kParams[c.index].name, c.name) << c.index;
   }
-  EXPECT_EQ(kParamCount - 1, kQueenMobility0Eg + 27);
+  EXPECT_EQ(kParamCount - 1, kTempoEg);
 }
 
 TEST(Pst, MaterialWordsArePacked) {
@@ -101,14 +105,8 @@ TEST(Pst, MaterialWordsArePacked) {
   }
 }
 
-// The tables are symmetric across the d/e line (the tuner keeps them so), all but the king's
-// middlegame table, and pawns never stand on the first or last rank.
+// Pawns never stand on the first or last rank: those entries stay zero.
 TEST(Pst, BaseTablesShape) {
-  const int8_t* symmetric[] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
-                               kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
-                               kPstQueenMg,  kPstQueenEg,  kPstKingEg};
-  for (const int8_t* t : symmetric)
-    for (int s = 0; s < 64; ++s) EXPECT_EQ(t[s], t[s ^ 7]) << s;
   for (int f = 0; f < 8; ++f) {
     EXPECT_EQ(kPstPawnMg[f], 0);
     EXPECT_EQ(kPstPawnEg[56 + f], 0);

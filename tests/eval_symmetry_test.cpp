@@ -1,5 +1,6 @@
 // The evaluation over thousands of positions: mirror symmetry group by group, every group run
-// with the full window, and the side to move changing only the sign and the development term.
+// with the full window, and the side to move changing only the sign, the development term and
+// the tempo.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/packed_score.h"
+#include "eval/param.h"
 #include "eval_helpers.h"
 #include "eval_positions.h"
 
@@ -28,7 +30,8 @@ const Field kFields[] = {
     {"knights eg", &EvalScratch::knightsEg},    {"bishops mg", &EvalScratch::bishopsMg},
     {"bishops eg", &EvalScratch::bishopsEg},    {"queens mg", &EvalScratch::queensMg},
     {"queens eg", &EvalScratch::queensEg},      {"rooks mg", &EvalScratch::rooksMg},
-    {"rooks eg", &EvalScratch::rooksEg},        {"king safety", &EvalScratch::kingSafetyMg},
+    {"rooks eg", &EvalScratch::rooksEg},        {"threats mg", &EvalScratch::threatsMg},
+    {"threats eg", &EvalScratch::threatsEg},    {"king safety", &EvalScratch::kingSafetyMg},
 };
 
 // The set has kings of both colours on every file, in both halves of the board.
@@ -77,17 +80,18 @@ TEST(EvalSymmetry, FullWindowRunsEveryGroup) {
     Read(d, fen);
     EvaluateInto(d, -30000, 30000, terms);
     if (terms.rule == kRuleDraw || terms.rule == kRuleKpk) continue;
-    const int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.pawnsMg +
-                   terms.knightsMg + terms.bishopsMg + terms.queensMg + terms.rooksMg +
-                   terms.kingSafetyMg;
-    const int eg = terms.materialEg + EgHalf(d.pstScore) + terms.pawnsEg + terms.knightsEg +
-                   terms.bishopsEg + terms.queensEg + terms.rooksEg;
+    const int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.tempoMg +
+                   terms.pawnsMg + terms.knightsMg + terms.bishopsMg + terms.queensMg +
+                   terms.rooksMg + terms.threatsMg + terms.kingSafetyMg;
+    const int eg = terms.materialEg + EgHalf(d.pstScore) + terms.tempoEg + terms.pawnsEg +
+                   terms.knightsEg + terms.bishopsEg + terms.queensEg + terms.rooksEg +
+                   terms.threatsEg;
     EXPECT_EQ(terms.evalMg, mg) << fen;
     EXPECT_EQ(terms.evalEg, eg) << fen;
   }
 }
 
-TEST(EvalSymmetry, SideToMoveTurnsTheSignApartFromDevelopment) {
+TEST(EvalSymmetry, SideToMoveTurnsTheSignApartFromDevelopmentAndTempo) {
   Position w, b;
   EvalScratch termsW{}, termsB{};
   int visited = 0;
@@ -100,10 +104,18 @@ TEST(EvalSymmetry, SideToMoveTurnsTheSignApartFromDevelopment) {
     b.sideToMove = kBlack;
     EvaluateInto(b, -30000, 30000, termsB);
     ++visited;
-    EXPECT_EQ(termsW.evalMg - termsW.development, termsB.evalMg - termsB.development) << fen;
-    EXPECT_EQ(termsW.evalEg, termsB.evalEg) << fen;
+    EXPECT_EQ(termsW.tempoMg, ParamValue(kTempoMg)) << fen;
+    EXPECT_EQ(termsW.tempoEg, ParamValue(kTempoEg)) << fen;
+    EXPECT_EQ(termsB.tempoMg, -ParamValue(kTempoMg)) << fen;
+    EXPECT_EQ(termsB.tempoEg, -ParamValue(kTempoEg)) << fen;
+    EXPECT_EQ(termsW.evalMg - termsW.development - termsW.tempoMg,
+              termsB.evalMg - termsB.development - termsB.tempoMg)
+        << fen;
+    EXPECT_EQ(termsW.evalEg - termsW.tempoEg, termsB.evalEg - termsB.tempoEg) << fen;
+    // In the middlegame each side to move gains the tempo: the two scores differ by twice it.
     if (termsW.development == termsB.development && termsW.phase == 0) {
-      EXPECT_EQ(EvaluateInto(w, -30000, 30000, termsW), -EvaluateInto(b, -30000, 30000, termsB))
+      EXPECT_EQ(EvaluateInto(w, -30000, 30000, termsW) + EvaluateInto(b, -30000, 30000, termsB),
+                2 * ParamValue(kTempoMg))
           << fen;
     }
   }

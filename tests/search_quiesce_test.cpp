@@ -46,8 +46,10 @@ TEST_F(SearchQuiesce, WinningCaptureIsSearchedAndTheBoardRestored) {
     int gain;  // at least this much above the stand-pat evaluation
   } cases[] = {
       {kPawnTakesQueen, 500},
-      {"4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", 200},  // rook takes a free knight
-      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 50},   // queen takes a free pawn
+      // Rook takes a free knight, queen a free pawn: the stand pat already counts the threat
+      // on the piece, and the tempo.
+      {"4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", 150},
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 25},
       {"3qk3/8/8/8/8/3R4/8/4K3 b - - 0 1", 300},  // queen takes a free rook
   };
   for (const Case& c : cases) {

@@ -212,7 +212,10 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
       // Mirrored files share one gradient: both entries move alike.
       if (options.fileSymmetry)
         for (int w = kPstWeightBase; w < kWeightCount; ++w)
-          if (((w - kPstWeightBase) & 7) < 4) sum[w] = sum[w ^ 7] = (sum[w] + sum[w ^ 7]) / 2;
+          if (((w - kPstWeightBase) & 7) < 4) {
+            const int mirror = MirroredFileWeight(w);
+            sum[w] = sum[mirror] = (sum[w] + sum[mirror]) / 2;
+          }
       for (int w = 0; w < kWeightCount; ++w) {
         if (!options.active.empty() && !options.active[w]) continue;
         const double g = sum[w] * scale;

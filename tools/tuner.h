@@ -56,6 +56,11 @@ struct TuneOptions {
   FILE* log = nullptr;       // a line per epoch with the loss, when set
 };
 
+// The piece-square entry on the same rank of the same table, mirrored across the d/e line.
+inline int MirroredFileWeight(int weight) {
+  return kPstWeightBase + ((weight - kPstWeightBase) ^ 7);
+}
+
 // The evaluation from White's side with real-valued weights (the integer divisions of the
 // evaluation become exact ones).
 double TuneEvaluate(const TuneSet& set, const TunePosition& p, const double* weights);

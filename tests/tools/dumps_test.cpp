@@ -91,7 +91,7 @@ TEST(DumpParam, OneLinePerParameterInTableOrder) {
   toolstest::TempFolder folder;
   ASSERT_TRUE(DumpParam("param.txt"));
   std::vector<std::string> l = toolstest::Lines(toolstest::Read("param.txt"));
-  ASSERT_EQ(l.size(), 233u);
+  ASSERT_EQ(l.size(), size_t(kParamCount));
   auto line = [](int i) {
     return "Param(" + std::string(kParams[i].name) + "," + std::to_string(kParams[i].value) + "),";
   };
@@ -99,7 +99,7 @@ TEST(DumpParam, OneLinePerParameterInTableOrder) {
   EXPECT_EQ(l.front().rfind("Param(kPawnMg,", 0), 0u);
   EXPECT_EQ(l[15], line(kDoubledPawnMg));
   EXPECT_EQ(l[61], line(kConnectedPasserRank1Mg));
-  EXPECT_EQ(l.back(), line(kQueenMobility0Eg + 27));
+  EXPECT_EQ(l.back(), line(kParamCount - 1));
   std::set<std::string> names;
   for (const std::string& x : l) {
     ASSERT_EQ(x.rfind("Param(", 0), 0u) << x;
@@ -110,14 +110,14 @@ TEST(DumpParam, OneLinePerParameterInTableOrder) {
     strtol(x.c_str() + comma + 1, &end, 10);
     EXPECT_STREQ(end, "),") << x;
   }
-  EXPECT_EQ(names.size(), 233u);
+  EXPECT_EQ(names.size(), size_t(kParamCount));
 }
 
 TEST(DumpParam, OverwritesAnEarlierDump) {
   toolstest::TempFolder folder;
   ASSERT_TRUE(DumpParam("param.txt"));
   ASSERT_TRUE(DumpParam("param.txt"));
-  EXPECT_EQ(toolstest::Lines(toolstest::Read("param.txt")).size(), 233u);
+  EXPECT_EQ(toolstest::Lines(toolstest::Read("param.txt")).size(), size_t(kParamCount));
 }
 
 TEST(DumpParam, UnopenablePathWritesNothing) {

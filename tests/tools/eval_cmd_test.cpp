@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/param.h"
 #include "eval_helpers.h"
 #include "folder_helpers.h"
 #include "tools_process.h"
@@ -19,13 +20,15 @@ std::string LastLine(const std::string& out) {
 
 TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
   toolstest::TempFolder folder;
+  // The start position is worth one development unit and the tempo to the side to move.
+  const std::string start =
+      "Final evaluation: " + std::to_string(ParamValue(kDevelopmentFactor) + ParamValue(kTempoMg));
   struct Case {
     std::vector<std::string> args;
-    const char* final;
+    std::string final;
   } const cases[] = {
-      {{"eval"}, "Final evaluation: 11"},
-      {{"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"},
-       "Final evaluation: 11"},
+      {{"eval"}, start},
+      {{"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"}, start},
       {{"eval", "4k3/8/4K3/4P3/8/8/8/8", "b", "-", "-"},
        "Final evaluation: -780"},  // fields one by one
       {{"eval", "4k3/8/8/8/8/8/8/4K3 w - -"}, "Final evaluation: 0"},
@@ -37,8 +40,9 @@ TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
   }
   toolstest::Output s = toolstest::Execute(
       folder.Path(), {"eval", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"});
-  for (const char* rank : {"material", "piece-square", "development", "pawns", "knights", "bishops",
-                           "queens", "rooks", "king safety", "Phase:", "Blended"})
+  for (const char* rank :
+       {"material", "piece-square", "development", "tempo", "pawns", "knights", "bishops", "queens",
+        "rooks", "threats", "king safety", "Phase:", "Blended"})
     EXPECT_NE(s.out.find(rank), std::string::npos) << rank << "\n" << s.out;
 }
 

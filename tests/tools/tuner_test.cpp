@@ -80,6 +80,39 @@ TEST(Tuner, BringsAMovedParameterBack) {
     }
 }
 
+TEST(Tuner, FileSymmetryMovesMirroredEntriesAlike) {
+  struct Case {
+    int weight, mirror;
+  } const cases[] = {
+      {PstWeight(kPawn, kMg, 8), PstWeight(kPawn, kMg, 15)},       // a2, h2
+      {PstWeight(kKnight, kEg, 27), PstWeight(kKnight, kEg, 28)},  // d4, e4
+      {PstWeight(kKing, kEg, 62), PstWeight(kKing, kEg, 57)},      // g8, b8: the last table
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MirroredFileWeight(c.weight), c.mirror);
+    EXPECT_EQ(MirroredFileWeight(c.mirror), c.weight);
+  }
+  const TuneSet set = LabelledSet(1);
+  const std::vector<int32_t> original = CurrentIntegerWeights();
+  std::vector<double> weights = Real(original);
+  weights[kKnightMg] += 150;
+  TuneOptions options;
+  options.k = 1;
+  options.epochs = 2;
+  options.batchSize = 512;
+  options.threads = 2;
+  options.fileSymmetry = true;
+  Tune(set, weights, options);
+  int moved = 0;
+  for (int w = kPstWeightBase; w < kWeightCount; ++w) {
+    const int mirror = MirroredFileWeight(w);
+    ASSERT_LT(mirror, kWeightCount);
+    EXPECT_NEAR(weights[w] - original[w], weights[mirror] - original[mirror], 1e-9) << w;
+    moved += weights[w] != original[w];
+  }
+  EXPECT_GT(moved, 100);
+}
+
 TEST(Tuner, RoundsWithinEachTablesRange) {
   std::vector<double> weights(kWeightCount, 0.0);
   weights[kKnightMg] = 401.5;

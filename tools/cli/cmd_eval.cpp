@@ -39,11 +39,13 @@ int CmdEval(int argc, char** argv) {
         terms.materialEg);
     Row("piece-square", MgHalf(pos.pstScore), EgHalf(pos.pstScore));
     Row("development", terms.development, 0);
+    Row("tempo", terms.tempoMg, terms.tempoEg);
     Row("pawns", terms.pawnsMg, terms.pawnsEg);
     Row("knights", terms.knightsMg, terms.knightsEg);
     Row("bishops", terms.bishopsMg, terms.bishopsEg);
     Row("queens", terms.queensMg, terms.queensEg);
     Row("rooks", terms.rooksMg, terms.rooksEg);
+    Row("threats", terms.threatsMg, terms.threatsEg);
     Row("king safety", terms.kingSafetyMg, terms.kingSafetyEg);
     Row("total", terms.evalMg, terms.evalEg);
     if (terms.rule == kRuleMinorVsPawns)

@@ -80,7 +80,7 @@ int CmdTune(int argc, char** argv) {
   for (int w = 0; w < kWeightCount; ++w) {
     // With file symmetry an entry and its mirror count together.
     const bool mirrored = options.fileSymmetry && w >= kPstWeightBase;
-    const uint64_t count = mirrored ? seen[w] + seen[w ^ 7] : seen[w];
+    const uint64_t count = mirrored ? seen[w] + seen[MirroredFileWeight(w)] : seen[w];
     if (count < uint64_t(minPositions)) options.active[w] = 0, ++frozen;
   }
   if (minPositions > 0)
