@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr u64 kFileA = 0x0101010101010101ull;
-constexpr u64 kFileH = 0x8080808080808080ull;
 constexpr u64 kRanks[8] = {
     0xFFull,         0xFF00ull,         0xFF0000ull,         0xFF000000ull,
     0xFF00000000ull, 0xFF0000000000ull, 0xFF000000000000ull, 0xFF00000000000000ull};
@@ -122,8 +120,8 @@ void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
   u64* passed = s.passed;
   u64* rearSpan = s.rearSpan;
   u64* neverAttacked = s.neverAttacked;
-  attacks[kWhite] = ((white & ~kFileA) << 7) | ((white & ~kFileH) << 9);
-  attacks[kBlack] = ((black & ~kFileA) >> 9) | ((black & ~kFileH) >> 7);
+  attacks[kWhite] = PawnAttackSet(kWhite, white);
+  attacks[kBlack] = PawnAttackSet(kBlack, black);
   neverAttacked[kWhite] = ~FillUp(attacks[kWhite]);
   neverAttacked[kBlack] = ~FillDown(attacks[kBlack]);
   passed[kWhite] = white & ~FillDown(black) & ~FillDown(attacks[kBlack]);

@@ -8,16 +8,8 @@
 
 namespace {
 
-constexpr u64 kFileA = 0x0101010101010101ull;
-constexpr u64 kFileH = 0x8080808080808080ull;
 constexpr u64 kRank3 = 0x0000000000FF0000ull;
 constexpr u64 kRank6 = 0x0000FF0000000000ull;
-
-// The squares pawns `pawns` of colour `color` attack.
-u64 PawnAttackSet(int color, u64 pawns) {
-  if (color == kWhite) return ((pawns & ~kFileA) << 7) | ((pawns & ~kFileH) << 9);
-  return ((pawns & ~kFileA) >> 9) | ((pawns & ~kFileH) >> 7);
-}
 
 // The empty squares the pawns of colour `color` can push to, one or two steps.
 u64 PawnPushes(const EvalScratch& scratch, int color, u64 pawns) {
