@@ -1,5 +1,5 @@
 // Principal variation search (the searched value at a cut-off, alpha when nothing reaches it),
-// internal deepening, futility pruning, late-move reductions and the extensions.
+// internal reduction, futility pruning, late-move reductions and the extensions.
 #include <cstring>
 
 #include "board/invariants.h"
@@ -53,6 +53,8 @@ constexpr int kCaptureExchangeMargin = 17;
 constexpr int kSingularDepth = 8;
 constexpr int kSingularDepthMargin = 3;
 constexpr int kSingularMarginPerPly = 1;
+// Without a hash move, a node at this remaining depth or more is searched a ply shallower.
+constexpr int kNoHashMoveReductionDepth = 4;
 // Quiet moves are reduced from this remaining depth and this move number on.
 constexpr int kMinReductionDepth = 3;
 constexpr int kMinReductionMove = 2;
@@ -206,15 +208,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     }
   }
 
-  // Internal iterative deepening: without a hash move, a search at half the depth finds one.
-  if (depthLeft > 6 && ttMove == 0 && leftOut == 0) {
-    childPv[0] = 0;
-    PVS(depthLeft >> 1, -beta, 1 - beta, childPv, 0);
-    ttData = 0;
-    ttMove = 0;
-    hashTable.Probe(key, ttData, ttMove);
-    pathEval[L] = staticEval;
-  }
+  // Internal iterative reduction: a node the table knows no move for is searched a ply
+  // shallower; its next visit starts from the move this one stores.
+  if (L > 0 && depthLeft >= kNoHashMoveReductionDepth && ttMove == 0 && leftOut == 0) depthLeft--;
 
   // Singular extension: a hash move whose stored lower bound no other move comes near, in a
   // search of the others at half depth below that bound less a margin, is searched a ply
