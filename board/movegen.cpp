@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr u64 kFileA = 0x0101010101010101ull;
-constexpr u64 kFileH = kFileA << 7;
-
 inline u32 MoveWord(int from, int to, int piece) {
   return u32(from) | u32(to) << 6 | u32(piece) << 20;
 }
@@ -108,8 +105,8 @@ inline bool IsAttackedWith(const Position& pos, int s, int byColor, u64 occ, u64
 
 void AttackMap::Compute(const Position& pos) {
   const u64 whitePawns = pos.bitboards[kPawn][kWhite], blackPawns = pos.bitboards[kPawn][kBlack];
-  pawnAttacks[kWhite] = ((whitePawns & ~kFileH) << 9) | ((whitePawns & ~kFileA) << 7);
-  pawnAttacks[kBlack] = ((blackPawns & ~kFileA) >> 9) | ((blackPawns & ~kFileH) >> 7);
+  pawnAttacks[kWhite] = PawnAttackSet(kWhite, whitePawns);
+  pawnAttacks[kBlack] = PawnAttackSet(kBlack, blackPawns);
 
   const u64 occ = pos.occupied[kWhite] | pos.occupied[kBlack];
   for (int c = kWhite; c <= kBlack; ++c) {

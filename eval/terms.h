@@ -88,14 +88,6 @@ int AttackPenalty(int weight, int attackers);
 // King and one pawn against a bare king, for the side to move.
 int EvaluateKpk(const Position& pos);
 
-// The a- and h-files, and the squares the pawns `pawns` of colour `color` attack.
-constexpr u64 kFileA = 0x0101010101010101ull;
-constexpr u64 kFileH = 0x8080808080808080ull;
-inline u64 PawnAttackSet(int color, u64 pawns) {
-  if (color == kWhite) return ((pawns & ~kFileA) << 7) | ((pawns & ~kFileH) << 9);
-  return ((pawns & ~kFileA) >> 9) | ((pawns & ~kFileH) >> 7);
-}
-
 // King distance: the larger of the file and rank differences.
 inline int Distance(int from, int to) {
   const int fileDistance = std::abs((from & 7) - (to & 7));
