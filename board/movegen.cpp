@@ -303,6 +303,16 @@ int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n) {
   return n;
 }
 
+Move CompleteMove(const Position& pos, u32 word) {
+  Move m(word);
+  if (word == 0) return m;
+  const int piece = pos.PieceTypeOn(m.fields.from);
+  m.fields.piece = u32(piece);
+  m.fields.captured =
+      m.fields.enPassant ? (piece == kPawn ? u32(kPawn) : 0u) : u32(pos.PieceTypeOn(m.fields.to));
+  return m;
+}
+
 bool IsPseudoLegal(const Position& pos, Move h) {
   const MoveFields& j = h.fields;
   if (h.word == 0 || j.from == j.to || j.piece == kNoPiece || j.piece > kKing) return false;

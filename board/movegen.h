@@ -85,6 +85,11 @@ bool CastlingTextMatches(const Position& pos, Move m, int from, int to);
 // captured type, the promotion field, and the castling rules of GenerateQuiets.
 bool IsPseudoLegal(const Position& pos, Move j);
 
+// A stored move's word with the fields the position gives: the piece on its origin and the
+// type on its destination (a pawn for en passant, none for a castling). The squares,
+// promotion, en-passant and gives-check fields stay as stored; 0 stays 0.
+Move CompleteMove(const Position& pos, u32 word);
+
 // Checks and pins of the side to move.
 struct PinsAndChecks {
   u64 checkers;  // their pieces that attack our king

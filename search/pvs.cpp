@@ -151,7 +151,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   const bool nullWindow = callerAlpha + 1 == callerBeta;
   const Move leftOut = singularTestMove[L];
   u32 ttData = 0, ttMove = 0;
-  hashTable.Probe(key, ttData, ttMove);
+  int ttEval = kNoEval;
+  hashTable.Probe(key, ttData, ttMove, ttEval);
+  ttMove = CompleteMove(pos, ttMove);
   if (nullWindow && leftOut == 0 && ttData != 0 && !inCheck && int(ttData >> 20) >= depthLeft) {
     const int ttScore = ScoreFromTT(ttData, L);
     const u32 flags = ttData & kBoundExact;
@@ -169,9 +171,12 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
 
   char childPv[kMaxPvText];
 
-  // The static evaluation (none in check), and whether it improved on this side's two plies
-  // ago; a side that was in check then counts as improving.
-  const int staticEval = inCheck ? kNoEval : pos.Evaluate(-kInfinite, kInfinite);
+  // The static evaluation (none in check; the table keeps it for the next visit), and whether
+  // it improved on this side's two plies ago; a side that was in check then counts as
+  // improving.
+  const int staticEval = inCheck             ? kNoEval
+                         : ttEval != kNoEval ? ttEval
+                                             : pos.Evaluate(-kInfinite, kInfinite);
   pathEval[L] = staticEval;
   // A pass takes no path level, so behind one two levels back is not this side's node.
   const bool improving = !inCheck && (L < 2 || pathMoves[L] == 0 || pathMoves[L - 1] == 0 ||
@@ -203,7 +208,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     pathMoves[L] = ledHere;
     pathEval[L] = staticEval;  // the pass's search used this level too
     if (score >= beta) {
-      hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove);
+      hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove, staticEval);
       return beta;
     }
   }
@@ -297,7 +302,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
       const int mateScore = kMate - ply;
       if (beta <= mateScore)
-        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
+        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word, staticEval);
       Pop();
       return mateScore;
     }
@@ -397,7 +402,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
           history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
       }
       if (leftOut == 0)
-        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word);
+        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word, staticEval);
       Pop();
       return score;
     }
@@ -428,6 +433,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
   const u32 flags = searched == 0 || result > alpha ? kBoundExact : kBoundUpper;
-  hashTable.Store(key, PackTTData(depthLeft, flags, result, L), bestMove.word);
+  hashTable.Store(key, PackTTData(depthLeft, flags, result, L), bestMove.word, staticEval);
   return result;
 }

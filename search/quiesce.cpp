@@ -19,7 +19,8 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   const u64 key = pos.GetHash();
 
   u32 ttData = 0, ttMove = 0;
-  hashTable.Peek(key, ttData, ttMove);
+  int ttEval = kNoEval;
+  hashTable.Peek(key, ttData, ttMove, ttEval);
   if (ttData != 0) {
     const int ttScore = ScoreFromTT(ttData, ply);
     const u32 flags = ttData & kBoundExact;

@@ -8,12 +8,35 @@
 #include "search/score.h"
 
 namespace {
+constexpr u32 kAgeBits = 0xF0000000u;
+constexpr u32 kDepthBits = 0x0FF00000u;
+constexpr u32 kCheckBit = 1u << 18;  // the move's gives-check flag, kept in the data word
+constexpr u32 kStoredMoveBits = 0xFFFFu;
+constexpr int kEvalOffset = 32768;  // evaluations -32767..32767 keep 1..65535; 0 is none
+
 int Clamp(int megabytes) {
   if (megabytes < kMinHashMb) return kMinHashMb;
   if (megabytes > kMaxHashMb) return kMaxHashMb;
   return megabytes;
 }
 }  // namespace
+
+TTContents TTEntry::Read() const {
+  const u64 c = contents.load(std::memory_order_relaxed);
+  const u64 k = keyXor.load(std::memory_order_relaxed);
+  const u32 data = u32(c);
+  const u32 move = (u32(c >> 32) & kStoredMoveBits) | ((data & kCheckBit) ? kGivesCheckFlag : 0);
+  const int stored = int(c >> 48);
+  return {k ^ c, data & ~kCheckBit, move, stored != 0 ? stored - kEvalOffset : kNoEval};
+}
+
+void TTEntry::Write(u64 key, u32 data, u32 move, int eval) {
+  const bool fits = eval > -kEvalOffset && eval < kEvalOffset;
+  const u64 c = u64(data | ((move & kGivesCheckFlag) ? kCheckBit : 0)) |
+                u64(move & kStoredMoveBits) << 32 | u64(fits ? eval + kEvalOffset : 0) << 48;
+  contents.store(c, std::memory_order_relaxed);
+  keyXor.store(key ^ c, std::memory_order_relaxed);
+}
 
 int TranspositionTable::BucketsFor(int megabytes) {
   uint64_t n = uint64_t(Clamp(megabytes)) * 16384;  // megabytes * 2^20 / 64, at most 2^27
@@ -54,7 +77,7 @@ int TranspositionTable::Resize(int megabytes) {
     if (m == kMinHashMb) {
       if (previous > kMinHashMb && Allocate(BucketsFor(previous))) break;
       entries = fallbackTable;
-      for (TTEntry& e : fallbackTable) e.Write(0, 0, 0);
+      for (TTEntry& e : fallbackTable) e.Write(0, 0, 0, kNoEval);
       buckets = 1;
       break;
     }
@@ -67,7 +90,7 @@ int TranspositionTable::Resize(int megabytes) {
 int TranspositionTable::Clear() {
   // Zeroing in place has the effect of a new allocation of the same size and cannot fail.
   const size_t n = size_t(buckets) * 4;
-  for (size_t i = 0; i < n; i++) entries[i].Write(0, 0, 0);
+  for (size_t i = 0; i < n; i++) entries[i].Write(0, 0, 0, kNoEval);
   clears.fetch_add(1, std::memory_order_relaxed);
   age = 0;
   return Megabytes();
@@ -104,26 +127,28 @@ TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
       worst = value;
     }
   }
-  e[victim].Write(key, 0, 0);
-  seen = {key, 0, 0};
+  e[victim].Write(key, 0, 0, kNoEval);
+  seen = {key, 0, 0, kNoEval};
   if (b == 0 && victim == 0) return nullptr;
   return &e[victim];
 }
 
-void TranspositionTable::Probe(u64 key, u32& data, u32& move) {
+void TranspositionTable::Probe(u64 key, u32& data, u32& move, int& eval) {
   TTContents c;
   if (!Slot(key, c)) return;
-  data = c.data & 0x0FFFFFFFu;
+  data = c.data & ~kAgeBits;
   move = c.move;
+  eval = c.eval;
 }
 
-void TranspositionTable::Peek(u64 key, u32& data, u32& move) const {
+void TranspositionTable::Peek(u64 key, u32& data, u32& move, int& eval) const {
   const TTEntry* e = entries + key % uint64_t(buckets) * 4;
   for (int i = 0; i < 4; i++) {
     const TTContents c = e[i].Read();
     if (c.key == key && c.data != 0) {
-      data = c.data & 0x0FFFFFFFu;
+      data = c.data & ~kAgeBits;
       move = c.move;
+      eval = c.eval;
       return;
     }
   }
@@ -145,13 +170,13 @@ int ScoreFromTT(u32 data, int L) {
   return score;
 }
 
-void TranspositionTable::Store(u64 key, u32 data, u32 move) {
+void TranspositionTable::Store(u64 key, u32 data, u32 move, int eval) {
   TTContents c;
   TTEntry* e = Slot(key, c);
   if (!e) return;
   const u32 current = u32(age.load(std::memory_order_relaxed));
-  e->Write(key, (data & 0x0FFC0000u) >= (c.data & 0x0FFC0000u) ? data | current << 28 : c.data,
-           move);
+  e->Write(key, (data & kDepthBits) >= (c.data & kDepthBits) ? data | current << 28 : c.data, move,
+           eval);
 }
 
 KillerTable::KillerTable() : killers(), clearsSeen(0) {}

@@ -15,32 +15,29 @@
 
 // One cached search result as the table hands it out. data: bits 0..15 score (16-bit two's
 // complement), bit 16 upper bound, bit 17 lower bound (both = exact), bits 20..27 depth,
-// bits 28..31 age; 0 = no result. move: the move word as handed out by the picker, weight
-// included; 0 = none.
+// bits 28..31 age; 0 = no result. move: the move's from, to, promotion and en-passant fields
+// (bits 0..15) and its gives-check flag; the table keeps no piece, capture or weight (the
+// search reads them off the board: CompleteMove); 0 = none. eval: the position's static
+// evaluation, kNoEval when none was stored.
 struct TTContents {
   u64 key;
   u32 data;
   u32 move;
+  int eval;
 };
 
 // One slot of the table, shared between threads (relaxed atomics: each word is whole, and
-// the check word ties the two together).
+// the check word ties the two together). The contents word: the data word with the move's
+// gives-check flag in its bit 18, the move's 16 identity bits, then the evaluation plus
+// 32768 in 16 bits (0 = none).
 struct TTEntry {
   std::atomic<u64> keyXor;    // key ^ contents
-  std::atomic<u64> contents;  // data | move << 32
+  std::atomic<u64> contents;  // packed as above
 
   // The entry as one consistent reading; a torn one reads back with a key of no position
   // that was stored.
-  TTContents Read() const {
-    const u64 c = contents.load(std::memory_order_relaxed);
-    const u64 k = keyXor.load(std::memory_order_relaxed);
-    return {k ^ c, u32(c), u32(c >> 32)};
-  }
-  void Write(u64 key, u32 data, u32 move) {
-    const u64 c = u64(data) | u64(move) << 32;
-    contents.store(c, std::memory_order_relaxed);
-    keyXor.store(key ^ c, std::memory_order_relaxed);
-  }
+  TTContents Read() const;
+  void Write(u64 key, u32 data, u32 move, int eval);
 };
 static_assert(sizeof(TTEntry) == 16, "four entries fill one 64-byte line");
 static_assert(std::atomic<u64>::is_always_lock_free, "entries are read and written without a lock");
@@ -89,15 +86,18 @@ class TranspositionTable {
 
   // Advances the age: 1, 2, ..., 6, 1, ...
   void NewSearch();
-  // The caller sets data and move to 0 first. On a hit they receive the entry's move and
-  // its data without the age bits; a miss claims a slot for the key and leaves them 0. The
-  // slot claimed is an entry of an earlier search if the bucket has one, else the shallowest
-  // of the current search, so a new result always finds a place.
-  void Probe(u64 key, u32& data, u32& move);
-  // data without age bits: depth << 20 | bound flags | (score & 0xFFFF).
-  void Store(u64 key, u32 data, u32 move);
+  // The caller sets data and move to 0 and eval to kNoEval first. On a hit they receive the
+  // entry's move, its data without the age bits and its evaluation; a miss claims a slot for
+  // the key and leaves them as they were. The slot claimed is an entry of an earlier search if
+  // the bucket has one, else the shallowest of the current search, so a new result always
+  // finds a place.
+  void Probe(u64 key, u32& data, u32& move, int& eval);
+  // data without age bits: depth << 20 | bound flags | (score & 0xFFFF). A deeper result
+  // already there keeps its data; the move and the evaluation are replaced in any case. An
+  // evaluation beyond +-32767 is kept as none.
+  void Store(u64 key, u32 data, u32 move, int eval);
   // Like Probe, but a miss leaves the bucket as it is: for readers that store nothing.
-  void Peek(u64 key, u32& data, u32& move) const;
+  void Peek(u64 key, u32& data, u32& move, int& eval) const;
 
  private:
   TTEntry* Slot(u64 key, TTContents& seen);

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "board/movegen.h"
+#include "fixtures.h"
 #include "movegen_helpers.h"
 
 using mg::Captures;
@@ -207,4 +209,44 @@ TEST(MoveGeneration, WorstCasesFitTheLists) {
     d.GenerateLegal();
     EXPECT_EQ(d.moveCount, c.legalMoves) << c.fen;
   }
+}
+
+// The table keeps a move's squares, promotion, en-passant and gives-check fields only;
+// CompleteMove rebuilds the rest from the position, for every generated move of positions
+// with captures, promotions, en passant and castling of both modes. A word whose origin is
+// empty comes back without a piece, which the stored-move test refuses.
+TEST(MoveGeneration, StoredMoveIsRebuiltFromThePosition) {
+  constexpr u32 kStored = 0xffff | kGivesCheckFlag;
+  const struct {
+    const char* fen;
+    bool chess960;
+  } cases[] = {
+      {fix::kKiwipete, false},
+      {fix::kPos4, false},
+      {fix::kPos5, false},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", false},
+      {"1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1", true},
+      {"4k3/8/8/8/8/8/8/3RKR2 w DF - 0 1", true},
+  };
+  static MovePicker s;
+  for (const auto& c : cases) {
+    Position d;
+    d.chess960 = c.chess960;
+    mg::Put(d, c.fen);
+    mg::Prepare(s, d);
+    s.listEnd = s.GenerateCaptures();
+    s.GenerateQuiets();
+    ASSERT_GT(s.listEnd, 0) << c.fen;
+    for (int i = 0; i < s.listEnd; ++i) {
+      const u32 generated = s.moves[i].word & kMoveMask;
+      EXPECT_EQ(CompleteMove(d, generated & kStored).word, generated)
+          << c.fen << " " << MoveText(s.moves[i]);
+    }
+  }
+  Position d;
+  mg::Put(d, fix::kStart);
+  EXPECT_EQ(CompleteMove(d, 0).word, 0u);
+  const Move fromEmpty = CompleteMove(d, 28 | 36 << 6);  // e4e5
+  EXPECT_EQ(fromEmpty.fields.piece, u32(kNoPiece));
+  EXPECT_FALSE(IsPseudoLegal(d, fromEmpty));
 }

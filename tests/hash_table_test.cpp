@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/score.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -39,17 +40,18 @@ class HashTable : public ::testing::Test {
 
 TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
   u32 d = 0, m = 0;
+  int e = kNoEval;
   const u64 k1 = Key(7, 1), k2 = Key(7, 2);
-  t.Probe(k1, d, m);
+  t.Probe(k1, d, m, e);
   EXPECT_EQ(d, 0u);
   EXPECT_EQ(m, 0u);
   EXPECT_EQ(Entry(7, 0).Read().key, k1);  // claimed at once
-  t.Store(k1, Data(3, kBoundExact, 25), 1234);
-  t.Probe(k2, d, m);
+  t.Store(k1, Data(3, kBoundExact, 25), 1234, kNoEval);
+  t.Probe(k2, d, m, e);
   EXPECT_EQ(Entry(7, 1).Read().key, k2);
 
   d = m = 0;
-  t.Probe(k1, d, m);
+  t.Probe(k1, d, m, e);
   EXPECT_EQ(d, Data(3, kBoundExact, 25));  // age bits cleared on the way out
   EXPECT_EQ(m, 1234u);
   EXPECT_EQ(Entry(7, 0).Read().data >> 28, 1u);
@@ -57,11 +59,12 @@ TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
 
 TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
   u32 d = 0, m = 0;
-  t.Probe(Key(9, 1), d, m);
-  t.Probe(Key(9, 2), d, m);
+  int e = kNoEval;
+  t.Probe(Key(9, 1), d, m, e);
+  t.Probe(Key(9, 2), d, m, e);
   EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 2));
   // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
-  t.Store(Key(9, 1), Data(1, kBoundLower, 5), 7);
+  t.Store(Key(9, 1), Data(1, kBoundLower, 5), 7, kNoEval);
   EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 1));
   EXPECT_EQ(Entry(9, 1).Read().key, 0u);
 }
@@ -69,34 +72,76 @@ TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
 TEST_F(HashTable, BucketZeroIsNeverCached) {
   for (u64 n = 0; n < 3; n++) {
     u32 d = 0, m = 0;
-    t.Store(Key(0, n), Data(5, kBoundExact, 100), 99);
-    t.Probe(Key(0, n), d, m);
+    int e = kNoEval;
+    t.Store(Key(0, n), Data(5, kBoundExact, 100), 99, kNoEval);
+    t.Probe(Key(0, n), d, m, e);
     EXPECT_EQ(d, 0u) << n;
     EXPECT_EQ(m, 0u) << n;
   }
   EXPECT_EQ(Entry(0, 0).Read().data, 0u);
 }
 
-TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyAndMove) {
+TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyMoveAndEvaluation) {
   const u64 k = Key(11, 1);
-  t.Store(k, Data(6, kBoundLower, -321), 10);
+  t.Store(k, Data(6, kBoundLower, -321), 10 | kGivesCheckFlag, 44);
   t.NewSearch();
-  t.Store(k, Data(2, kBoundExact, 50), 20);
+  t.Store(k, Data(2, kBoundExact, 50), 20, -17);
   u32 d = 0, m = 0;
-  t.Probe(k, d, m);
+  int e = kNoEval;
+  t.Probe(k, d, m, e);
   EXPECT_EQ(d, Data(6, kBoundLower, -321));
-  EXPECT_EQ(m, 20u);
+  EXPECT_EQ(m, 20u);  // the old move's check flag went with it
+  EXPECT_EQ(e, -17);
   EXPECT_EQ(Entry(11, 0).Read().data >> 28, 1u);  // the old age stays
   // Equal depth overwrites and takes the current age.
-  t.Store(k, Data(6, kBoundUpper, 40), 30);
+  t.Store(k, Data(6, kBoundUpper, 40), 30, kNoEval);
   EXPECT_EQ(Entry(11, 0).Read().data, Data(6, kBoundUpper, 40) | 2u << 28);
+}
+
+// The entry keeps a move's squares, promotion, en-passant and gives-check fields (the rest
+// is the board's: CompleteMove) and an evaluation of 16 bits; one beyond them, or none,
+// reads back as none. The score and the flags beside them are untouched.
+TEST_F(HashTable, MoveFieldsAndEvaluationReadBack) {
+  const u32 kFullWord = 0xFFFFFFFFu;  // every field set, weight included
+  const struct {
+    u32 move;
+    int eval;
+    u32 movePut;
+    int evalPut;
+  } cases[] = {
+      {0, kNoEval, 0, kNoEval},
+      {kFullWord, 0, 0xFFFF | kGivesCheckFlag, 0},
+      {kFullWord & ~kGivesCheckFlag, -1, 0xFFFF, -1},
+      {12 | 28 << 6, 32767, 12 | 28 << 6, 32767},
+      {1, -32767, 1, -32767},
+      {1, 32768, 1, kNoEval},
+      {1, -32768, 1, kNoEval},
+      {1, kNoEval, 1, kNoEval},
+  };
+  u64 n = 0;
+  for (const auto& c : cases) {
+    const u64 k = Key(13, ++n);
+    t.Store(k, Data(3, kBoundUpper, -200), c.move, c.eval);
+    u32 d = 0, m = 0;
+    int e = kNoEval;
+    t.Probe(k, d, m, e);
+    EXPECT_EQ(d, Data(3, kBoundUpper, -200)) << c.move << " " << c.eval;
+    EXPECT_EQ(m, c.movePut) << c.move;
+    EXPECT_EQ(e, c.evalPut) << c.eval;
+    d = m = 0;
+    e = kNoEval;
+    t.Peek(k, d, m, e);
+    EXPECT_EQ(m, c.movePut) << c.move;
+    EXPECT_EQ(e, c.evalPut) << c.eval;
+  }
 }
 
 TEST_F(HashTable, NegativeScoreReadsBack) {
   const u64 k = Key(12, 3);
-  t.Store(k, Data(4, kBoundExact, -29990), 0);
+  t.Store(k, Data(4, kBoundExact, -29990), 0, kNoEval);
   u32 d = 0, m = 0;
-  t.Probe(k, d, m);
+  int e = kNoEval;
+  t.Probe(k, d, m, e);
   int s = int(d & 0xFFFF);
   if (s > 30000) s -= 65536;
   EXPECT_EQ(s, -29990);
@@ -123,12 +168,13 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
     for (int i = 0; i < 4; i++) {
       const u32 age = c.current[i] ? u32(t.age.load()) : u32(t.age.load() + 5) % 7;
       Entry(bucket, i).Write(Key(bucket, u64(i) + 1), Data(c.depth[i], kBoundExact, 0) | age << 28,
-                             u32(i) + 1);
+                             u32(i) + 1, kNoEval);
     }
-    t.Store(Key(bucket, 9), Data(1, kBoundLower, 7), 99);
+    t.Store(Key(bucket, 9), Data(1, kBoundLower, 7), 99, kNoEval);
     EXPECT_EQ(Entry(bucket, c.victim).Read().key, Key(bucket, 9)) << c.what;
     u32 d = 0, m = 0;
-    t.Probe(Key(bucket, 9), d, m);
+    int e = kNoEval;
+    t.Probe(Key(bucket, 9), d, m, e);
     EXPECT_EQ(d, Data(1, kBoundLower, 7)) << c.what;
     for (int i = 0; i < 4; i++) {
       if (i != c.victim) {
@@ -143,17 +189,18 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
 TEST_F(HashTable, FullTableKeepsStoringNewDeepResults) {
   const u64 n = u64(t.buckets) * 4;
   for (u64 i = 0; i < n; i++)
-    t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, kBoundExact, 1), 1);
+    t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, kBoundExact, 1), 1, kNoEval);
   const u64 deepCount = 1000;
   for (u64 i = 0; i < deepCount; i++)
-    t.Store(Key(1 + i * 37, 100000 + i), Data(20, kBoundLower, 3), 7);
+    t.Store(Key(1 + i * 37, 100000 + i), Data(20, kBoundLower, 3), 7, kNoEval);
   // Shallow keys pass through the same buckets afterwards.
   for (u64 i = 0; i < deepCount * 3; i++)
-    t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, kBoundUpper, 0), 9);
+    t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, kBoundUpper, 0), 9, kNoEval);
   u64 found = 0;
   for (u64 i = 0; i < deepCount; i++) {
     u32 d = 0, m = 0;
-    t.Probe(Key(1 + i * 37, 100000 + i), d, m);
+    int e = kNoEval;
+    t.Probe(Key(1 + i * 37, 100000 + i), d, m, e);
     found += d == Data(20, kBoundLower, 3) && m == 7;
   }
   EXPECT_EQ(found, deepCount);
@@ -189,7 +236,7 @@ TEST_F(HashTable, KillerWritesPutTheNewestFirst) {
 }
 
 TEST_F(HashTable, ClearEmptiesEntriesAndAge) {
-  t.Store(Key(40, 1), Data(3, kBoundExact, 1), 1);
+  t.Store(Key(40, 1), Data(3, kBoundExact, 1), 1, kNoEval);
   EXPECT_EQ(t.Clear(), 4);
   EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
@@ -241,14 +288,16 @@ TEST_F(HashTable, TornEntryIsNotHandedOut) {
       {"other move", u64(Data(7, kBoundExact, 123)) | u64(999) << 32},
       {"other score", u64(Data(7, kBoundExact, -5)) | u64(4321) << 32},
       {"other depth", u64(Data(1, kBoundExact, 123)) | u64(4321) << 32},
+      {"other evaluation", u64(Data(7, kBoundExact, 123)) | u64(4321) << 32 | u64(1) << 48},
   };
   u64 bucket = 50;
   for (const auto& c : torn) {
     const u64 k = Key(++bucket, 1);
-    t.Store(k, Data(7, kBoundExact, 123), 4321);
+    t.Store(k, Data(7, kBoundExact, 123), 4321, kNoEval);
     Entry(bucket, 0).contents.store(c.content);
     u32 d = 0, m = 0;
-    t.Probe(k, d, m);
+    int e = kNoEval;
+    t.Probe(k, d, m, e);
     EXPECT_EQ(d, 0u) << c.what;
     EXPECT_EQ(m, 0u) << c.what;
   }
@@ -263,7 +312,8 @@ TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
   t.NewSearch();
   const u64 kBuckets = 2;  // few buckets, so the threads keep colliding
   auto data = [](u64 k) { return u32(1 + k % 200) << 20 | kBoundExact | u32(k * 7919 % 60000); };
-  auto move = [](u64 k) { return u32(k * 2654435761u) | 1u; };
+  auto move = [](u64 k) { return (u32(k * 2654435761u) | 1u) & (0xFFFFu | kGivesCheckFlag); };
+  auto eval = [](u64 k) { return int(k * 40503u % 60001u) - 30000; };
   std::atomic<int> badHits(0), probeHits(0);
   std::vector<std::thread> threads;
   for (int h = 0; h < 4; h++)
@@ -275,13 +325,14 @@ TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
         x ^= x << 17;
         const u64 k = 1 + x % kBuckets + (x >> 40) % 16 * u64(t.buckets);
         if (i & 1) {
-          t.Store(k, data(k), move(k));
+          t.Store(k, data(k), move(k), eval(k));
         } else {
           u32 d = 0, m = 0;
-          t.Probe(k, d, m);
+          int e = kNoEval;
+          t.Probe(k, d, m, e);
           if (d == 0 && m == 0) continue;
           probeHits++;
-          if ((d & 0x0FFFFFFFu) != data(k) || m != move(k)) badHits++;
+          if ((d & 0x0FFFFFFFu) != data(k) || m != move(k) || e != eval(k)) badHits++;
         }
       }
     });
@@ -302,7 +353,7 @@ TEST(HashSize, BucketCountsForHashValues) {
 TEST(HashSize, ResizeGivesAlignedZeroedTableOfTheAskedSize) {
   TranspositionTable& t = Table();
   t.NewSearch();
-  t.Store(12345, u32(3) << 20 | kBoundExact, 1);
+  t.Store(12345, u32(3) << 20 | kBoundExact, 1, kNoEval);
   ASSERT_EQ(t.Resize(64), 64);
   EXPECT_EQ(t.buckets, 1048575);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(t.entries) % 64, 0u);
@@ -351,9 +402,10 @@ TEST(HashSize, FailedAllocationFallsBackToASmallerTable) {
     const int mb = t.Resize(8192);
     bool ok = mb >= 4 && mb <= 512 && t.buckets == mb * 16384 - 1 && t.Megabytes() == mb;
     u32 d = 0, m = 0;
+    int e = kNoEval;
     t.NewSearch();
-    t.Store(77, u32(2) << 20 | kBoundExact, 5);
-    t.Probe(77, d, m);
+    t.Store(77, u32(2) << 20 | kBoundExact, 5, kNoEval);
+    t.Probe(77, d, m, e);
     ok = ok && m == 5;
     _exit(ok ? 0 : 1);
   }

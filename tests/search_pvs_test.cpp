@@ -69,7 +69,8 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
     EXPECT_EQ(worker.PVS(3, -30000, 30000, pv, 0), c.score) << c.fen;
     EXPECT_STREQ(pv, "");
     u32 data = 0, move = 0;
-    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move);
+    int eval = kNoEval;
+    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
     EXPECT_EQ(data, u32(c.depth) << 20 | kBoundExact | (u32(c.score) & 0xFFFF)) << c.fen;
     EXPECT_EQ(move, 0u);
   }
@@ -95,7 +96,8 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
     const int v = worker.PVS(4, c.alpha, c.beta, pv, 0);
     worker.silent = 0;
     u32 data = 0, move = 0;
-    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move);
+    int eval = kNoEval;
+    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
     EXPECT_EQ(data & kBoundExact, c.flags) << c.alpha << " " << c.beta;
     EXPECT_EQ(int(data >> 20), 4) << c.alpha;
     int s = int(data & 0xFFFF);

@@ -198,8 +198,9 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
     engine.table.NewSearch();
     const u64 key = 0x123456789abcdefull;
     u32 data = 0, move = 0;
-    engine.table.Probe(key, data, move);
-    engine.table.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234);
+    int eval = kNoEval;
+    engine.table.Probe(key, data, move, eval);
+    engine.table.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234, 25);
     if (viaNewGame)
       Run(&UciProtocol::NewGame, "");
     else
@@ -207,7 +208,7 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
     EXPECT_EQ(engine.table.age.load(), 0);
     EXPECT_EQ(engine.table.buckets, 131071);
     data = move = 0;
-    engine.table.Probe(key, data, move);
+    engine.table.Probe(key, data, move, eval);
     EXPECT_EQ(data, 0u);
     EXPECT_EQ(move, 0u);
   }
