@@ -64,8 +64,8 @@ alignas(64) inline constexpr BitTables kBitTables = BuildBitTables();
 inline constexpr const u64 (&kSquareBit)[64] = kBitTables.bit;       // 1 << s
 inline constexpr const u64 (&kNotSquareBit)[64] = kBitTables.noBit;  // ~(1 << s)
 inline constexpr const u64 (&kFileMask)[8] = kBitTables.file;        // the eight squares of file f
-constexpr u64 kFileA = 0x0101010101010101ull;
-constexpr u64 kFileH = kFileA << 7;
+constexpr u64 kFileA = kBitTables.file[0];
+constexpr u64 kFileH = kBitTables.file[7];
 
 // The squares the pawns `pawns` of colour `color` attack.
 inline u64 PawnAttackSet(int color, u64 pawns) {

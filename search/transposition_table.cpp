@@ -14,6 +14,13 @@ constexpr u32 kCheckBit = 1u << 18;  // the move's gives-check flag, kept in the
 constexpr u32 kStoredMoveBits = 0xFFFFu;
 constexpr int kEvalOffset = 32768;  // evaluations -32767..32767 keep 1..65535; 0 is none
 
+// What Probe and Peek hand out of a found entry: its data without the age bits.
+void HandOut(const TTContents& c, u32& data, u32& move, int& eval) {
+  data = c.data & ~kAgeBits;
+  move = c.move;
+  eval = c.eval;
+}
+
 int Clamp(int megabytes) {
   if (megabytes < kMinHashMb) return kMinHashMb;
   if (megabytes > kMaxHashMb) return kMaxHashMb;
@@ -135,10 +142,7 @@ TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
 
 void TranspositionTable::Probe(u64 key, u32& data, u32& move, int& eval) {
   TTContents c;
-  if (!Slot(key, c)) return;
-  data = c.data & ~kAgeBits;
-  move = c.move;
-  eval = c.eval;
+  if (Slot(key, c)) HandOut(c, data, move, eval);
 }
 
 void TranspositionTable::Peek(u64 key, u32& data, u32& move, int& eval) const {
@@ -146,9 +150,7 @@ void TranspositionTable::Peek(u64 key, u32& data, u32& move, int& eval) const {
   for (int i = 0; i < 4; i++) {
     const TTContents c = e[i].Read();
     if (c.key == key && c.data != 0) {
-      data = c.data & ~kAgeBits;
-      move = c.move;
-      eval = c.eval;
+      HandOut(c, data, move, eval);
       return;
     }
   }

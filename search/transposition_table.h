@@ -88,9 +88,9 @@ class TranspositionTable {
   void NewSearch();
   // The caller sets data and move to 0 and eval to kNoEval first. On a hit they receive the
   // entry's move, its data without the age bits and its evaluation; a miss claims a slot for
-  // the key and leaves them as they were. The slot claimed is an entry of an earlier search if
-  // the bucket has one, else the shallowest of the current search, so a new result always
-  // finds a place.
+  // the key and sets them to those values of an empty entry. The slot claimed is an entry of an
+  // earlier search if the bucket has one, else the shallowest of the current search, so a new
+  // result always finds a place.
   void Probe(u64 key, u32& data, u32& move, int& eval);
   // data without age bits: depth << 20 | bound flags | (score & 0xFFFF). A deeper result
   // already there keeps its data; the move and the evaluation are replaced in any case. An
