@@ -167,8 +167,8 @@ int DevelopmentTerm(const Position& pos, const EvalScratch& scratch, Trace& trac
   black += !has(e7, kPawn) + !has(d7, kPawn);
   black -= (has(e7, kPawn) && pos.mailbox[e6]) + (has(d7, kPawn) && pos.mailbox[d6]);
   const int count = (white < 0 ? white : 0) - (black < 0 ? black : 0);
-  trace.Add(kDevelopmentFactor, kMg, count);
-  return count * ParamValue(kDevelopmentFactor);
+  trace.Add(kDevelopmentMg, kMg, count);
+  return count * ParamValue(kDevelopmentMg);
 }
 
 // 16, or phase + 17 in endings with one bishop each on squares of opposite colours.

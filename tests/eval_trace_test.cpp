@@ -85,7 +85,7 @@ TEST(EvalTrace, CountsParametersThatAreZeroToday) {
       {"8/8/8/8/3k4/8/3KQ3/8 w - - 0 1", kAttackWeightPawn},
       {"6k1/5ppp/8/8/8/8/5P1P/6RK w - - 0 1", kRookSemiOpenFileNearKingMg},
       {"6k1/5ppp/8/8/8/8/5P1P/6RK w - - 0 1", kRookSemiOpenFileNearKingEg},
-      {"8/8/8/3k4/8/8/4P3/R3K3 w - - 0 1", kPasserEnemyKingDistanceEg},
+      {"8/8/8/3k4/8/8/4P3/R3K3 w - - 0 1", kPassedPawnEnemyKingDistanceEg},
       {"8/8/8/3k4/8/8/4P3/R3K3 w - - 0 1", PstWeight(kPawn, kEg, 12)},
   };
   std::vector<int32_t> weights = Weights();
