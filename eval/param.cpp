@@ -19,7 +19,7 @@ static_assert(IsFamily(kConnectedPassedPawnRank1Mg, kConnectedPassedPawnRank8Mg,
 static_assert(IsFamily(kConnectedPassedPawnRank1Eg, kConnectedPassedPawnRank8Eg, 8), "");
 static_assert(IsFamily(kPassedPawnRank1Mg, kPassedPawnRank8Mg, 8), "");
 static_assert(IsFamily(kPassedPawnRank1Eg, kPassedPawnRank8Eg, 8), "");
-static_assert(IsFamily(kAttackWeightKnight, kAttackWeightKing, 6), "king attackers");
+static_assert(IsFamily(kAttackWeightKnight, kAttackWeightPawn, 5), "king attackers");
 static_assert(IsFamily(kKnightMobility0Mg, kKnightMobility8Mg, 9), "");
 static_assert(IsFamily(kKnightMobility0Eg, kKnightMobility8Eg, 9), "");
 static_assert(IsFamily(kBishopMobility0Mg, kBishopMobility13Mg, 14), "");

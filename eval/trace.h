@@ -21,8 +21,8 @@ enum {
   // order pawn Mg, pawn Eg, knight Mg, ... king Eg.
   kPstWeightBase = kParamCount,
   kWeightCount = kParamCount + 12 * 64,
-  // The king-attack weights, kAttackWeightKnight..kAttackWeightKing.
-  kAttackWeightCount = 6,
+  // The king-attack weights, kAttackWeightKnight..kAttackWeightPawn.
+  kAttackWeightCount = kAttackWeightPawn - kAttackWeightKnight + 1,
 };
 
 // The weight of piece-square table entry (pieceType, half, square).
