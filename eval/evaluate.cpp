@@ -8,6 +8,7 @@
 #include "eval/param.h"
 #include "eval/pst.h"
 #include "eval/terms.h"
+#include "eval/values.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ constexpr u64 kDarkSquares = 0xAA55AA55AA55AA55ull;
 constexpr u64 kFilesDE = 0x1818181818181818ull;
 constexpr u64 kFilesGH = 0xC0C0C0C0C0C0C0C0ull;
 constexpr u64 kFilesAB = 0x0303030303030303ull;
-
-// Lazy-exit margins: after the cheap terms, and after each positional group.
-constexpr int kLazyMarginEarly = 320;
-constexpr int kLazyMarginGroup = 120;
 
 int SideNonPawnCount(const Position& pos, int color) {
   const int colorBits = color << 3;
@@ -83,13 +80,6 @@ int ComputeCenterType(const Position& pos, const EvalScratch& scratch) {
   if (PopCount(BlockedWhitePawns(pos, whitePawns & kFilesGH)) > 1) return 4;
   return PopCount(BlockedWhitePawns(pos, whitePawns & kFilesAB)) > 1 ? 4 : 2;
 }
-
-// Minor piece against pawns: the endgame value for the owner of the lone minor, by the other
-// side's pawn count 1..3.
-constexpr int kMinorVsPawnsScore[2][4] = {
-    {0, 90, -10, -30},  // knight
-    {0, 90, 90, 10},    // bishop
-};
 
 // The rules for sparse material. Answers true with the final score when a rule decides the
 // position; may replace the endgame sum (and the material endgame term with it).
@@ -167,8 +157,8 @@ int DevelopmentTerm(const Position& pos, const EvalScratch& scratch, Trace& trac
   black += !has(e7, kPawn) + !has(d7, kPawn);
   black -= (has(e7, kPawn) && pos.mailbox[e6]) + (has(d7, kPawn) && pos.mailbox[d6]);
   const int count = (white < 0 ? white : 0) - (black < 0 ? black : 0);
-  trace.Add(kDevelopmentFactor, kMg, count);
-  return count * ParamValue(kDevelopmentFactor);
+  trace.Add(kDevelopmentMg, kMg, count);
+  return count * ParamValue(kDevelopmentMg);
 }
 
 // 16, or phase + 17 in endings with one bishop each on squares of opposite colours.

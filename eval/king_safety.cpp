@@ -3,11 +3,9 @@
 #include "board/bitboard.h"
 #include "eval/param.h"
 #include "eval/terms.h"
+#include "eval/values.h"
 
 namespace {
-
-// Scale of the attack record by the number of attackers 0..7, in 128ths.
-constexpr int kAttackerScale[8] = {0, 0, 64, 85, 96, 102, 106, 128};
 
 // Pawn-shelter squares of a king by its file (a, b..g, h), as file and rank steps away from
 // the king with weights: ranks count forward from the king's side (up for White, down for

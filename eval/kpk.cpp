@@ -2,6 +2,7 @@
 // blocking the pawn, the rule of the square, and key squares of the attacking king.
 #include "board/bitboard.h"
 #include "eval/terms.h"
+#include "eval/values.h"
 
 int EvaluateKpk(const Position& pos) {
   const int owner = pos.bitboards[kPawn][kWhite] ? kWhite : kBlack;
@@ -21,13 +22,13 @@ int EvaluateKpk(const Position& pos) {
       !(pseudoAttacks[kKing][ownKing] & kSquareBit[pawn]))
     return 0;
 
-  int value = 100;
+  int value = kKpkPawnScore;
   // The rule of the square: the pawn's rank counts one less when the defender moves first.
   const int squareRank = defenderToMove ? rank - 1 : rank;
   const int leftFile = file - (7 - squareRank) > 0 ? file - (7 - squareRank) : 0;
   const int rightFile = file + (7 - squareRank) < 7 ? file + (7 - squareRank) : 7;
   if (defenderRank < squareRank || defenderFile < leftFile || defenderFile > rightFile)
-    value += 600;
+    value += kKpkWinScore;
 
   // The defender blocks the pawn before its seventh rank.
   if (defendingKing == pawn + forward && rank <= 5) return 0;
@@ -36,14 +37,15 @@ int EvaluateKpk(const Position& pos) {
   if (file == 0 || file == 7) {
     // b7 or g7 for White, b2 or g2 for Black.
     const int key = owner == kWhite ? (file == 0 ? 49 : 54) : (file == 0 ? 9 : 14);
-    if (ownKing == key) value += 600;
+    if (ownKing == key) value += kKpkWinScore;
   } else {
     const int twoAhead = pawn + 2 * forward, oneAhead = pawn + forward;
-    if (ownKing == twoAhead - 1 || ownKing == twoAhead || ownKing == twoAhead + 1) value += 600;
+    if (ownKing == twoAhead - 1 || ownKing == twoAhead || ownKing == twoAhead + 1)
+      value += kKpkWinScore;
     if (rank >= 4 && (ownKing == oneAhead - 1 || ownKing == oneAhead || ownKing == oneAhead + 1))
-      value += 600;
-    if (rank == 6 && (ownKing == pawn - 1 || ownKing == pawn + 1)) value += 600;
+      value += kKpkWinScore;
+    if (rank == 6 && (ownKing == pawn - 1 || ownKing == pawn + 1)) value += kKpkWinScore;
   }
-  if (value >= 600) value += 20 * rank;
+  if (value >= kKpkWinScore) value += kKpkRankScore * rank;
   return pos.sideToMove == owner ? value : -value;
 }

@@ -62,9 +62,9 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
   const int rank = color == kWhite ? sq >> 3 : 7 - (sq >> 3);  // from the owner's side
   const int file = sq & 7;
   if (connected & kSquareBit[sq])
-    sum.Add(1, kConnectedPasserRank1Mg + rank, kConnectedPasserRank1Eg + rank);
+    sum.Add(1, kConnectedPassedPawnRank1Mg + rank, kConnectedPassedPawnRank1Eg + rank);
   else
-    sum.Add(1, kPasserRank1Mg + rank, kPasserRank1Eg + rank);
+    sum.Add(1, kPassedPawnRank1Mg + rank, kPassedPawnRank1Eg + rank);
   // A pawn on its owner's first or last rank (no playable position has one) takes only the
   // base value: the king terms below look at the square in front of it.
   if (rank == 0 || rank == 7) return;
@@ -73,8 +73,8 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
   const int defender = scratch.summaryKingSquare[color ^ 1];
   const int stopSquare = sq + forward;
   if (scratch.sparseMaterial) {
-    sum.AddEg(Distance(ownKing, stopSquare), kPasserOwnKingDistanceEg);
-    sum.AddEg(Distance(defender, stopSquare), kPasserEnemyKingDistanceEg);
+    sum.AddEg(Distance(ownKing, stopSquare), kPassedPawnOwnKingDistanceEg);
+    sum.AddEg(Distance(defender, stopSquare), kPassedPawnEnemyKingDistanceEg);
   }
   const u64 ahead = color == kWhite ? kFileMask[file] & ~(kSquareBit[sq] - 1)
                                     : kFileMask[file] & ((kSquareBit[sq] - 1) | kSquareBit[sq]);
@@ -93,24 +93,24 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
       defenderRank < squareRank || defenderFile < leftFile || defenderFile > rightFile;
   const bool defenderHasPieces = HasPieces(pos, color ^ 1);
   if (outsideSquare) {
-    const int freeRank = kingAhead && rank >= 2 ? rank : rank + 1;  // 2..7
-    sum.AddEg(1, kFreePasserRank2Eg + freeRank - 2);
+    const int unstoppableRank = kingAhead && rank >= 2 ? rank : rank + 1;  // 2..7
+    sum.AddEg(1, kUnstoppablePassedPawnRank2Eg + unstoppableRank - 2);
     if (defenderHasPieces) return;
   } else {
     if (defenderHasPieces) return;
     if (rank == 6) {
-      if (Distance(ownKing, stopSquare) == 1) sum.AddEg(1, kFreePasserRank2Eg + 5);
+      if (Distance(ownKing, stopSquare) == 1) sum.AddEg(1, kUnstoppablePassedPawnRank7Eg);
     } else if (rank == 5) {
       if (Distance(ownKing, sq) == 1 && (ownKing == stopSquare - 1 || ownKing == stopSquare + 1))
-        sum.AddEg(1, kFreePasserRank2Eg + 4);
+        sum.AddEg(1, kUnstoppablePassedPawnRank6Eg);
     } else if (rank == 4) {
       if ((file > 0 && ownKing == sq + 2 * forward - 1) ||
           (file < 7 && ownKing == sq + 2 * forward + 1))
-        sum.AddEg(1, kFreePasserRank2Eg + 3);
+        sum.AddEg(1, kUnstoppablePassedPawnRank5Eg);
     }
   }
   if (kingAhead && ownKing == stopSquare && file != 0 && file != 7 && rank == 6)
-    sum.AddEg(1, kFreePasserRank2Eg + 4);
+    sum.AddEg(1, kUnstoppablePassedPawnRank6Eg);
 }
 
 // The pawn-only terms and bitboards of white and black pawns (at least one pawn in all).
@@ -225,10 +225,10 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
 
   SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
   // Passed pawns: blockade, then each pawn on its own.
-  forWhite.Add(PopCount((passed[kWhite] << 8) & scratch.occupancy), kBlockedPasserMg,
-               kBlockedPasserEg);
-  forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPasserMg,
-               kBlockedPasserEg);
+  forWhite.Add(PopCount((passed[kWhite] << 8) & scratch.occupancy), kBlockedPassedPawnMg,
+               kBlockedPassedPawnEg);
+  forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPassedPawnMg,
+               kBlockedPassedPawnEg);
   for (u64 x = passed[kWhite]; x;)
     ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), s.connected[kWhite], forWhite);
   for (u64 x = passed[kBlack]; x;)

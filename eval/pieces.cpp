@@ -157,26 +157,26 @@ void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace) {
       const u64 attacks = RookAttacks(scratch.occupancy, sq);
       scratch.rookAttacks[color] |= attacks;
       RecordKingAttack(scratch, trace, color, attacks, kAttackWeightRook);
-      // Connected to another own rook: a bonus, and extras for the file terms below.
-      int openNearKingExtra = 0, semiOpenNearKingExtra = 0, semiOpenExtra = 0;
-      if (attacks & rooks) {
-        sum.AddConstant(sign, 4, 0);
-        openNearKingExtra = 4, semiOpenNearKingExtra = 3, semiOpenExtra = 1;
-      }
+      // Connected to another own rook: a bonus, and more on the file terms below.
+      const bool connected = (attacks & rooks) != 0;
+      if (connected) sum.Add(sign, kConnectedRookMg, kConnectedRookEg);
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..14
       sum.Add(sign, kRookMobility0Mg + mobility, kRookMobility0Eg + mobility);
       if (!(pawns & kFileMask[file])) {
         sum.Add(sign, kRookOpenFileMg, kRookOpenFileEg);
         if (nearKing) {
           sum.Add(sign, kRookOpenFileNearKingMg, kRookOpenFileNearKingEg);
-          sum.AddConstant(sign, openNearKingExtra, 0);
+          if (connected)
+            sum.Add(sign, kConnectedRookOpenFileNearKingMg, kConnectedRookOpenFileNearKingEg);
         }
       } else if (!(scratch.pawnRearSpan[color] & kSquareBit[sq])) {
         sum.Add(sign, kRookSemiOpenFileMg, kRookSemiOpenFileEg);
-        sum.AddConstant(sign, semiOpenExtra, 0);
+        if (connected) sum.Add(sign, kConnectedRookSemiOpenFileMg, kConnectedRookSemiOpenFileEg);
         if (nearKing) {
           sum.Add(sign, kRookSemiOpenFileNearKingMg, kRookSemiOpenFileNearKingEg);
-          sum.AddConstant(sign, semiOpenNearKingExtra, 0);
+          if (connected)
+            sum.Add(sign, kConnectedRookSemiOpenFileNearKingMg,
+                    kConnectedRookSemiOpenFileNearKingEg);
         }
       } else if (IsTrappedRook(pos, color, sq)) {
         sum.Add(-sign, kTrappedRookMg, kTrappedRookEg);

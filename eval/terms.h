@@ -20,12 +20,6 @@ struct GroupSum {
     trace.Add(mgWeight, kMg, count);
     trace.Add(egWeight, kEg, count);
   }
-  // Fixed numbers, not parameters.
-  void AddConstant(int count, int mgValue, int egValue) {
-    mg += count * mgValue;
-    eg += count * egValue;
-    trace.AddConstant(count * mgValue, count * egValue);
-  }
 };
 
 // The material summary of the driver (king squares, piece counts, phase, sparseMaterial): every

@@ -21,8 +21,8 @@ enum {
   // order pawn Mg, pawn Eg, knight Mg, ... king Eg.
   kPstWeightBase = kParamCount,
   kWeightCount = kParamCount + 12 * 64,
-  // The king-attack weights, kAttackWeightKnight..kAttackWeightKing.
-  kAttackWeightCount = 6,
+  // The king-attack weights, kAttackWeightKnight..kAttackWeightPawn.
+  kAttackWeightCount = kAttackWeightPawn - kAttackWeightKnight + 1,
 };
 
 // The weight of piece-square table entry (pieceType, half, square).
@@ -32,7 +32,6 @@ constexpr int PstWeight(int pieceType, int half, int sq) {
 
 struct NoTrace {
   void Add(int, int, int) {}
-  void AddConstant(int, int) {}
   void AddKingAttacker(int, int) {}
   void ReplaceEndgame(int) {}
 };
@@ -54,10 +53,6 @@ struct EvalTrace {
   void Clear() { std::memset(this, 0, sizeof *this); }
   void Add(int weight, int half, int count) {
     coefficient[weight][half] = int16_t(coefficient[weight][half] + count);
-  }
-  void AddConstant(int mg, int eg) {
-    constant[kMg] += mg;
-    constant[kEg] += eg;
   }
   // A piece of weight attackWeight (kAttackWeightKnight..) on the zone of the king of colour.
   void AddKingAttacker(int color, int attackWeight) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tunes the evaluation from scratch: self-play data from quorvin-tools datagen, then
 # quorvin-tools tune on it, both with fixed seeds, saying how long each took. The tuned
-# eval/param.cpp and eval/pst_tables.cpp land in $WORK/tuned; copy them into eval/ to use them.
+# eval/param_list.h and eval/pst_tables.cpp land in $WORK/tuned; copy them into eval/ to use them.
 # Settings through the environment (defaults in brackets): GAMES [6000], NODES [8000] per
 # move, THREADS [3], SEED [1], EPOCHS [60], BATCH [16384], RATE [0.5], RESULT_WEIGHT [0.5] (the
 # share of the game result in the target, the rest the search score), MIN_POSITIONS [4000]

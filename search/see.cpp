@@ -5,8 +5,6 @@
 
 #include "board/bitboard.h"
 
-const int kPieceValue[8] = {0, 100, 300, 300, 500, 900, 999999, 0};
-
 namespace {
 u64 DiagonalAttacksFrom(u64 occupancy, int s) {
   return DiagonalAttacks(occupancy, s) | AntiDiagonalAttacks(occupancy, s);

@@ -1,9 +1,7 @@
 // Static exchange evaluation of a move on its destination square.
 #pragma once
 #include "board/position.h"
-
-// Piece values of the exchanges and of the ordering, by piece type.
-extern const int kPieceValue[8];
+#include "eval/values.h"
 
 // The material a move takes at once: its victim, and a promotion's gain over the pawn.
 inline int MaterialGain(Move move) {

@@ -33,7 +33,7 @@ TEST(EvalDriver, DevelopmentInTheStartPosition) {
   Position d;
   EvalScratch terms{};
   // The side to move counts one more piece out: one development unit ahead, and the tempo.
-  const int unit = ParamValue(kDevelopmentFactor);
+  const int unit = ParamValue(kDevelopmentMg);
   EXPECT_EQ(EvaluateFen(d, terms, fix::kStart), unit + ParamValue(kTempoMg));
   EXPECT_EQ(terms.development, unit);
   EXPECT_EQ(terms.phase, 0);

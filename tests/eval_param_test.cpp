@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "board/position.h"
@@ -46,53 +45,38 @@ TEST(PackedScore, PackAndArithmeticRoundTrip) {
   EXPECT_EQ(PackedSub(0, Pack(-4096, -4096)), Pack(4096, 4096));  // wraps, no overflow
 }
 
-TEST(Params, TableOrderAndNames) {
-  std::set<std::string> names;
-  for (const Param& p : kParams) {
-    ASSERT_NE(p.name, nullptr);
-    EXPECT_TRUE(names.insert(p.name).second) << "duplicate " << p.name;
-  }
-  // Each index constant and the name at that index (the values are the tuner's).
-  struct Case {
-    int index;
-    const char* name;
-  } const cases[] = {
-      {kPawnMg, "kPawnMg"},
-      {kQueenEg, "kQueenEg"},
-      {kBishopPairEg, "kBishopPairEg"},
-      {kDevelopmentFactor, "kDevelopmentFactor"},
-      {kDoubledPawnMg, "kDoubledPawnMg"},
-      {kUnsupportedPawnRank4Eg, "kUnsupportedPawnRank4Eg"},
-      {kTrappedRookEg, "kTrappedRookEg"},
-      {kPawnShelterMg, "kPawnShelterMg"},
-      {kKingOpenFileMg, "kKingOpenFileMg"},
-      {kPasserOwnKingDistanceEg, "kPasserOwnKingDistanceEg"},
-      {kFreePasserRank2Eg, "kFreePasserRank2Eg"},
-      {kFreePasserRank2Eg + 5, "pn_pFPRFCP7"},
-      {kConnectedPasserRank1Mg + 6, "_PassedConnected7"},
-      {kConnectedPasserRank1Eg + 4, "_PassedConnectedEG5"},
-      {kPasserRank1Mg + 5, "_Passed6"},
-      {kPasserRank1Eg + 7, "_PassedEG8"},
-      {kBadBishopMg, "_BadBishop"},
-      {kAttackWeightQueen, "kAttackWeightQueen"},
-      {kAttackWeightKing, "kAttackWeightKing"},
-      {kKnightMobility0Mg + 2, "pn_MOBKNIGHT2"},
-      {kKnightMobility0Eg + 8, "pn_MOBKNIGHTEG8"},
-      {kBishopMobility0Mg + 13, "pn_MOBBISHOP13"},
-      {kBishopMobility0Eg + 13, "pn_MOBBISHOPEG13"},
-      {kRookMobility0Mg + 14, "pn_MOBROOK14"},
-      {kRookMobility0Eg, "kRookMobility0Eg"},
-      {kQueenMobility0Mg + 27, "pn_MOBQUEEN27"},
-      {kQueenMobility0Eg + 27, "pn_MOBQUEENEG27"},
-      {kPawnThreatKnightMg, "kPawnThreatKnightMg"},
-      {kHangingPieceEg, "kHangingPieceEg"},
-      {kPawnPushThreatEg, "kPawnPushThreatEg"},
-      {kTempoEg, "kTempoEg"},
+// The evaluation reads a family of the list as its first member plus an offset: member n is
+// the line whose name carries the number n counts.
+TEST(Params, FamilyMembersAreNamedByTheirOffset) {
+  struct Family {
+    int first;
+    const char* prefix;
+    int firstNumber, size;
+    const char* suffix;
+  } const families[] = {
+      {kUnstoppablePassedPawnRank2Eg, "kUnstoppablePassedPawnRank", 2, 6, "Eg"},
+      {kConnectedPassedPawnRank1Mg, "kConnectedPassedPawnRank", 1, 8, "Mg"},
+      {kConnectedPassedPawnRank1Eg, "kConnectedPassedPawnRank", 1, 8, "Eg"},
+      {kPassedPawnRank1Mg, "kPassedPawnRank", 1, 8, "Mg"},
+      {kPassedPawnRank1Eg, "kPassedPawnRank", 1, 8, "Eg"},
+      {kKnightMobility0Mg, "kKnightMobility", 0, 9, "Mg"},
+      {kKnightMobility0Eg, "kKnightMobility", 0, 9, "Eg"},
+      {kBishopMobility0Mg, "kBishopMobility", 0, 14, "Mg"},
+      {kBishopMobility0Eg, "kBishopMobility", 0, 14, "Eg"},
+      {kRookMobility0Mg, "kRookMobility", 0, 15, "Mg"},
+      {kRookMobility0Eg, "kRookMobility", 0, 15, "Eg"},
+      {kQueenMobility0Mg, "kQueenMobility", 0, 28, "Mg"},
+      {kQueenMobility0Eg, "kQueenMobility", 0, 28, "Eg"},
   };
-  for (const Case& c : cases) {
-    EXPECT_STREQ(kParams[c.index].name, c.name) << c.index;
+  for (const Family& f : families)
+    for (int n = 0; n < f.size; ++n)
+      EXPECT_EQ(kParams[f.first + n].name, f.prefix + std::to_string(f.firstNumber + n) + f.suffix);
+  // Material: the Mg and Eg values of each piece type from pawn to queen.
+  const char* const pieces[] = {"Pawn", "Knight", "Bishop", "Rook", "Queen"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(kParams[kPawnMg + 2 * i].name, "k" + std::string(pieces[i]) + "Mg");
+    EXPECT_EQ(kParams[kPawnMg + 2 * i + 1].name, "k" + std::string(pieces[i]) + "Eg");
   }
-  EXPECT_EQ(kParamCount - 1, kTempoEg);
 }
 
 TEST(Pst, MaterialWordsArePacked) {

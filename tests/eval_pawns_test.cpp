@@ -62,12 +62,12 @@ TEST(EvalPawns, WorkedExamples) {
     const char* what;
   } const cases[] = {
       // Three pieces a side keep the sparse-material terms off.
-      {"rbn1k3/8/4P3/8/8/8/8/RBN1K3 w - -", P(kPasserRank1Mg + 5), P(kPasserRank1Eg + 5),
+      {"rbn1k3/8/4P3/8/8/8/8/RBN1K3 w - -", P(kPassedPawnRank6Mg), P(kPassedPawnRank6Eg),
        "lone passed pawn on e6"},
-      {"rb2k3/4n3/4P3/8/8/8/8/RBN1K3 w - -", P(kPasserRank1Mg + 5) + P(kBlockedPasserMg),
-       P(kPasserRank1Eg + 5) + P(kBlockedPasserEg), "passed pawn on e6 blocked"},
-      {"rbn1k3/8/8/3PP3/8/8/8/RBN1K3 w - -", 2 * P(kConnectedPasserRank1Mg + 4),
-       2 * P(kConnectedPasserRank1Eg + 4), "connected passed pawns d5 e5"},
+      {"rb2k3/4n3/4P3/8/8/8/8/RBN1K3 w - -", P(kPassedPawnRank6Mg) + P(kBlockedPassedPawnMg),
+       P(kPassedPawnRank6Eg) + P(kBlockedPassedPawnEg), "passed pawn on e6 blocked"},
+      {"rbn1k3/8/8/3PP3/8/8/8/RBN1K3 w - -", 2 * P(kConnectedPassedPawnRank5Mg),
+       2 * P(kConnectedPassedPawnRank5Eg), "connected passed pawns d5 e5"},
       // c2 c3 against c7: doubled once, no bishop-pair adjustment for White, Black without
       // doubled pawns nor the pair; unsupported c2 (rank 2) against c7 (Black's rank 2)
       // cancel, c3 (rank 3) stays; the front pawns c3 and c7 are healthy.
@@ -82,16 +82,16 @@ TEST(EvalPawns, WorkedExamples) {
       // d4 backward against Black's passed h7 (rank 2 from Black's side); unsupported d4
       // (rank 4) against e6 and h7 (Black's ranks 3 and 2); healthy d4 and f5 against e6.
       {"rnb3k1/7p/4p3/5P2/3P4/8/8/RNB3K1 w - -",
-       -P(kPasserRank1Mg + 1) - P(kBackwardPawnMg) + P(kUnsupportedPawnRank4Mg) -
+       -P(kPassedPawnRank2Mg) - P(kBackwardPawnMg) + P(kUnsupportedPawnRank4Mg) -
            P(kUnsupportedPawnRank3Mg) - P(kUnsupportedPawnRank2Mg) + P(kHealthyPawnMg),
-       -P(kPasserRank1Eg + 1) - P(kBackwardPawnEg) + P(kUnsupportedPawnRank4Eg) -
+       -P(kPassedPawnRank2Eg) - P(kBackwardPawnEg) + P(kUnsupportedPawnRank4Eg) -
            P(kUnsupportedPawnRank3Eg) - P(kUnsupportedPawnRank2Eg) + P(kHealthyPawnEg),
        "backward pawn on rank 4"},
       // The same structure a rank higher: d5 is not scored as backward; e7 and h7 are
       // unsupported on Black's rank 2.
       {"rnb3k1/4p2p/5P2/3P4/8/8/8/RNB3K1 w - -",
-       -P(kPasserRank1Mg + 1) - 2 * P(kUnsupportedPawnRank2Mg) + P(kHealthyPawnMg),
-       -P(kPasserRank1Eg + 1) - 2 * P(kUnsupportedPawnRank2Eg) + P(kHealthyPawnEg),
+       -P(kPassedPawnRank2Mg) - 2 * P(kUnsupportedPawnRank2Mg) + P(kHealthyPawnMg),
+       -P(kPassedPawnRank2Eg) - 2 * P(kUnsupportedPawnRank2Eg) + P(kHealthyPawnEg),
        "no backward pawn on rank 5"},
   };
   Position d;
@@ -107,8 +107,8 @@ TEST(EvalPawns, WorkedExamples) {
 // The endgame terms of a lone white passed pawn on rank rank + 1 with sparse material: its
 // value and the king distances to its stop square, own and defending.
 int Sparse(int rank, int ownDistance, int defenderDistance) {
-  return P(kPasserRank1Eg + rank) + ownDistance * P(kPasserOwnKingDistanceEg) +
-         defenderDistance * P(kPasserEnemyKingDistanceEg);
+  return P(kPassedPawnRank1Eg + rank) + ownDistance * P(kPassedPawnOwnKingDistanceEg) +
+         defenderDistance * P(kPassedPawnEnemyKingDistanceEg);
 }
 
 TEST(EvalPawns, SparsePassedPawnAndTheSquare) {
@@ -119,23 +119,23 @@ TEST(EvalPawns, SparsePassedPawnAndTheSquare) {
   } const cases[] = {
       // a6: own king c1 six squares from a7, the defender h8 seven (b8: one); outside the
       // square the free-path bonus of rank 6.
-      {"7k/8/P7/8/8/8/8/2K5 b - -", Sparse(5, 6, 7) + P(kFreePasserRank2Eg + 4),
+      {"7k/8/P7/8/8/8/8/2K5 b - -", Sparse(5, 6, 7) + P(kUnstoppablePassedPawnRank6Eg),
        "king h8 outside the square"},
-      {"7k/8/P7/8/8/8/8/2K5 w - -", Sparse(5, 6, 7) + P(kFreePasserRank2Eg + 4),
+      {"7k/8/P7/8/8/8/8/2K5 w - -", Sparse(5, 6, 7) + P(kUnstoppablePassedPawnRank6Eg),
        "outside with White to move"},
       {"1k6/8/P7/8/8/8/8/2K5 b - -", Sparse(5, 6, 1), "king b8 inside the square"},
       // e5: own king next to e6, king h8 inside, three squares away; d7 and f7 are key
       // squares.
-      {"7k/3K4/8/4P3/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kFreePasserRank2Eg + 3),
+      {"7k/3K4/8/4P3/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kUnstoppablePassedPawnRank5Eg),
        "king d7 two ranks ahead"},
-      {"7k/5K2/8/4P3/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kFreePasserRank2Eg + 3),
+      {"7k/5K2/8/4P3/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kUnstoppablePassedPawnRank5Eg),
        "king f7 two ranks ahead"},
       {"7k/8/3K4/4P3/8/8/8/8 w - -", Sparse(4, 1, 3), "king d6"},
       // Rook pawns: only the square towards the centre counts.
-      {"3k4/1K6/8/P7/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kFreePasserRank2Eg + 3),
+      {"3k4/1K6/8/P7/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kUnstoppablePassedPawnRank5Eg),
        "a5 with king b7"},
       {"3k4/8/7K/P7/8/8/8/8 w - -", Sparse(4, 7, 3), "a5 with king h6"},
-      {"4k3/6K1/8/7P/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kFreePasserRank2Eg + 3),
+      {"4k3/6K1/8/7P/8/8/8/8 w - -", Sparse(4, 1, 3) + P(kUnstoppablePassedPawnRank5Eg),
        "h5 with king g7"},
       {"K3k3/8/8/7P/8/8/8/8 w - -", Sparse(4, 7, 3), "h5 with king a8"},
   };

@@ -26,32 +26,34 @@ TEST(EvalPieces, WorkedExamples) {
     int mg, eg;
     const char* what;
   } const cases[] = {
-      {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, P(kKnightMobility0Mg + 2),
-       P(kKnightMobility0Eg + 2), "knight a1, mobility 2"},
+      {"4k3/7p/8/8/8/8/7P/N3K3 w - -", kKnightGroup, P(kKnightMobility2Mg), P(kKnightMobility2Eg),
+       "knight a1, mobility 2"},
       {"4k3/8/8/8/p7/3p4/8/N3K3 w - -", kKnightGroup, P(kKnightMobility0Mg), P(kKnightMobility0Eg),
        "knight a1, both squares under pawn attack"},
-      // Rooks a1, h1 behind their pawns: mobility 6 and the connection 4, each.
-      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup, 2 * (4 + P(kRookMobility0Mg + 6)),
-       2 * P(kRookMobility0Eg + 6), "connected rooks on the first rank"},
+      // Rooks a1, h1 behind their pawns: mobility 6 and the connection, each.
+      {"4k3/p6p/8/8/8/8/P3K2P/R6R w - -", kRookGroup,
+       2 * (P(kConnectedRookMg) + P(kRookMobility6Mg)),
+       2 * (P(kConnectedRookEg) + P(kRookMobility6Eg)), "connected rooks on the first rank"},
       // a1 reaches b1 and c1, h1 reaches g1, f1 and e1.
-      {"4k3/p6p/8/8/8/8/P3K2P/R2N3R w - -", kRookGroup,
-       P(kRookMobility0Mg + 2) + P(kRookMobility0Mg + 3),
-       P(kRookMobility0Eg + 2) + P(kRookMobility0Eg + 3), "rooks cut apart by a knight"},
-      // d1: connection 4, mobility 11, open file, next to the king's file (with 4 for the
-      // connection). a1: connection 4, mobility 9, open file.
+      {"4k3/p6p/8/8/8/8/P3K2P/R2N3R w - -", kRookGroup, P(kRookMobility2Mg) + P(kRookMobility3Mg),
+       P(kRookMobility2Eg) + P(kRookMobility3Eg), "rooks cut apart by a knight"},
+      // d1: connection, mobility 11, open file, next to the king's file (with more for the
+      // connection). a1: connection, mobility 9, open file.
       {"2k5/8/8/8/8/8/8/R2R2K1 w - -", kRookGroup,
-       4 + P(kRookMobility0Mg + 11) + P(kRookOpenFileMg) + P(kRookOpenFileNearKingMg) + 4 + 4 +
-           P(kRookMobility0Mg + 9) + P(kRookOpenFileMg),
-       P(kRookMobility0Eg + 11) + P(kRookOpenFileEg) + P(kRookOpenFileNearKingEg) +
-           P(kRookMobility0Eg + 9) + P(kRookOpenFileEg),
+       P(kConnectedRookMg) + P(kRookMobility11Mg) + P(kRookOpenFileMg) +
+           P(kRookOpenFileNearKingMg) + P(kConnectedRookOpenFileNearKingMg) + P(kConnectedRookMg) +
+           P(kRookMobility9Mg) + P(kRookOpenFileMg),
+       P(kConnectedRookEg) + P(kRookMobility11Eg) + P(kRookOpenFileEg) +
+           P(kRookOpenFileNearKingEg) + P(kConnectedRookOpenFileNearKingEg) + P(kConnectedRookEg) +
+           P(kRookMobility9Eg) + P(kRookOpenFileEg),
        "open files, one next to the king"},
       // a7: connection, mobility 7, open file; b7: connection, mobility 11, open file; the
       // seventh rank once.
       {"6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - -", kRookGroup,
-       4 + P(kRookMobility0Mg + 7) + P(kRookOpenFileMg) + 4 + P(kRookMobility0Mg + 11) +
-           P(kRookOpenFileMg) + P(kRookSeventhMg),
-       P(kRookMobility0Eg + 7) + P(kRookOpenFileEg) + P(kRookMobility0Eg + 11) +
-           P(kRookOpenFileEg) + P(kRookSeventhEg),
+       P(kConnectedRookMg) + P(kRookMobility7Mg) + P(kRookOpenFileMg) + P(kConnectedRookMg) +
+           P(kRookMobility11Mg) + P(kRookOpenFileMg) + P(kRookSeventhMg),
+       P(kConnectedRookEg) + P(kRookMobility7Eg) + P(kRookOpenFileEg) + P(kConnectedRookEg) +
+           P(kRookMobility11Eg) + P(kRookOpenFileEg) + P(kRookSeventhEg),
        "two rooks on the seventh"},
   };
   Position d;
@@ -75,8 +77,8 @@ TEST(EvalPieces, ShutInRook) {
   EXPECT_EQ(terms.rooksEg, P(kRookMobility0Eg) - P(kTrappedRookEg));
   // With the king on e1 the rook h1 is free: mobility 2.
   EvaluateFen(d, terms, "rnb3k1/6pp/8/8/8/8/6PP/RNB1K2R w - -");
-  EXPECT_EQ(terms.rooksMg, P(kRookMobility0Mg + 2));
-  EXPECT_EQ(terms.rooksEg, P(kRookMobility0Eg + 2));
+  EXPECT_EQ(terms.rooksMg, P(kRookMobility2Mg));
+  EXPECT_EQ(terms.rooksEg, P(kRookMobility2Eg));
 }
 
 TEST(EvalPieces, BadBishopOnlyInALockedCentre) {

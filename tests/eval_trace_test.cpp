@@ -85,7 +85,14 @@ TEST(EvalTrace, CountsParametersThatAreZeroToday) {
       {"8/8/8/8/3k4/8/3KQ3/8 w - - 0 1", kAttackWeightPawn},
       {"6k1/5ppp/8/8/8/8/5P1P/6RK w - - 0 1", kRookSemiOpenFileNearKingMg},
       {"6k1/5ppp/8/8/8/8/5P1P/6RK w - - 0 1", kRookSemiOpenFileNearKingEg},
-      {"8/8/8/3k4/8/8/4P3/R3K3 w - - 0 1", kPasserEnemyKingDistanceEg},
+      {"8/8/8/3k4/8/8/4P3/R3K3 w - - 0 1", kPassedPawnEnemyKingDistanceEg},
+      // Rooks a1 and d1 connected, a1 on the semi-open a-file, d1 on the open d-file beside
+      // the king's e-file.
+      {"4k3/pp3ppp/8/8/8/8/1P3PPP/R2R2K1 w - - 0 1", kConnectedRookEg},
+      {"4k3/pp3ppp/8/8/8/8/1P3PPP/R2R2K1 w - - 0 1", kConnectedRookSemiOpenFileEg},
+      {"4k3/pp3ppp/8/8/8/8/1P3PPP/R2R2K1 w - - 0 1", kConnectedRookOpenFileNearKingEg},
+      // Rook d1, connected to f1, on the semi-open d-file beside the king's e-file.
+      {"4k3/pp1p1ppp/8/8/8/8/PP3PPP/3R1RK1 w - - 0 1", kConnectedRookSemiOpenFileNearKingEg},
       {"8/8/8/3k4/8/8/4P3/R3K3 w - - 0 1", PstWeight(kPawn, kEg, 12)},
   };
   std::vector<int32_t> weights = Weights();

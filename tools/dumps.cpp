@@ -24,6 +24,19 @@ const PstPair kPstPairs[6] = {
     {"kPstKingMg", "kPstKingEg", kPstKingMg, kPstKingEg, 256},
 };
 
+// The opening comment of eval/param_list.h, down to the line that turns formatting off.
+const char* const kParamListHeader =
+    "// The evaluation's parameters, one EVAL_PARAM(name, value) line each. The enum of\n"
+    "// indices (eval/param.h) and the table of names and values (eval/param.cpp) are built\n"
+    "// from this list: adding a parameter is adding its line. Values are signed 16-bit; Mg\n"
+    "// and Eg name the middlegame and endgame halves of a term. In a family (lines that\n"
+    "// differ by a number) the number counts what the term counts: RankN is the pawn's rank\n"
+    "// from its owner's side, MobilityN the N squares a piece reaches. The evaluation reads\n"
+    "// a family as its first line plus an offset, so its lines stay together and in order.\n"
+    "// quorvin-tools tune and quorvin-tools dumpparam write this file. No include guard:\n"
+    "// each reader defines EVAL_PARAM before including it.\n"
+    "// clang-format off\n";
+
 int ScaleValue(int value, int scale, int offset) { return offset + scale * value / 256; }
 
 void WritePstTable(FILE* f, const char* name, const int8_t* t, int scale, int offset) {
@@ -52,14 +65,19 @@ bool DumpPst() {
   return true;
 }
 
+void WriteParamList(FILE* f, const int32_t* values) {
+  fputs(kParamListHeader, f);
+  for (int i = 0; i < kParamCount; ++i)
+    fprintf(f, "EVAL_PARAM(%s, %d)\n", kParams[i].name, values[i]);
+  fputs("// clang-format on\n", f);
+}
+
 bool DumpParam(const char* path) {
   FILE* f = fopen(path, "w+");
   if (!f) return false;
-  for (const Param& p : kParams) {
-    char line[128];  // the longest name is 22 characters: every line fits
-    snprintf(line, sizeof line, "Param(%s,%d),\n", p.name, p.value);
-    fputs(line, f);
-  }
+  int32_t values[kParamCount];
+  for (int i = 0; i < kParamCount; ++i) values[i] = ParamValue(i);
+  WriteParamList(f, values);
   fclose(f);
   return true;
 }

@@ -7,8 +7,10 @@
 // Writes the twelve piece-square base tables to "train/pst.h" (rook endgame values doubled).
 // Answers false, having written nothing, when the file cannot be opened.
 bool DumpPst();
-// Writes one "Param(name,value)," line per evaluation parameter to the file at path.
-// Answers false, having written nothing, when the file cannot be opened.
+// Writes the parameter list as eval/param_list.h holds it, each parameter i with values[i].
+void WriteParamList(FILE* f, const int32_t* values);
+// Writes the parameter list with the values in use to the file at path. Answers false, having
+// written nothing, when the file cannot be opened.
 bool DumpParam(const char* path);
 // Writes one opening/endgame table pair to f, each value v as offset + scale * v / 256.
 void DumpScaledPst(FILE* f, const char* nameOpp, const char* nameEG, const int8_t* opp,

@@ -11,6 +11,7 @@
 
 #include "board/position.h"
 #include "eval/terms.h"
+#include "tools/dumps.h"
 
 namespace {
 
@@ -243,16 +244,7 @@ std::vector<int32_t> RoundWeights(const std::vector<double>& weights) {
 bool WriteParamSource(const char* path, const std::vector<int32_t>& weights) {
   FILE* f = fopen(path, "w");
   if (!f) return false;
-  fputs(
-      "#include \"eval/param.h\"\n\n"
-      "// In table order; the tuning dump writes them back out in this order. quorvin-tools tune\n"
-      "// writes this file.\n"
-      "// clang-format off\n"
-      "const Param kParams[kParamCount] = {\n",
-      f);
-  for (int i = 0; i < kParamCount; ++i)
-    fprintf(f, "    {\"%s\", %d},\n", kParams[i].name, weights[i]);
-  fputs("};\n// clang-format on\n", f);
+  WriteParamList(f, weights.data());
   return fclose(f) == 0;
 }
 

@@ -75,7 +75,7 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
 
 // The weights rounded to integers within each table's type.
 std::vector<int32_t> RoundWeights(const std::vector<double>& weights);
-// The parameter table and the piece-square tables as the source files eval/param.cpp and
+// The parameter list and the piece-square tables as the source files eval/param_list.h and
 // eval/pst_tables.cpp hold them. False when the file cannot be written.
 bool WriteParamSource(const char* path, const std::vector<int32_t>& weights);
 bool WritePstSource(const char* path, const std::vector<int32_t>& weights);

@@ -89,7 +89,7 @@ TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
     const char* beginning;
   } cases[] = {
       {{"dumppst"}, "train/pst.h", "char kPstPawnMg[64] = {\n"},
-      {{"dumpparam", "out/param.txt"}, "out/param.txt", "Param(kPawnMg,"},
+      {{"dumpparam", "out/param_list.h"}, "out/param_list.h", "// The evaluation's parameters,"},
   };
   for (const Case& c : cases) {
     toolstest::Output s = toolstest::Execute(folder.Path(), c.args);

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "eval/param.h"
 #include "eval/pst.h"
 #include "folder_helpers.h"
+#include "param_list_text.h"
 #include "tools/dumps.h"
 
 namespace {
@@ -87,37 +87,16 @@ TEST(DumpPst, MissingFolderWritesNothing) {
   EXPECT_FALSE(toolstest::Exists("train"));
 }
 
-TEST(DumpParam, OneLinePerParameterInTableOrder) {
+TEST(DumpParam, WritesTheListWithTheValuesInUse) {
   toolstest::TempFolder folder;
-  ASSERT_TRUE(DumpParam("param.txt"));
-  std::vector<std::string> l = toolstest::Lines(toolstest::Read("param.txt"));
-  ASSERT_EQ(l.size(), size_t(kParamCount));
-  auto line = [](int i) {
-    return "Param(" + std::string(kParams[i].name) + "," + std::to_string(kParams[i].value) + "),";
-  };
-  EXPECT_EQ(l.front(), line(kPawnMg));
-  EXPECT_EQ(l.front().rfind("Param(kPawnMg,", 0), 0u);
-  EXPECT_EQ(l[15], line(kDoubledPawnMg));
-  EXPECT_EQ(l[61], line(kConnectedPasserRank1Mg));
-  EXPECT_EQ(l.back(), line(kParamCount - 1));
-  std::set<std::string> names;
-  for (const std::string& x : l) {
-    ASSERT_EQ(x.rfind("Param(", 0), 0u) << x;
-    ASSERT_EQ(x.substr(x.size() - 2), "),") << x;
-    size_t comma = x.find(',');
-    names.insert(x.substr(6, comma - 6));
-    char* end = nullptr;
-    strtol(x.c_str() + comma + 1, &end, 10);
-    EXPECT_STREQ(end, "),") << x;
-  }
-  EXPECT_EQ(names.size(), size_t(kParamCount));
-}
-
-TEST(DumpParam, OverwritesAnEarlierDump) {
-  toolstest::TempFolder folder;
-  ASSERT_TRUE(DumpParam("param.txt"));
-  ASSERT_TRUE(DumpParam("param.txt"));
-  EXPECT_EQ(toolstest::Lines(toolstest::Read("param.txt")).size(), size_t(kParamCount));
+  ASSERT_TRUE(DumpParam("param_list.h"));
+  const std::string text = toolstest::Read("param_list.h");
+  EXPECT_EQ(text.rfind("// The evaluation's parameters, one EVAL_PARAM(name, value) line each.", 0),
+            0u);
+  EXPECT_EQ(toolstest::ParamListEntries(text), toolstest::ParamListLines());
+  // A second dump replaces the first.
+  ASSERT_TRUE(DumpParam("param_list.h"));
+  EXPECT_EQ(toolstest::Read("param_list.h"), text);
 }
 
 TEST(DumpParam, UnopenablePathWritesNothing) {

@@ -22,7 +22,7 @@ TEST(EvalCmd, PrintsEveryGroupAndTheFinalScore) {
   toolstest::TempFolder folder;
   // The start position is worth one development unit and the tempo to the side to move.
   const std::string start =
-      "Final evaluation: " + std::to_string(ParamValue(kDevelopmentFactor) + ParamValue(kTempoMg));
+      "Final evaluation: " + std::to_string(ParamValue(kDevelopmentMg) + ParamValue(kTempoMg));
   struct Case {
     std::vector<std::string> args;
     std::string final;

@@ -1,6 +1,6 @@
 // The tuner: its reading of a trace agrees with the evaluation, K comes back from labels made
 // with a known K, a parameter moved far comes back to the value its labels were made with, and
-// the weights it writes keep each table's range.
+// the weights it writes keep each table's range and come out as the parameter list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,8 @@
 #include "board/position.h"
 #include "eval_helpers.h"
 #include "eval_positions.h"
+#include "folder_helpers.h"
+#include "param_list_text.h"
 #include "tools/tuner.h"
 
 namespace {
@@ -126,6 +128,27 @@ TEST(Tuner, RoundsWithinEachTablesRange) {
   EXPECT_EQ(r[kQueenMg], 32767);
   EXPECT_EQ(r[PstWeight(kKnight, kMg, 0)], -128);
   EXPECT_EQ(r[PstWeight(kKing, kEg, 63)], 127);
+}
+
+// Untuned, the written list is eval/param_list.h entry for entry (each parameter once, in
+// order, with its value in use); a tuned weight changes its own line only.
+TEST(Tuner, WritesTheParameterListWithItsWeights) {
+  toolstest::TempFolder folder;
+  std::vector<int32_t> weights = CurrentIntegerWeights();
+  ASSERT_TRUE(WriteParamSource("param_list.h", weights));
+  std::vector<std::string> expected = toolstest::ParamListLines();
+  ASSERT_EQ(expected.size(), size_t(kParamCount));
+  EXPECT_EQ(toolstest::ParamListEntries(toolstest::Read("param_list.h")), expected);
+
+  const int tuned[] = {kPawnMg, kKnightMobility3Eg, kParamCount - 1};
+  for (int w : tuned) {
+    weights[w] = -1000 - w;
+    expected[size_t(w)] =
+        "EVAL_PARAM(" + std::string(kParams[w].name) + ", " + std::to_string(weights[w]) + ")";
+  }
+  ASSERT_TRUE(WriteParamSource("param_list.h", weights));
+  EXPECT_EQ(toolstest::ParamListEntries(toolstest::Read("param_list.h")), expected);
+  EXPECT_FALSE(WriteParamSource("no/such/folder/param_list.h", weights));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // tune DATA [--epochs N] [--batch N] [--threads N] [--rate R] [--result-weight W] [--k K]
 // [--limit N] [--seed N] [--min-positions N] [--file-symmetry 0|1] [--out DIR]: the Texel tuner
-// over a datagen file (see tools/tuner.h). Writes DIR/param.cpp and DIR/pst_tables.cpp, which
-// replace the files of eval/.
+// over a datagen file (see tools/tuner.h). Writes DIR/param_list.h and DIR/pst_tables.cpp,
+// which replace the files of eval/.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -94,7 +94,7 @@ int CmdTune(int argc, char** argv) {
 
   int changed = 0;
   for (int w = 0; w < kWeightCount; ++w) changed += rounded[w] != current[w];
-  const std::string paramPath = std::string(outDir) + "/param.cpp";
+  const std::string paramPath = std::string(outDir) + "/param_list.h";
   const std::string pstPath = std::string(outDir) + "/pst_tables.cpp";
   if (!WriteParamSource(paramPath.c_str(), rounded)) {
     fprintf(stderr, "quorvin-tools tune: cannot write %s\n", paramPath.c_str());

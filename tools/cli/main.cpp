@@ -28,7 +28,7 @@ const Subcommand kSubcommands[] = {
     {"datagen", CmdDatagen, "datagen OUT [--games N ...]",
      "self-play games at a fixed node count; one \"FEN | score | result\" line per position"},
     {"tune", CmdTune, "tune DATA [--epochs N ...]",
-     "fit the evaluation's weights to a datagen file; writes DIR/param.cpp, DIR/pst_tables.cpp"},
+     "fit the evaluation's weights to a datagen file; writes DIR/param_list.h, DIR/pst_tables.cpp"},
 };
 
 void PrintHelp(FILE* f) {
