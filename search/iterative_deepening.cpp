@@ -162,7 +162,6 @@ void SearchWorker::IterativeDeepening() {
       stats.Record(depth, nodes);
       PrintMultiPvReport();
       reportIsLast = 1;
-      reportNodes = TotalNodes();
       score = best.score;
     } else {
       std::memset(pathKeys, 0, sizeof pathKeys);
@@ -203,10 +202,7 @@ void SearchWorker::IterativeDeepening() {
       // to the best move as the ponder move.
       if (isMain && depth > 1) {
         PrintInfo(score, pv);
-        if (depth > 4) {
-          reportIsLast = 1;
-          reportNodes = TotalNodes();
-        }
+        if (depth > 4) reportIsLast = 1;
         MoveWord(pv, 1, ponderText, sizeof ponderText);
       }
       if (isMain) stats.Record(depth, nodes);
