@@ -294,15 +294,11 @@ void SearchWorker::Think() {
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
     pthread_mutex_lock(&pool.resultsMutex);
-    int chosenHelper = -1;
-    int bestDepth = completedDepth;
-    for (int i = 0; i < pool.HelperCount() && multiPV == 1; i++) {
-      const SearchWorker& h = pool.Helper(i);
-      if (h.completedDepth > bestDepth && h.completedPv[0]) {
-        chosenHelper = i;
-        bestDepth = h.completedDepth;
-      }
-    }
+    CompletedIteration helperResults[kMaxThreads - 1];
+    for (int i = 0; i < pool.HelperCount(); i++)
+      helperResults[i] = {pool.Helper(i).completedDepth, pool.Helper(i).completedPv[0] != 0};
+    const int chosenHelper =
+        multiPV == 1 ? ChooseDeeperHelper(completedDepth, helperResults, pool.HelperCount()) : -1;
     if (chosenHelper >= 0) {
       const SearchWorker& h = pool.Helper(chosenHelper);
       std::memcpy(completedPv, h.completedPv, sizeof completedPv);
