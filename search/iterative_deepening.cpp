@@ -162,7 +162,6 @@ void SearchWorker::IterativeDeepening() {
       stats.Record(depth, nodes);
       PrintMultiPvReport();
       reportIsLast = 1;
-      reportNodes = TotalNodes();
       score = best.score;
     } else {
       std::memset(pathKeys, 0, sizeof pathKeys);
@@ -203,10 +202,7 @@ void SearchWorker::IterativeDeepening() {
       // to the best move as the ponder move.
       if (isMain && depth > 1) {
         PrintInfo(score, pv);
-        if (depth > 4) {
-          reportIsLast = 1;
-          reportNodes = TotalNodes();
-        }
+        if (depth > 4) reportIsLast = 1;
         MoveWord(pv, 1, ponderText, sizeof ponderText);
       }
       if (isMain) stats.Record(depth, nodes);
@@ -298,15 +294,11 @@ void SearchWorker::Think() {
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
     pthread_mutex_lock(&pool.resultsMutex);
-    int chosenHelper = -1;
-    int bestDepth = completedDepth;
-    for (int i = 0; i < pool.HelperCount() && multiPV == 1; i++) {
-      const SearchWorker& h = pool.Helper(i);
-      if (h.completedDepth > bestDepth && h.completedPv[0]) {
-        chosenHelper = i;
-        bestDepth = h.completedDepth;
-      }
-    }
+    CompletedIteration helperResults[kMaxThreads - 1];
+    for (int i = 0; i < pool.HelperCount(); i++)
+      helperResults[i] = {pool.Helper(i).completedDepth, pool.Helper(i).completedPv[0] != 0};
+    const int chosenHelper =
+        multiPV == 1 ? ChooseDeeperHelper(completedDepth, helperResults, pool.HelperCount()) : -1;
     if (chosenHelper >= 0) {
       const SearchWorker& h = pool.Helper(chosenHelper);
       std::memcpy(completedPv, h.completedPv, sizeof completedPv);

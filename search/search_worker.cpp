@@ -112,6 +112,7 @@ void SearchWorker::PrintReport(int searchDepth, int sel, int score, const char* 
   int64_t elapsed = ClockMs() - startTime;
   if (elapsed < 1) elapsed = 1;
   const uint64_t total = TotalNodes();
+  reportNodes = total;
   const uint64_t nps = total * 1000 / uint64_t(elapsed);
   // Mate form beyond +-29949: moves to mate, halved toward zero from the plies.
   int m = 0;

@@ -128,9 +128,10 @@ class alignas(64) SearchWorker {
   // the last completed iteration. reportDepth 0 = none in this search.
   int reportDepth, reportSelDepth, reportScore;
   char reportPv[kMaxPvText];
-  // 1 = the last line this search printed is the report of the last completed iteration,
-  // with the node count reportNodes.
+  // 1 = the last line this search printed is the report of the last completed iteration.
   int reportIsLast;
+  // The node count the last report line printed carries: helpers go on counting after it, so
+  // a later reading of TotalNodes is not what the line says.
   uint64_t reportNodes;
   int multiPV;        // lines to search and report (MultiPV option); helpers search one
   int excludedCount;  // root moves that the MultiPV line being searched leaves out
@@ -193,7 +194,7 @@ class alignas(64) SearchWorker {
   void PrintInfo(int score, const char* pv);
   // Prints one report line: "info depth D seldepth S score cp X|mate M nodes N nps P hashfull
   // H time T pv m1 m2 ..." with nodes and time of the search so far; no pv field for an
-  // empty pv.
+  // empty pv; keeps the node count printed in reportNodes.
   // line > 0 (MultiPV): " multipv line" follows the seldepth field.
   void PrintReport(int searchDepth, int sel, int score, const char* pv, int line = 0);
   // The closing report of a search, printed just before its bestmove: the last completed

@@ -122,6 +122,18 @@ bool SkipsDepth(int index, int depth) {
   return ((depth + stage) / size) % 2 != 0;
 }
 
+int ChooseDeeperHelper(int mainDepth, const CompletedIteration* helpers, int count) {
+  int chosen = -1;
+  int bestDepth = mainDepth;
+  for (int i = 0; i < count; i++) {
+    if (helpers[i].depth > bestDepth && helpers[i].hasLine) {
+      chosen = i;
+      bestDepth = helpers[i].depth;
+    }
+  }
+  return chosen;
+}
+
 uint64_t ThreadPool::TotalNodes() const {
   uint64_t n = mainWorker->nodes;
   for (int i = 0; i < helperCount; i++) n += helpers[i].worker->nodes;

@@ -23,6 +23,16 @@ enum { kMaxThreads = 256 };  // the Threads option's maximum: the main thread an
 // over the depths, half of them a depth or a few ahead of the others at any time.
 bool SkipsDepth(int index, int depth);
 
+// A helper's last completed iteration, as the choice of a search's answer sees it.
+struct CompletedIteration {
+  int depth;     // 0 = none
+  bool hasLine;  // it holds a principal variation
+};
+// The helper (0 <= index < count) whose completed iteration a search answers with instead of
+// the main worker's, of mainDepth: the deepest one deeper than that which holds a line, the
+// first of equals; -1 when none is.
+int ChooseDeeperHelper(int mainDepth, const CompletedIteration* helpers, int count);
+
 class ThreadPool {
  public:
   // The stop flag of every worker: 1 = stop the search (relaxed loads and stores).

@@ -147,6 +147,45 @@ TEST_F(HashTable, NegativeScoreReadsBack) {
   EXPECT_EQ(s, -29990);
 }
 
+// A mate is kept as the distance from the node that stores it: the same position met nearer
+// to or farther from the root reads back a mate that many plies nearer or farther. Scores
+// short of the mate range read back as they were, at any ply; depth and bounds are untouched.
+TEST_F(HashTable, MateScoreStoredAtOnePlyIsReadAtAnother) {
+  const struct {
+    int score;  // from the root, at the storing node
+    int storePly;
+    int readPly;
+    int expected;  // from the root, at the reading node
+  } cases[] = {
+      {kMate - 5, 2, 6, kMate - 9},                     // mating three plies below the node
+      {kMate - 5, 2, 0, kMate - 3},                     //
+      {-(kMate - 5), 2, 6, -(kMate - 9)},               // mated three plies below it
+      {-(kMate - 9), 6, 1, -(kMate - 4)},               //
+      {kMate - 1 - 10, 10, 3, kMate - 1 - 3},           // the nearest mate a node can score
+      {10 + 1 - kMate, 10, 3, 3 + 1 - kMate},           // the nearest mate it can suffer
+      {kMate - 40, 30, 2, kMate - 12},                  // mating ten plies below a deep node
+      {kMateThreshold - 1, 3, 40, kMateThreshold - 1},  // no mate: unchanged
+      {-(kMateThreshold - 1), 40, 3, -(kMateThreshold - 1)},
+      {-250, 5, 9, -250},
+      {0, 7, 1, 0},
+  };
+  const int kDepth = 9;
+  u64 n = 0;
+  for (const auto& c : cases) {
+    for (const u32 bound : {kBoundExact, kBoundLower, kBoundUpper}) {
+      const u64 k = Key(21, ++n);
+      t.Store(k, PackTTData(kDepth, bound, c.score, c.storePly), 0, kNoEval);
+      u32 d = 0, m = 0;
+      int e = kNoEval;
+      t.Probe(k, d, m, e);
+      EXPECT_EQ(ScoreFromTT(d, c.readPly), c.expected)
+          << c.score << " stored at ply " << c.storePly << ", read at " << c.readPly;
+      EXPECT_EQ(int(d >> 20), kDepth) << c.score;
+      EXPECT_EQ(d & kBoundExact, bound) << c.score;
+    }
+  }
+}
+
 // The victim for a new key: an entry of an earlier search (or an empty one) before any of
 // the current search, the shallowest within each group, the lowest slot on a tie.
 TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {

@@ -88,6 +88,25 @@ int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const 
   return worker.PVS(3, -30000, 30000, pv, worker.ply > 0);
 }
 
+// Checked with stockfish: after Qg6 of the mate in two, Black is mated next move (Qh7#), and
+// the position recurs after White's king and Black's rook have gone and come back. Searched
+// there, five plies from the root, it is stored as a mate two plies below it; a search of one
+// ply from the start, which cannot see the quiet Qh7# itself, meets it at ply one in the
+// quiescence search and scores the mate in two from the table, as the full search does.
+TEST_F(SearchMate, MateStoredFarFromTheRootIsReadNearerToIt) {
+  SetUpGame(fix::kMateInTwo);
+  const int unaided = worker.SearchFixedDepth(1);
+  ASSERT_LT(unaided, kMateThreshold) << "a search of one ply sees the mate without the table";
+
+  char pv[kMaxPvText];
+  const int stored = SearchAfter(*this, fix::kMateInTwo, "", "g1h1 c8b8 h1g1 b8c8 g3g6", pv);
+  EXPECT_EQ(stored, 8 - kMate);  // Black mated on the seventh ply from the root
+
+  engine.game.SetUp(fix::kMateInTwo);  // the table stays
+  EXPECT_EQ(worker.SearchFixedDepth(1), kMate - 4);
+  EXPECT_STREQ(worker.bestMoveText, "g3g6");
+}
+
 // A queen up, so that only a draw scores 0.
 const char* const kQueenUp = "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1";
 

@@ -1,6 +1,7 @@
 // The tuner: its reading of a trace agrees with the evaluation, K comes back from labels made
-// with a known K, a parameter moved far comes back to the value its labels were made with, and
-// the weights it writes keep each table's range and come out as the parameter list.
+// with a known K, a parameter moved far comes back to the value its labels were made with, the
+// weights it writes keep each table's range, and the files it writes with weights nothing moved
+// are the engine's own sources (the parameter list and the piece-square tables).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "folder_helpers.h"
 #include "param_list_text.h"
 #include "tools/tuner.h"
+#include "tools_process.h"
 
 namespace {
 
@@ -149,6 +151,34 @@ TEST(Tuner, WritesTheParameterListWithItsWeights) {
   ASSERT_TRUE(WriteParamSource("param_list.h", weights));
   EXPECT_EQ(toolstest::ParamListEntries(toolstest::Read("param_list.h")), expected);
   EXPECT_FALSE(WriteParamSource("no/such/folder/param_list.h", weights));
+}
+
+// The files the tuner writes replace eval/param_list.h and eval/pst_tables.cpp. Written with the
+// weights the engine runs on, they are those files byte for byte: the writers' order of weights
+// and tables is the engine's, and a tuning run that moves nothing changes nothing. Both through
+// the writers and through quorvin-tools tune with every weight left as it is.
+TEST(Tuner, WritesTheEngineSourcesBackWhenNothingMoved) {
+  toolstest::TempFolder folder;
+  const std::vector<int32_t> current = RoundWeights(Real(CurrentIntegerWeights()));
+  ASSERT_TRUE(WriteParamSource("param_list.h", current));
+  ASSERT_TRUE(WritePstSource("pst_tables.cpp", current));
+
+  folder.MakeFolder("tuned");
+  FILE* data = fopen("data.txt", "w");
+  ASSERT_NE(data, nullptr);
+  fputs("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1 | 30 | 0.5\n", data);
+  fclose(data);
+  const toolstest::Output tune = toolstest::Execute(
+      folder.Path(),
+      {"tune", "data.txt", "--epochs", "2", "--min-positions", "1000000", "--out", "tuned"});
+  ASSERT_EQ(tune.state, 0) << tune.err;
+
+  for (const std::string name : {"param_list.h", "pst_tables.cpp"}) {
+    const std::string source = toolstest::Read(std::string(QUORVIN_SOURCE_DIR) + "/eval/" + name);
+    ASSERT_FALSE(source.empty()) << "eval/" << name << " not found";
+    EXPECT_EQ(toolstest::Read(name), source) << name << " from the writer";
+    EXPECT_EQ(toolstest::Read("tuned/" + name), source) << name << " from quorvin-tools tune";
+  }
 }
 
 }  // namespace
