@@ -1,7 +1,5 @@
 #include "board/bitboard.h"
 
-#include "eval/pst.h"
-
 namespace {
 
 static_assert(kBitTables.firstRank[0][0] == 0xFE && kBitTables.firstRank[0][7] == 0x7F &&
@@ -32,7 +30,7 @@ u64 StepAttacks(int s, const int (*steps)[2], int n, bool slides) {
 
 u64 pseudoAttacks[8][64];
 
-void InitTables() {
+void InitAttackTables() {
   static const int kKnightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                          {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
   static const int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
@@ -42,7 +40,6 @@ void InitTables() {
   static const int kBlackPawnSteps[2][2] = {{-1, -1}, {1, -1}};
   static const int kWhitePawnSteps[2][2] = {{-1, 1}, {1, 1}};
 
-  InitPst();
   for (auto& rank : pseudoAttacks)
     for (u64& a : rank) a = 0;
   for (int s = 0; s < 64; ++s) {

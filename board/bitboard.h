@@ -82,11 +82,11 @@ inline constexpr const u32 (&kDeBruijnTable)[32] = kBitTables.deBruijn;
 
 // Step and empty-board ray attacks by row and square: 1 black pawn (the squares a black pawn
 // attacks), 2 knight, 3 bishop, 4 rook, 5 queen, 6 king, 7 white pawn; row 0 is zero.
-// Filled by InitTables.
+// Zero-initialized storage, filled once by InitAttackTables, which the start-up routine calls.
 extern u64 pseudoAttacks[8][64];
 
-// Fills pstTable and builds pseudoAttacks; every call rebuilds both from scratch.
-void InitTables();
+// Builds pseudoAttacks; every call rebuilds it from scratch.
+void InitAttackTables();
 
 inline u32 Lo32(u64 x) { return u32(x); }
 inline u32 Hi32(u64 x) { return u32(x >> 32); }

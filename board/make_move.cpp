@@ -1,99 +1,94 @@
 // Make and unmake, the position key and the attack test.
 #include "board/bitboard.h"
 #include "board/invariants.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "eval/pst.h"
 
 namespace {
 
-// The piece updates. Make and unmake keep the key and the PST sum in the two accumulators
-// and store them once at the end; PackedScore sums wrap as 32-bit two's complement words.
-struct RunningTotals {
+// The keys a move changes. DoMove keeps them in locals and stores them once at the end.
+struct MoveKeys {
   u64 hash;
-  u32 pst;
   u64 pawnKey;
 };
 
 // The key of a piece for the pawn key: its own for a pawn, none for the other types.
 inline u64 PawnKeyPart(int pieceType, u64 key) { return key & (0 - u64(pieceType == kPawn)); }
 
-inline void Put(Position& pos, RunningTotals& totals, int pieceType, int color, int sq) {
+inline void Put(Position& pos, MoveKeys& keys, int pieceType, int color, int sq) {
   const int pieceCode = pieceType | color << 3;
   const u64 bits = kSquareBit[sq];
   pos.bitboards[pieceType][color] |= bits;
   pos.occupied[color] |= bits;
-  totals.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
-  totals.pawnKey ^= PawnKeyPart(pieceType, kZobristKeys[ZobristIndex(sq, pieceType, color)]);
+  keys.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
+  keys.pawnKey ^= PawnKeyPart(pieceType, kZobristKeys[ZobristIndex(sq, pieceType, color)]);
   pos.pieceCount[pieceCode]++;
   pos.mailbox[sq] = pieceCode;
-  totals.pst += u32(pstTable[pieceCode][sq]);
 }
 
-inline void Remove(Position& pos, RunningTotals& totals, int pieceType, int color, int sq) {
+inline void Remove(Position& pos, MoveKeys& keys, int pieceType, int color, int sq) {
   const int pieceCode = pieceType | color << 3;
   const u64 bits = kNotSquareBit[sq];
   pos.bitboards[pieceType][color] &= bits;
   pos.occupied[color] &= bits;
-  totals.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
-  totals.pawnKey ^= PawnKeyPart(pieceType, kZobristKeys[ZobristIndex(sq, pieceType, color)]);
+  keys.hash ^= kZobristKeys[ZobristIndex(sq, pieceType, color)];
+  keys.pawnKey ^= PawnKeyPart(pieceType, kZobristKeys[ZobristIndex(sq, pieceType, color)]);
   pos.pieceCount[pieceCode]--;
   pos.mailbox[sq] = 0;
-  totals.pst -= u32(pstTable[pieceCode][sq]);
 }
 
 // A piece that keeps its type moves from an occupied square to an empty one: the same
-// totals as a removal from `from` and a placement on `to` (the count goes down and back up).
-inline void MovePiece(Position& pos, RunningTotals& totals, int pieceType, int color, int from,
-                      int to) {
+// changes as a removal from `from` and a placement on `to` (the count goes down and back up).
+inline void MovePiece(Position& pos, MoveKeys& keys, int pieceType, int color, int from, int to) {
   const int pieceCode = pieceType | color << 3;
   const u64 bits = kSquareBit[from] | kSquareBit[to];
   pos.bitboards[pieceType][color] ^= bits;
   pos.occupied[color] ^= bits;
-  const u64 keys = kZobristKeys[ZobristIndex(from, pieceType, color)] ^
-                   kZobristKeys[ZobristIndex(to, pieceType, color)];
-  totals.hash ^= keys;
-  totals.pawnKey ^= PawnKeyPart(pieceType, keys);
+  const u64 changedKeys = kZobristKeys[ZobristIndex(from, pieceType, color)] ^
+                          kZobristKeys[ZobristIndex(to, pieceType, color)];
+  keys.hash ^= changedKeys;
+  keys.pawnKey ^= PawnKeyPart(pieceType, changedKeys);
   pos.mailbox[from] = 0;
   pos.mailbox[to] = pieceCode;
-  totals.pst += u32(pstTable[pieceCode][to]) - u32(pstTable[pieceCode][from]);
 }
 
-// A castling written as the king taking its own rook (or, for a controller without Chess960,
-// the king's two-file step with a rook off its corner): the king goes to the g- or c-file and
-// the rook beside it, whichever of them moves. Taken back (undo), both return to their start
-// squares.
-inline void Castle(Position& pos, RunningTotals& totals, int us, int from, int to, bool undo) {
-  const int side = to > from ? kKingSide : kQueenSide;
-  const int rook = pos.castlingRook[RightIndex(us, side)], home = from & 56;
-  const int kingTo = home + (side == kKingSide ? 6 : 2);
-  const int rookTo = home + (side == kKingSide ? 5 : 3);
-  Remove(pos, totals, kKing, us, undo ? kingTo : from);
-  Remove(pos, totals, kRook, us, undo ? rookTo : rook);
-  Put(pos, totals, kKing, us, undo ? from : kingTo);
-  Put(pos, totals, kRook, us, undo ? rook : rookTo);
-  pos.kingSquare[us] = undo ? from : kingTo;
+inline PieceChange Change(int pieceCode, int sq) { return PieceChange{u8(pieceCode), u8(sq)}; }
+
+// Unmake's piece updates: the keys come back from the record.
+inline void Lift(Position& pos, PieceChange change) {
+  const int pieceType = change.pieceCode & 7, color = change.pieceCode >> 3;
+  pos.bitboards[pieceType][color] &= kNotSquareBit[change.square];
+  pos.occupied[color] &= kNotSquareBit[change.square];
+  pos.pieceCount[change.pieceCode]--;
+  pos.mailbox[change.square] = 0;
+}
+
+inline void Drop(Position& pos, PieceChange change) {
+  const int pieceType = change.pieceCode & 7, color = change.pieceCode >> 3;
+  pos.bitboards[pieceType][color] |= kSquareBit[change.square];
+  pos.occupied[color] |= kSquareBit[change.square];
+  pos.pieceCount[change.pieceCode]++;
+  pos.mailbox[change.square] = change.pieceCode;
 }
 
 }  // namespace
 
 void Position::PutPiece(int pieceCode, int sq) {
-  RunningTotals totals = {hash, u32(pstScore), pawnKey};
-  Put(*this, totals, pieceCode & 7, pieceCode >> 3, sq);
-  hash = totals.hash;
-  pstScore = int32_t(totals.pst);
-  pawnKey = totals.pawnKey;
+  MoveKeys keys = {hash, pawnKey};
+  Put(*this, keys, pieceCode & 7, pieceCode >> 3, sq);
+  hash = keys.hash;
+  pawnKey = keys.pawnKey;
 }
 
 void Position::RemovePiece(int pieceCode, int sq) {
-  RunningTotals totals = {hash, u32(pstScore), pawnKey};
-  Remove(*this, totals, pieceCode & 7, pieceCode >> 3, sq);
-  hash = totals.hash;
-  pstScore = int32_t(totals.pst);
-  pawnKey = totals.pawnKey;
+  MoveKeys keys = {hash, pawnKey};
+  Remove(*this, keys, pieceCode & 7, pieceCode >> 3, sq);
+  hash = keys.hash;
+  pawnKey = keys.pawnKey;
 }
 
-int Position::DoMove(const Move& move) {
+UndoRecord Position::DoMove(const Move& move) {
   CHECK_INVARIANT(sideToMove == kWhite || sideToMove == kBlack, "DoMove");
   const int us = sideToMove, them = 1 - us;
   const u32 word = move.word;
@@ -107,121 +102,97 @@ int Position::DoMove(const Move& move) {
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "DoMove");
   CHECK_INVARIANT(epSquare < 64, "DoMove");
 
-  RunningTotals totals = {
-      hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
-      u32(pstScore), pawnKey};
+  UndoRecord undo;
+  undo.castling = castling;
+  undo.epSquare = epSquare;
+  undo.rule50 = rule50;
+  undo.hash = hash;
+  undo.pawnKey = pawnKey;
+  MoveKeys keys = {hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
+                   pawnKey};
+  const int pieceCode = piece | us << 3;
   epSquare = 0;
   rule50 = (captured != 0 || piece == kPawn) ? 0 : rule50 + 1;
-  if (captured != 0) {
-    if (word & kEnPassantFlag) {
-      Remove(*this, totals, kPawn, them, us == kWhite ? to - 8 : to + 8);
-    } else {
-      Remove(*this, totals, captured, them, to);
-      castling |= castlingLoss[to];
-    }
-  } else if (word & kEnPassantFlag) {  // on a king move without capture: a castling
-    Castle(*this, totals, us, from, to, false);
-    castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
-    hash = totals.hash;
-    pstScore = int32_t(totals.pst);
-    sideToMove = them;
-    CHECK_INVARIANT(piece == kKing, "DoMove");
-    return 1;
-  }
-  if (promotion != 0) {
-    Remove(*this, totals, piece, us, from);
-    Put(*this, totals, promotion, us, to);
-  } else {
-    MovePiece(*this, totals, piece, us, from, to);
-  }
 
-  if (piece == kPawn) {
-    if (to - from == 16) epSquare = from + 8;
-    if (from - to == 16) epSquare = from - 8;
-  } else if (piece == kKing) {
-    kingSquare[us] = to;
+  const int castlingSide = piece == kKing ? CastlingSideOf(move) : -1;
+  if (castlingSide >= 0) {
+    // The king goes to the g- or c-file and the right's rook beside it, wherever they start:
+    // both come off before either lands, since each may land on the other's start square.
+    const int rook = castlingRook[RightIndex(us, castlingSide)], home = from & 56;
+    const int kingTo = home + (castlingSide == kKingSide ? 6 : 2);
+    const int rookTo = home + (castlingSide == kKingSide ? 5 : 3);
+    const int rookCode = kRook | us << 3;
+    Remove(*this, keys, kKing, us, from);
+    Remove(*this, keys, kRook, us, rook);
+    Put(*this, keys, kKing, us, kingTo);
+    Put(*this, keys, kRook, us, rookTo);
+    undo.removed[0] = Change(pieceCode, from);
+    undo.removed[1] = Change(rookCode, rook);
+    undo.added[0] = Change(pieceCode, kingTo);
+    undo.added[1] = Change(rookCode, rookTo);
+    undo.removedCount = 2;
+    undo.addedCount = 2;
+    kingSquare[us] = kingTo;
     castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
-    if (captured == 0) {
-      if (from == 4 && to == 6)
-        MovePiece(*this, totals, kRook, us, 7, 5);
-      else if (from == 60 && to == 62)
-        MovePiece(*this, totals, kRook, us, 63, 61);
-      else if (from == 4 && to == 2)
-        MovePiece(*this, totals, kRook, us, 0, 3);
-      else if (from == 60 && to == 58)
-        MovePiece(*this, totals, kRook, us, 56, 59);
+  } else {
+    undo.removed[0] = Change(pieceCode, from);
+    undo.removedCount = 1;
+    if (captured != 0) {
+      const int capturedSquare = (word & kEnPassantFlag) ? (us == kWhite ? to - 8 : to + 8) : to;
+      Remove(*this, keys, captured, them, capturedSquare);
+      undo.removed[1] = Change(captured | them << 3, capturedSquare);
+      undo.removedCount = 2;
+      if (!(word & kEnPassantFlag)) castling |= castlingLoss[to];
     }
-  } else if (piece == kRook) {
-    castling |= castlingLoss[from];
+    if (promotion != 0) {
+      Remove(*this, keys, piece, us, from);
+      Put(*this, keys, promotion, us, to);
+    } else {
+      MovePiece(*this, keys, piece, us, from, to);
+    }
+    undo.added[0] = Change(promotion != 0 ? promotion | us << 3 : pieceCode, to);
+    undo.addedCount = 1;
+
+    if (piece == kPawn) {
+      if (to - from == 16) epSquare = from + 8;
+      if (from - to == 16) epSquare = from - 8;
+    } else if (piece == kKing) {
+      kingSquare[us] = to;
+      castling |= us == kWhite ? kWhiteCastlingBits : kBlackCastlingBits;
+    } else if (piece == kRook) {
+      castling |= castlingLoss[from];
+    }
+    CHECK_INVARIANT(PieceTypeOn(to) != kNoPiece, "DoMove");
+    CHECK_INVARIANT(PieceTypeOn(from) == kNoPiece, "DoMove");
   }
-  hash = totals.hash;
-  pstScore = int32_t(totals.pst);
-  pawnKey = totals.pawnKey;
+  hash = keys.hash;
+  pawnKey = keys.pawnKey;
   sideToMove = them;
 
-  CHECK_INVARIANT(PieceTypeOn(to) != kNoPiece, "DoMove");
-  CHECK_INVARIANT(PieceTypeOn(from) == kNoPiece, "DoMove");
   CHECK_INVARIANT(epSquare < 64, "DoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kWhite]) == kKing, "DoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "DoMove");
-  return 1;
+  return undo;
 }
 
-void Position::UndoMove(const Move& move) {
-  CHECK_INVARIANT(epSquare < 64, "UndoMove");
-  CHECK_INVARIANT(move.fields.captured != kKing, "UndoMove");
-  const int them = sideToMove, us = 1 - them;
-  const u32 word = move.word;
-  const int from = int(word & 63), to = int((word >> 6) & 63);
-  const int promotion = int((word >> 12) & 7);
-  const int captured = int((word >> 16) & 7);
-  const int piece = int((word >> 20) & 7);
-
-  RunningTotals totals = {
-      hash ^ kZobristKeys[kZobristSide + kWhite] ^ kZobristKeys[kZobristSide + kBlack],
-      u32(pstScore), pawnKey};
-  if (captured == 0 && (word & kEnPassantFlag)) {  // a castling (see DoMove)
-    Castle(*this, totals, us, from, to, true);
-    sideToMove = us;
-    hash = totals.hash;
-    pstScore = int32_t(totals.pst);
-    return;
-  }
-  if (promotion != 0) {
-    Remove(*this, totals, promotion, us, to);
-    Put(*this, totals, piece, us, from);
-  } else {
-    MovePiece(*this, totals, piece, us, to, from);
-  }
-  if (captured != 0) {
-    if (word & kEnPassantFlag)
-      Put(*this, totals, kPawn, them, us == kWhite ? to - 8 : to + 8);
-    else
-      Put(*this, totals, captured, them, to);
-  } else if (piece == kKing) {
-    if (from == 4 && to == 6)
-      MovePiece(*this, totals, kRook, us, 5, 7);
-    else if (from == 60 && to == 62)
-      MovePiece(*this, totals, kRook, us, 61, 63);
-    else if (from == 4 && to == 2)
-      MovePiece(*this, totals, kRook, us, 3, 0);
-    else if (from == 60 && to == 58)
-      MovePiece(*this, totals, kRook, us, 59, 56);
-  }
+void Position::UndoMove(const UndoRecord& undo) {
+  CHECK_INVARIANT(undo.removedCount >= 1 && undo.removedCount <= kMaxChanges, "UndoMove");
+  CHECK_INVARIANT(undo.addedCount >= 1 && undo.addedCount <= kMaxChanges, "UndoMove");
+  const int us = 1 - sideToMove;
+  // The reverse of DoMove: the pieces it put on come off before those it took off go back.
+  for (int i = 0; i < undo.addedCount; ++i) Lift(*this, undo.added[i]);
+  for (int i = 0; i < undo.removedCount; ++i) Drop(*this, undo.removed[i]);
+  if ((undo.removed[0].pieceCode & 7) == kKing) kingSquare[us] = undo.removed[0].square;
   sideToMove = us;
-  hash = totals.hash;
-  pstScore = int32_t(totals.pst);
-  pawnKey = totals.pawnKey;
-  if (piece == kKing) kingSquare[us] = from;
+  castling = undo.castling;
+  epSquare = undo.epSquare;
+  rule50 = undo.rule50;
+  hash = undo.hash;
+  pawnKey = undo.pawnKey;
 
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kWhite]) == kKing, "UndoMove");
   CHECK_INVARIANT(PieceTypeOn(kingSquare[kBlack]) == kKing, "UndoMove");
   CHECK_INVARIANT(epSquare < 64, "UndoMove");
-}
-
-void Position::UndoMove(int m) {
-  CHECK_INVARIANT(epSquare < 64, "UndoMove");
-  UndoMove(Move(u32(m)));
 }
 
 void Position::SwitchSide() {
@@ -298,10 +269,8 @@ bool Position::InCheck() const { return IsAttacked(kingSquare[sideToMove], sideT
 
 bool Position::IsLegal(const Move& move) {
   const int us = sideToMove;
-  const UndoState state = SavedState();
-  DoMove(move);
+  const UndoRecord undo = DoMove(move);
   const bool kingAttacked = IsAttacked(kingSquare[us], us);
-  UndoMove(move);
-  RestoreState(state);
+  UndoMove(undo);
   return !kingAttacked;
 }

@@ -232,13 +232,9 @@ int Position::PlaySanMove(const char* text) {
     if (p.promotion != kNoPiece ? int(j.promotion) != p.promotion
                                 : (p.noPromotion && j.promotion != 0))
       continue;
-    const int32_t ep = epSquare, savedCastling = castling, r50 = rule50;
-    DoMove(moves[i]);
+    const UndoRecord undo = DoMove(moves[i]);
     const bool kingAttacked = IsAttacked(kingSquare[c], c);
-    UndoMove(moves[i]);
-    epSquare = ep;
-    castling = savedCastling;
-    rule50 = r50;
+    UndoMove(undo);
     if (!kingAttacked) return i + 1;
   }
   return 0;

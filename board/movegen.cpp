@@ -238,14 +238,6 @@ u32 CastlingMove(const Position& pos, int side) {
   return MoveWord(king, rook, kKing) | kEnPassantFlag;
 }
 
-int CastlingSideOf(Move m) {
-  const MoveFields& j = m.fields;
-  const int from = j.from, to = j.to;
-  if (j.piece != kKing || j.captured != 0 || (!j.enPassant && to - from != 2 && from - to != 2))
-    return -1;
-  return to > from ? kKingSide : kQueenSide;
-}
-
 bool CastlingTextMatches(const Position& pos, Move m, int from, int to) {
   const int side = CastlingSideOf(m);
   if (side < 0 || int(m.fields.from) != from) return false;

@@ -74,8 +74,15 @@ bool KingWalkAttacked(const Position& pos, int side);
 // With a rook off its corner the two-file step is flagged too, so that make/unmake take the
 // right's rook (DoMove: a flagged king move without capture is a castling).
 u32 CastlingMove(const Position& pos, int side);
-// The side of a castling move of the position's list, or -1 for any other move.
-int CastlingSideOf(Move m);
+// The side of a castling move of the position's list, or -1 for any other move: a king move
+// without capture that is flagged or steps two files.
+inline int CastlingSideOf(Move m) {
+  const MoveFields& j = m.fields;
+  const int from = j.from, to = j.to;
+  if (j.piece != kKing || j.captured != 0 || (!j.enPassant && to - from != 2 && from - to != 2))
+    return -1;
+  return to > from ? kKingSide : kQueenSide;
+}
 // Whether coordinate squares from-to name castling move m: its own squares, the king taking
 // its rook, or (for a king that moves two files) the king's landing square.
 bool CastlingTextMatches(const Position& pos, Move m, int from, int to);

@@ -74,18 +74,11 @@ Position::Position()
       castling(0),
       epSquare(0),
       rule50(0),
-      pstScore(0),
       pawnKey(0),
-      pawnTable(nullptr),
       pieceCount(),
       moveCount(0),
       chess960(false) {
   std::memcpy(pieceLetters, " PCATDR", 8);
-  // The start-up tables first, so that the piece-square sum of the set-up below is already
-  // right. They are filled once, by the first position built (a thread-safe static), and never
-  // rewritten while another thread may read them.
-  static const bool tablesReady = (InitTables(), true);
-  (void)tablesReady;
   SetFen(kStartFen);
 }
 
@@ -100,7 +93,6 @@ bool Position::SetFen(const char* text) {
   castling = 0;
   epSquare = 0;
   rule50 = 0;
-  pstScore = 0;
   pawnKey = 0;
 
   const char* p = text ? text : "";

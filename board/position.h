@@ -1,10 +1,9 @@
-// The position record: bitboards, mailbox, running totals and the move list of a position.
+// The position record: bitboards, mailbox, piece counts, keys and the move list of a position.
 #pragma once
 #include <cstdio>
 
 #include "board/types.h"
-
-class PawnTable;
+#include "board/undo_record.h"
 
 extern const char* const kStartFen;  // the start position
 
@@ -45,14 +44,6 @@ constexpr int32_t kRightRookBit[kRights] = {kWhiteKingRookMoved, kWhiteQueenRook
 // The rook's start square of each right in standard chess: h1, a1, h8, a8.
 constexpr int32_t kCornerOfRight[kRights] = {7, 0, 63, 56};
 
-// What a move changes that UndoMove cannot work out from the move word: saved before DoMove
-// and put back after UndoMove.
-struct UndoState {
-  int32_t castling;
-  int32_t epSquare;
-  int32_t rule50;
-};
-
 class Position {
  public:
   u64 hash;  // pieces and side to move; 0 = not computed yet (see GetHash)
@@ -64,9 +55,7 @@ class Position {
   int32_t castling;        // castling bits (above): a set bit means the right is gone
   int32_t epSquare;        // square passed over by the last double step, 0 for none
   int32_t rule50;          // half-moves since the last capture or pawn move
-  int32_t pstScore;        // PackedScore sum of pstTable over the occupied squares
   u64 pawnKey;             // the position key's terms of the pawns alone
-  PawnTable* pawnTable;    // the pawn-structure table of the evaluation; null = none
   int32_t pieceCount[16];  // pieces per cell code
   Move moves[kMaxMoves];
   int32_t moveCount;
@@ -106,24 +95,20 @@ class Position {
   int ColorOn(int sq) const { return mailbox[sq] ? mailbox[sq] >> 3 : kNoColor; }
   int NonPawnCount(int color) const;
 
-  // Make and unmake. The caller saves castling, epSquare and rule50 around a move (SavedState
-  // before DoMove, RestoreState after UndoMove).
-  UndoState SavedState() const { return UndoState{castling, epSquare, rule50}; }
-  void RestoreState(const UndoState& state) {
-    castling = state.castling;
-    epSquare = state.epSquare;
-    rule50 = state.rule50;
-  }
-  int DoMove(const Move& move);
-  int DoMove(int m) { return DoMove(Move(u32(m))); }
-  void UndoMove(const Move& move);
-  void UndoMove(int m);
+  // Make and unmake. DoMove plays a move of the position's generators and answers what it
+  // changed; UndoMove takes that record back, restoring every field DoMove wrote. A castling is
+  // a king move without capture that carries kEnPassantFlag or steps two files (CastlingSideOf):
+  // the king goes to the g- or c-file and the right's rook beside it, in standard chess and in
+  // Chess960 alike.
+  UndoRecord DoMove(const Move& move);
+  UndoRecord DoMove(int m) { return DoMove(Move(u32(m))); }
+  void UndoMove(const UndoRecord& undo);
   void SwitchSide();
   u64 GetHash();
   bool IsAttacked(int sq, int color) const;
   bool InCheck() const;
   bool IsLegal(const Move& move);
-  // Puts or removes one piece (cell code) on a square with every running total and the key.
+  // Puts or removes one piece (cell code) on a square with the counts and the keys.
   void PutPiece(int pieceCode, int sq);
   void RemovePiece(int pieceCode, int sq);
 
@@ -139,9 +124,4 @@ class Position {
   // Display.
   void Display(FILE* f);
   void DisplayToLog();
-
-  // Evaluation for the side to move (defined in eval/evaluate.cpp, which keeps the terms in a
-  // scratch area of its own; eval/evaluate.h has the entries that hand the terms out).
-  int Evaluate(int alpha, int beta) const;
-  int EvaluateMaterial() const;
 };

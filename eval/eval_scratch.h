@@ -6,13 +6,16 @@
 #pragma once
 #include "board/types.h"
 
+class PawnTable;
+
 // Which sparse-material rule decided the score, if any.
 enum { kRuleNone = 0, kRuleDraw, kRuleKpk, kRuleMinorVsPawns };
 
 struct EvalScratch {
-  int32_t evalMg, evalEg;        // running sums of the middlegame and endgame terms
-  int16_t kingAttackWeight[2];   // by colour of the king attacked: summed weights on its zone
-  int16_t kingAttackerCount[2];  // and the number of attackers counted into it
+  PawnTable* pawnTable = nullptr;  // where the pawn group keeps its structures; null = none
+  int32_t evalMg, evalEg;          // running sums of the middlegame and endgame terms
+  int16_t kingAttackWeight[2];     // by colour of the king attacked: summed weights on its zone
+  int16_t kingAttackerCount[2];    // and the number of attackers counted into it
 
   // Material summary.
   int32_t summaryKingSquare[2];  // lowest set bit of each king bitboard

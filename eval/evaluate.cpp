@@ -215,9 +215,11 @@ void TracePieceSquares(const Position& pos, EvalTrace& trace) {
   }
 }
 
-// The evaluation with its lazy exits, counting every weight into trace.
+// The evaluation with its lazy exits, counting every weight into trace; the pawn group reads
+// scratch.pawnTable, which the entry sets.
 template <class Trace>
-int Evaluate(const Position& pos, int alpha, int beta, EvalScratch& scratch, Trace& trace) {
+int EvaluateTerms(const Position& pos, int alpha, int beta, PackedScore pstSum,
+                  EvalScratch& scratch, Trace& trace) {
   ClearTerms(scratch);
   FillMaterialSummary(pos, scratch);
   scratch.centerType = ComputeCenterType(pos, scratch);
@@ -228,8 +230,8 @@ int Evaluate(const Position& pos, int alpha, int beta, EvalScratch& scratch, Tra
     int score;
     if (SparseMaterialRules(pos, scratch, trace, score)) return score;
   }
-  scratch.evalMg += MgHalf(pos.pstScore);
-  scratch.evalEg += EgHalf(pos.pstScore);
+  scratch.evalMg += MgHalf(pstSum);
+  scratch.evalEg += EgHalf(pstSum);
   TracePieceSquares(pos, trace);
   scratch.development = DevelopmentTerm(pos, scratch, trace);
   scratch.evalMg += scratch.development;
@@ -297,15 +299,36 @@ void FillMaterialSummary(const Position& pos, EvalScratch& scratch) {
   scratch.sparseMaterial = SideNonPawnCount(pos, kWhite) <= 2 || SideNonPawnCount(pos, kBlack) <= 2;
 }
 
+int EvaluateInto(const Position& pos, int alpha, int beta, PawnTable& pawnTable, PackedScore pstSum,
+                 EvalScratch& scratch) {
+  NoTrace trace;
+  scratch.pawnTable = &pawnTable;
+  return EvaluateTerms(pos, alpha, beta, pstSum, scratch, trace);
+}
+
 int EvaluateInto(const Position& pos, int alpha, int beta, EvalScratch& scratch) {
   NoTrace trace;
-  return Evaluate(pos, alpha, beta, scratch, trace);
+  scratch.pawnTable = nullptr;
+  return EvaluateTerms(pos, alpha, beta, PieceSquareSum(pos), scratch, trace);
+}
+
+// The search's entries: the scratch lives on the stack for the one evaluation.
+int Evaluate(const Position& pos, int alpha, int beta, PawnTable& pawnTable, PackedScore pstSum) {
+  EvalScratch scratch;
+  return EvaluateInto(pos, alpha, beta, pawnTable, pstSum, scratch);
+}
+
+int Evaluate(const Position& pos, int alpha, int beta) {
+  EvalScratch scratch;
+  return EvaluateInto(pos, alpha, beta, scratch);
 }
 
 int EvaluateTraced(const Position& pos, EvalTrace& trace) {
   trace.Clear();
   EvalScratch scratch;
-  const int value = Evaluate(pos, -kFullWindow, kFullWindow, scratch, trace);
+  scratch.pawnTable = nullptr;
+  const int value =
+      EvaluateTerms(pos, -kFullWindow, kFullWindow, PieceSquareSum(pos), scratch, trace);
   trace.phase = scratch.phase;
   trace.sideToMove = pos.sideToMove;
   trace.decided = scratch.rule == kRuleDraw || scratch.rule == kRuleKpk;
@@ -319,18 +342,13 @@ int EvaluateMaterialInto(const Position& pos, EvalScratch& scratch) {
   FillMaterialSummary(pos, scratch);
   NoTrace trace;
   Material(pos, scratch, trace);
-  scratch.evalMg += scratch.materialMg + MgHalf(pos.pstScore);
-  scratch.evalEg += scratch.materialEg + EgHalf(pos.pstScore);
+  const PackedScore pstSum = PieceSquareSum(pos);
+  scratch.evalMg += scratch.materialMg + MgHalf(pstSum);
+  scratch.evalEg += scratch.materialEg + EgHalf(pstSum);
   return ForSideToMove(pos, PhaseBlend(scratch));
 }
 
-// The search's entries: the scratch lives on the stack for the one evaluation.
-int Position::Evaluate(int alpha, int beta) const {
+int EvaluateMaterial(const Position& pos) {
   EvalScratch scratch;
-  return EvaluateInto(*this, alpha, beta, scratch);
-}
-
-int Position::EvaluateMaterial() const {
-  EvalScratch scratch;
-  return EvaluateMaterialInto(*this, scratch);
+  return EvaluateMaterialInto(pos, scratch);
 }

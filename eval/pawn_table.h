@@ -1,6 +1,6 @@
 // The pawn-structure table: the part of the pawn group that reads nothing but the pawns, kept
-// by the pawn key. Each search worker owns one (Position::pawnTable of its search board), so
-// no entry is ever shared between threads.
+// by the pawn key. Each search worker owns one and hands it to the evaluation of its search
+// board (eval/evaluate.h), so no entry is ever shared between threads.
 #pragma once
 #include <memory>
 

@@ -183,13 +183,14 @@ void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
   s.eg = forWhite.eg - forBlack.eg;
 }
 
-// The structure of the position's pawns: from its table when it has one (the trace, which
-// counts every parameter, always works it out).
+// The structure of the position's pawns: from the evaluation's table when it has one (the
+// trace, which counts every parameter, always works it out).
 template <class Trace>
-const PawnStructure& Structure(const Position& pos, PawnStructure& local, Trace& trace) {
+const PawnStructure& Structure(const Position& pos, PawnTable* table, PawnStructure& local,
+                               Trace& trace) {
   const u64 white = pos.bitboards[kPawn][kWhite], black = pos.bitboards[kPawn][kBlack];
-  if (std::is_same<Trace, NoTrace>::value && pos.pawnTable) {
-    PawnStructure& entry = pos.pawnTable->Entry(pos.pawnKey);
+  if (std::is_same<Trace, NoTrace>::value && table) {
+    PawnStructure& entry = table->Entry(pos.pawnKey);
     if (entry.key != pos.pawnKey) {
       ScoreStructure(white, black, entry, trace);
       entry.key = pos.pawnKey;
@@ -214,7 +215,7 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
     return;
   }
   PawnStructure local;
-  const PawnStructure& s = Structure(pos, local, trace);
+  const PawnStructure& s = Structure(pos, scratch.pawnTable, local, trace);
   for (int color = 0; color < 2; ++color) {
     scratch.pawnAttacks[color] = s.attacks[color];
     scratch.neverPawnAttacked[color] = s.neverAttacked[color];

@@ -31,3 +31,9 @@ void InitPst() {
   packedMaterial[kQueen] = Pack(ParamValue(kQueenMg), ParamValue(kQueenEg));
   packedMaterial[kBishopPairSlot] = Pack(ParamValue(kBishopPairMg), ParamValue(kBishopPairEg));
 }
+
+PackedScore PieceSquareSum(const Position& pos) {
+  u32 sum = 0;
+  for (int sq = 0; sq < 64; ++sq) sum += u32(pstTable[pos.mailbox[sq]][sq]);  // row 0 is zero
+  return AsInt32(sum);
+}

@@ -3,6 +3,7 @@
 
 #include "board/move_text.h"
 #include "search/clock.h"
+#include "search/make_unmake.h"
 #include "search/score.h"
 #include "search/search_worker.h"
 #include "search/thread_pool.h"
@@ -109,6 +110,7 @@ void SearchWorker::SetCompleted(int score, const char* pv, int sel) {
 }
 
 void SearchWorker::IterativeDeepening() {
+  StartPathSums();
   const bool isMain = index == 0;
   // MultiPV: as many lines as there are root moves to search, at most multiPV.
   const bool multiLine = isMain && multiPV > 1 && searchPosition.moveCount > 0;

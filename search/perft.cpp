@@ -13,14 +13,11 @@ u64 CountLegalPaths(Position& d, int searchDepth) {
   Move list[kMaxMoves];  // the legal generator's bound (board/movegen.h)
   const int n = GenerateLegalMoves(d, list);
   if (searchDepth <= 1) return u64(n);
-  const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 total = 0;
   for (int i = 0; i < n; ++i) {
-    d.DoMove(list[i]);
+    const UndoRecord undo = d.DoMove(list[i]);
     total += CountLegalPaths(d, searchDepth - 1);
-    d.UndoMove(list[i]);
-    d.epSquare = ep;
-    d.castling = savedCastling;
+    d.UndoMove(undo);
   }
   return total;
 }
@@ -30,16 +27,13 @@ u64 CountPickerPaths(Position& d, int searchDepth, MovePicker* pickers) {
   MovePicker& s = pickers[searchDepth];
   s.Init(d, MovePicker::kMainMode);
   const int c = d.sideToMove;
-  const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 n = 0;
   for (Move m = s.Next(); m != 0; m = s.Next()) {
     if (m.fields.captured == kKing) continue;  // only in a position that cannot arise
-    d.DoMove(m);
+    const UndoRecord undo = d.DoMove(m);
     if (!d.IsAttacked(d.kingSquare[c], c))
       n += searchDepth > 1 ? CountPickerPaths(d, searchDepth - 1, pickers) : 1;
-    d.UndoMove(m);
-    d.epSquare = ep;
-    d.castling = savedCastling;
+    d.UndoMove(undo);
   }
   return n;
 }
@@ -82,16 +76,13 @@ u64 Divide(Position& d, int searchDepth, bool full,
   Move list[kMaxMoves];  // legal moves: the legal generator's bound (board/movegen.h)
   const std::unique_ptr<MovePicker[]> pickers = full ? CountPickers(searchDepth) : nullptr;
   const int n = full ? PickerRootMoves(d, list, pickers[searchDepth]) : GenerateLegalMoves(d, list);
-  const int32_t ep = d.epSquare, savedCastling = d.castling;
   u64 total = 0;
   for (int i = 0; i < n; ++i) {
-    d.DoMove(list[i]);
+    const UndoRecord undo = d.DoMove(list[i]);
     const u64 k = searchDepth == 1 ? 1
                   : full           ? CountPickerPaths(d, searchDepth - 1, pickers.get())
                                    : CountLegalPaths(d, searchDepth - 1);
-    d.UndoMove(list[i]);
-    d.epSquare = ep;
-    d.castling = savedCastling;
+    d.UndoMove(undo);
     onRootMove(list[i], k, context);
     total += k;
   }

@@ -6,6 +6,7 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "search/history.h"
+#include "search/make_unmake.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/search_worker.h"
@@ -176,7 +177,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // improving.
   const int staticEval = inCheck             ? kNoEval
                          : ttEval != kNoEval ? ttEval
-                                             : pos.Evaluate(-kInfinite, kInfinite);
+                                             : StaticEval(-kInfinite, kInfinite);
   pathEval[L] = staticEval;
   // A pass takes no path level, so behind one two levels back is not this side's node.
   const bool improving = !inCheck && (L < 2 || pathMoves[L] == 0 || pathMoves[L - 1] == 0 ||
@@ -243,7 +244,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = pos.SavedState();
   const int side = pos.sideToMove;
 
   if (stop.load(std::memory_order_relaxed)) {
@@ -357,7 +357,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       safeOrigins = SafeOrigins(pos, inCheck);
       safeOriginsReady = true;
     }
-    pos.DoMove(move);
+    const UndoRecord undo = MakeMove(move);
     pathMoves[ply] = move;
     const bool illegal =
         !NeedsNoLegalityTest(move, safeOrigins) && pos.IsAttacked(pos.kingSquare[side], side);
@@ -384,8 +384,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
       if (searched == 1) bestMove = move;
     }
-    pos.UndoMove(pathMoves[ply]);
-    pos.RestoreState(pathState[ply]);
+    UnmakeMove(undo);
     if (illegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 

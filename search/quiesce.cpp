@@ -1,6 +1,7 @@
 // Quiescence search: captures and promotions with a stand-pat score, fail-soft. The table's
 // results cut it short where their bounds allow; it stores nothing.
 #include "board/invariants.h"
+#include "search/make_unmake.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/search_worker.h"
@@ -13,7 +14,7 @@ constexpr int kDeltaMargin = 200;
 
 int SearchWorker::Quiesce(int alpha, int beta) {
   Position& pos = searchPosition;
-  if (ply >= 64 || stop.load(std::memory_order_relaxed)) return pos.Evaluate(alpha, beta);
+  if (ply >= 64 || stop.load(std::memory_order_relaxed)) return StaticEval(alpha, beta);
   nodes++;
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
@@ -29,14 +30,13 @@ int SearchWorker::Quiesce(int alpha, int beta) {
       return ttScore;
   }
 
-  const int standPat = pos.Evaluate(alpha, beta);
+  const int standPat = StaticEval(alpha, beta);
   if (standPat >= beta) return standPat;
   int best = standPat > alpha ? standPat : alpha;
 
   pathKeys[ply] = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = pos.SavedState();
 
   CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
   MovePicker& sort = pickers[ply];
@@ -54,13 +54,12 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     if (move.fields.weight < kGoodCaptureFloor) continue;
     if (standPat + MaterialGain(move) + kDeltaMargin <= alpha) continue;
     const int movingSide = pos.sideToMove;
-    pos.DoMove(move);
+    const UndoRecord undo = MakeMove(move);
     pathMoves[ply] = move;
     const bool illegal = pos.IsAttacked(pos.kingSquare[movingSide], movingSide);
     int score = 0;
     if (!illegal) score = -Quiesce(-beta, -best);
-    pos.UndoMove(pathMoves[ply]);
-    pos.RestoreState(pathState[ply]);
+    UnmakeMove(undo);
     if (illegal) continue;
     if (score > best) {
       if (score >= beta) {

@@ -37,10 +37,11 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       ply(0),
       pathKeys(),
       pathMoves(),
-      pathState(),
       pathEval(),
       singularTestMove(),
       rootSide(kWhite),
+      pstSums(),
+      madeMoves(0),
       hashTable(table),
       game(searchedGame),
       gameKeys(searchedGame.keys),
@@ -66,9 +67,7 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       multiPV(1),
       excludedCount(0),
       excludedMoves(),
-      multiPvLines(workerIndex == 0 ? new MultiPvLines : nullptr) {
-  searchPosition.pawnTable = &pawnTable;
-}
+      multiPvLines(workerIndex == 0 ? new MultiPvLines : nullptr) {}
 
 uint64_t SearchWorker::TotalNodes() const { return pool.TotalNodes(); }
 

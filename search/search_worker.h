@@ -12,6 +12,8 @@
 #include "board/output.h"
 #include "board/position.h"
 #include "board/types.h"
+#include "board/undo_record.h"
+#include "eval/packed_score.h"
 #include "eval/pawn_table.h"
 #include "search/history.h"
 #include "search/move_picker.h"
@@ -98,11 +100,15 @@ class alignas(64) SearchWorker {
   int ply;                         // positions on the search path
   u64 pathKeys[kMaxPath];
   Move pathMoves[kMaxPath];
-  UndoState pathState[kMaxPath];    // castling, en passant and clock before each level's move
   int pathEval[kMaxPath];           // static evaluation of each level's node; kNoEval in check
   Move singularTestMove[kMaxPath];  // the move a singularity test leaves out at each level
   int rootSide;                     // side to move at the root of the search
   Position searchPosition;
+  // The piece-square sum of the search board after each of the moves made on it since the
+  // root (entry 0: the root), and how many are made (search/make_unmake.h). The search makes
+  // at most one move per path level, and the path never grows beyond 66 entries.
+  PackedScore pstSums[kMaxPath];
+  int madeMoves;
   TranspositionTable& hashTable;  // the engine's, for every worker
   Game& game;                     // the engine's game, read only: the root and the keys before it
   const GameKeys& gameKeys;       // game.keys
@@ -179,6 +185,14 @@ class alignas(64) SearchWorker {
   void SetCompleted(int score, const char* pv, int sel);
   // Nodes of this search on every thread.
   uint64_t TotalNodes() const;
+
+  // Make, unmake and the static evaluation on the search board, with the piece-square sums
+  // (search/make_unmake.h). StartPathSums computes the root's sum in full once the board is
+  // set up for a search.
+  void StartPathSums();
+  UndoRecord MakeMove(Move move);
+  void UnmakeMove(const UndoRecord& undo);
+  int StaticEval(int alpha, int beta);
 
   int PVS(int depth, int alpha, int beta, char* pv, int nullOK);
   int Quiesce(int alpha, int beta);

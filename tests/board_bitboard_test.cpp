@@ -108,8 +108,8 @@ TEST(Bitboard, PopBitAndCountBits) {
   }
 }
 
+// As the test binary's start-up filled them.
 TEST(Bitboard, AttackTableRows) {
-  InitTables();
   for (int s = 0; s < 8; ++s) EXPECT_EQ(pseudoAttacks[kPawn][s], 0u) << s;
   for (int s = 56; s < 64; ++s) EXPECT_EQ(pseudoAttacks[7][s], 0u) << s;
   EXPECT_EQ(pseudoAttacks[kKnight][0], Squares({17, 10}));
@@ -136,11 +136,10 @@ TEST(Bitboard, AttackTableRows) {
 }
 
 TEST(Bitboard, RebuildingTablesGivesTheSameContents) {
-  InitTables();
   u64 copy[8][64];
   for (int t = 0; t < 8; ++t)
     for (int s = 0; s < 64; ++s) copy[t][s] = pseudoAttacks[t][s];
-  InitTables();
+  InitAttackTables();
   for (int t = 0; t < 8; ++t)
     for (int s = 0; s < 64; ++s) ASSERT_EQ(pseudoAttacks[t][s], copy[t][s]);
 }

@@ -217,10 +217,7 @@ TEST(Chess960Castling, MakeAndUnmake) {
     const int n = GenerateLegalMoves(e, list);
     for (int i = 0; i < n; ++i) {
       if (std::string(MoveText(list[i])) != c.move) continue;
-      const UndoState state = e.SavedState();
-      e.DoMove(list[i]);
-      e.UndoMove(list[i]);
-      e.RestoreState(state);
+      e.UndoMove(e.DoMove(list[i]));
       boardtest::ExpectSameBoard(e, before);
     }
   }

@@ -25,7 +25,6 @@ TEST(Fen, StartPosition) {
   EXPECT_EQ(d.castling, 0);
   EXPECT_EQ(d.epSquare, 0);
   EXPECT_EQ(d.sideToMove, kWhite);
-  EXPECT_EQ(d.pstScore, 0);
   EXPECT_EQ(d.hash, 0u);
   EXPECT_STREQ(d.pieceLetters, " PCATDR");
   EXPECT_EQ(d.PieceTypeOn(ParseSquare("d1")), kQueen);

@@ -1,5 +1,5 @@
 // Helpers of the board tests: moves from coordinate text, whole-board comparison and a
-// from-scratch check of every running total.
+// from-scratch check of the counts and keys.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "eval/pst.h"
 
 namespace boardtest {
 
@@ -40,15 +39,15 @@ inline void ExpectSameBoard(const Position& a, const Position& b) {
   EXPECT_EQ(0, memcmp(a.mailbox, b.mailbox, sizeof a.mailbox));
   EXPECT_EQ(a.castling, b.castling);
   EXPECT_EQ(a.epSquare, b.epSquare);
-  EXPECT_EQ(a.pstScore, b.pstScore);
+  EXPECT_EQ(a.pawnKey, b.pawnKey);
   EXPECT_EQ(0, memcmp(a.pieceCount, b.pieceCount, sizeof a.pieceCount));
 }
 
-// Mailbox, bitboards, counts, piece-square sum and (when computed) the key agree.
+// Mailbox, bitboards, counts, the pawn key and (when computed) the key agree.
 inline void ExpectConsistent(const Position& d) {
   u64 occupancy[2] = {0, 0};
   int pieceCount[16] = {0};
-  u32 pst = 0;
+  u64 pawnKey = 0;
   u64 key = kZobristKeys[kZobristSide + d.sideToMove];
   for (int sq = 0; sq < 64; ++sq) {
     const int c = d.mailbox[sq];
@@ -60,13 +59,13 @@ inline void ExpectConsistent(const Position& d) {
     if (!c) continue;
     occupancy[c >> 3] |= bit;
     pieceCount[c]++;
-    pst += u32(pstTable[c][sq]);
     key ^= kZobristKeys[ZobristIndex(sq, c & 7, c >> 3)];
+    if ((c & 7) == kPawn) pawnKey ^= kZobristKeys[ZobristIndex(sq, kPawn, c >> 3)];
   }
   EXPECT_EQ(d.occupied[0], occupancy[0]);
   EXPECT_EQ(d.occupied[1], occupancy[1]);
   EXPECT_EQ(0, memcmp(d.pieceCount, pieceCount, sizeof pieceCount));
-  EXPECT_EQ(d.pstScore, int32_t(pst));
+  EXPECT_EQ(d.pawnKey, pawnKey);
   if (d.hash) {
     EXPECT_EQ(d.hash, key);
   }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "board/bitboard.h"
+#include "board/move_text.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/zobrist.h"
 #include "board_helpers.h"
+#include "eval/pst.h"
 #include "fixtures.h"
 
 namespace {
@@ -54,6 +60,64 @@ const MoveCase kMoveCases[] = {
     {fix::kPos6, "c4f7"},
 };
 
+// The whole record, bytes and all: what "restores the position bit for bit" compares.
+std::vector<unsigned char> Bytes(const Position& d) {
+  std::vector<unsigned char> bytes(sizeof(Position));
+  std::memcpy(bytes.data(), &d, sizeof(Position));
+  return bytes;
+}
+
+// The changes as text, "Ke1 Rh1": the piece letter (upper case for White) and the square.
+std::string ChangesText(const PieceChange* changes, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ' ';
+    text += " PNBRQK  pnbrqk "[changes[i].pieceCode & 15];
+    text += char('a' + (changes[i].square & 7));
+    text += char('1' + (changes[i].square >> 3));
+  }
+  return text;
+}
+
+// The undo record of a move and the board before it: the removals and then the additions
+// replayed on a copy of the mailbox give the mailbox after the move, each removal finding its
+// piece and each addition an empty square; the state is the one before the move, and the
+// evaluation's piece-square sum follows the same changes.
+void ExpectRecordReplays(const Position& before, const UndoRecord& undo, const Position& after) {
+  ASSERT_GE(undo.removedCount, 1);
+  ASSERT_LE(undo.removedCount, int(kMaxChanges));
+  ASSERT_GE(undo.addedCount, 1);
+  ASSERT_LE(undo.addedCount, int(kMaxChanges));
+  int32_t cells[64];
+  std::memcpy(cells, before.mailbox, sizeof cells);
+  for (int i = 0; i < undo.removedCount; ++i) {
+    ASSERT_LT(undo.removed[i].square, 64);
+    EXPECT_EQ(cells[undo.removed[i].square], undo.removed[i].pieceCode) << i;
+    cells[undo.removed[i].square] = 0;
+  }
+  for (int i = 0; i < undo.addedCount; ++i) {
+    ASSERT_LT(undo.added[i].square, 64);
+    EXPECT_EQ(cells[undo.added[i].square], 0) << i;
+    cells[undo.added[i].square] = undo.added[i].pieceCode;
+  }
+  EXPECT_EQ(0, std::memcmp(cells, after.mailbox, sizeof cells));
+  EXPECT_EQ(undo.castling, before.castling);
+  EXPECT_EQ(undo.epSquare, before.epSquare);
+  EXPECT_EQ(undo.rule50, before.rule50);
+  EXPECT_EQ(undo.hash, before.hash);
+  EXPECT_EQ(undo.pawnKey, before.pawnKey);
+  EXPECT_EQ(PackedAdd(PieceSquareSum(before), PieceSquareDelta(undo)), PieceSquareSum(after));
+}
+
+// The legal move of the position written as this text (in the board's mode).
+Move LegalMove(const Position& d, const char* text) {
+  Move list[kMaxMoves];
+  const int n = GenerateLegalMoves(d, list);
+  for (int i = 0; i < n; ++i)
+    if (std::string(MoveText(list[i])) == text) return list[i];
+  return Move();
+}
+
 TEST(DoMove, MakeUnmakeRestoresEverything) {
   for (const MoveCase& testCase : kMoveCases) {
     SCOPED_TRACE(std::string(testCase.fen) + " " + testCase.move);
@@ -61,10 +125,11 @@ TEST(DoMove, MakeUnmakeRestoresEverything) {
     d.SetFen(testCase.fen);
     const u64 key = d.GetHash();
     const Position before = d;
+    const std::vector<unsigned char> bytes = Bytes(d);
     const Move j = MoveFromText(d, testCase.move);
-    const UndoState saved = d.SavedState();
 
-    EXPECT_EQ(d.DoMove(j), 1);
+    const UndoRecord undo = d.DoMove(j);
+    ExpectRecordReplays(before, undo, d);
     boardtest::ExpectConsistent(d);
     EXPECT_EQ(d.sideToMove, 1 - before.sideToMove);
     EXPECT_EQ(d.PieceTypeOn(ParseSquare(testCase.move)), kNoPiece);
@@ -77,16 +142,14 @@ TEST(DoMove, MakeUnmakeRestoresEverything) {
     EXPECT_EQ(reread.epSquare, d.epSquare);
     EXPECT_EQ(reread.GetHash(), d.GetHash());
 
-    d.UndoMove(j);
-    d.RestoreState(saved);
+    d.UndoMove(undo);
+    EXPECT_TRUE(Bytes(d) == bytes);
     boardtest::ExpectSameBoard(d, before);
     EXPECT_EQ(d.GetHash(), key);
 
     // The bare word behaves the same.
-    d.DoMove(int(j.word));
-    d.UndoMove(int(j.word));
-    d.RestoreState(saved);
-    boardtest::ExpectSameBoard(d, before);
+    d.UndoMove(d.DoMove(int(j.word)));
+    EXPECT_TRUE(Bytes(d) == bytes);
   }
 }
 
@@ -97,25 +160,165 @@ TEST(DoMove, LongSequenceKeepsTotalsAndUnwinds) {
   d.SetFen(fix::kStart);
   const u64 startKey = d.GetHash();
   const Position start = d;
-  Move madeMoves[16];
-  UndoState saved[16];
+  UndoRecord records[16];
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(worker[i]);
-    madeMoves[i] = MoveFromText(d, worker[i]);
-    saved[i] = d.SavedState();
-    d.DoMove(madeMoves[i]);
+    records[i] = d.DoMove(MoveFromText(d, worker[i]));
     boardtest::ExpectConsistent(d);
     Position reread;
     reread.SetFen(d.GetFen());
     EXPECT_EQ(reread.GetHash(), d.GetHash());
   }
   for (int i = 15; i >= 0; --i) {
-    d.UndoMove(madeMoves[i]);
-    d.RestoreState(saved[i]);
+    d.UndoMove(records[i]);
     boardtest::ExpectConsistent(d);
   }
   boardtest::ExpectSameBoard(d, start);
   EXPECT_EQ(d.GetHash(), startKey);
+}
+
+// What each kind of move lists in its record, in order: the moving piece (the king for a
+// castling) first on both sides, then the captured piece or the castling rook. Castlings are
+// the generator's own words: the king's two-file step (flagged when the rook is off its
+// corner) and, in Chess960, the king taking its rook, with the king and the rook swapping
+// squares, one of them staying put, or the king landing where the rook stood. The positions
+// after the castlings, promotions and en-passant captures were checked with stockfish.
+TEST(UndoRecord, ListsTheChangesOfEachMoveKind) {
+  const struct {
+    const char* fen;
+    bool chess960;
+    const char* move;
+    const char* removed;
+    const char* added;
+  } cases[] = {
+      {fix::kStart, false, "e2e4", "Pe2", "Pe4"},
+      {fix::kStart, false, "g1f3", "Ng1", "Nf3"},
+      {fix::kKiwipete, false, "e5f7", "Ne5 pf7", "Nf7"},
+      {kKiwipeteBlack, false, "b4c3", "pb4 Nc3", "pc3"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", false, "e5d6", "Pe5 pd5", "Pd6"},
+      {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", false, "e4d3", "pe4 Pd4", "pd3"},
+      {kPromotionFen, false, "b7a8q", "Pb7 ra8", "Qa8"},
+      {kPromotionFen, false, "b7b8n", "Pb7", "Nb8"},
+      {kPos4Black, false, "b2a1r", "pb2 Ra1", "ra1"},
+      {fix::kKiwipete, false, "e1g1", "Ke1 Rh1", "Kg1 Rf1"},
+      {fix::kKiwipete, false, "e1c1", "Ke1 Ra1", "Kc1 Rd1"},
+      {kKiwipeteBlack, false, "e8c8", "ke8 ra8", "kc8 rd8"},
+      {kKiwipeteBlack, false, "e8g8", "ke8 rh8", "kg8 rf8"},
+      {"4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", false, "e1g1", "Ke1 Rg1", "Kg1 Rf1"},
+      {"4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", true, "e1g1", "Ke1 Rg1", "Kg1 Rf1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true, "e1h1", "Ke1 Rh1", "Kg1 Rf1"},
+      {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", true, "f1g1", "Kf1 Rg1", "Kg1 Rf1"},
+      {"3k4/8/8/8/8/8/8/2RK4 w C - 0 1", true, "d1c1", "Kd1 Rc1", "Kc1 Rd1"},
+      {"4k3/8/8/8/8/8/8/6KR w H - 0 1", true, "g1h1", "Kg1 Rh1", "Kg1 Rf1"},
+      {"4k3/8/8/8/8/8/8/3RKR2 w DF - 0 1", true, "e1f1", "Ke1 Rf1", "Kg1 Rf1"},
+      {"rk5r/8/8/8/8/8/8/RK5R b AHah - 0 1", true, "b8a8", "kb8 ra8", "kc8 rd8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.move + (c.chess960 ? " (Chess960)" : ""));
+    Position d;
+    d.chess960 = c.chess960;
+    d.SetFen(c.fen);
+    d.GetHash();
+    const Move m = LegalMove(d, c.move);
+    ASSERT_NE(m.word, 0u);
+    const Position before = d;
+    const std::vector<unsigned char> bytes = Bytes(d);
+    const UndoRecord undo = d.DoMove(m);
+    EXPECT_EQ(ChangesText(undo.removed, undo.removedCount), c.removed);
+    EXPECT_EQ(ChangesText(undo.added, undo.addedCount), c.added);
+    ExpectRecordReplays(before, undo, d);
+    boardtest::ExpectConsistent(d);
+    const int us = before.sideToMove;
+    const bool kingMoved = (undo.added[0].pieceCode & 7) == kKing;
+    EXPECT_EQ(d.kingSquare[us], kingMoved ? undo.added[0].square : before.kingSquare[us]);
+    Position reread;
+    reread.chess960 = c.chess960;
+    reread.SetFen(d.GetFen());
+    EXPECT_EQ(reread.GetHash(), d.GetHash());
+    d.UndoMove(undo);
+    EXPECT_TRUE(Bytes(d) == bytes);
+  }
+}
+
+// Random games in both modes, castlings and en-passant captures (a third of the time when there
+// is one), captures and promotions picked more often than the rest: every move's record
+// replays to the board after it, unmaking it at once restores the board bit for bit, and
+// unwinding the whole game restores every position on the way.
+TEST(DoMove, RandomWalksUnmakeBitForBit) {
+  const struct {
+    const char* fen;
+    bool chess960;
+  } starts[] = {
+      {fix::kKiwipete, false},
+      {fix::kPos3, false},
+      {fix::kPos4, false},
+      {fix::kPos5, false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", false},
+      {"4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", false},
+      {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", true},
+      {"1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", true},
+      {"rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1", true},
+      {"3rkr2/pppppppp/8/8/8/8/PPPPPPPP/3RKR2 w DFdf - 0 1", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", false},
+  };
+  const int startCount = int(sizeof starts / sizeof starts[0]);
+  std::mt19937 rng(2024);
+  int moves = 0, castlings = 0, chess960Castlings = 0, enPassant = 0, promotions = 0,
+      promotionCaptures = 0;
+  for (int game = 0; game < 30 * startCount; ++game) {
+    const auto& start = starts[game % startCount];
+    SCOPED_TRACE(std::string(start.fen) + " game " + std::to_string(game));
+    Position d;
+    d.chess960 = start.chess960;
+    d.SetFen(start.fen);
+    d.GetHash();
+    std::vector<std::vector<unsigned char>> path;
+    std::vector<UndoRecord> records;
+    for (int ply = 0; ply < 100; ++ply) {
+      Move list[kMaxMoves];
+      const int n = GenerateLegalMoves(d, list);
+      if (n == 0) break;
+      Move m = list[rng() % unsigned(n)];
+      for (int attempt = 0; attempt < 2 && !m.fields.captured && !m.fields.promotion; ++attempt)
+        m = list[rng() % unsigned(n)];
+      std::vector<Move> rare;
+      for (int i = 0; i < n; ++i)
+        if (CastlingSideOf(list[i]) >= 0 || (list[i].fields.enPassant && list[i].fields.captured))
+          rare.push_back(list[i]);
+      if (!rare.empty() && rng() % 3 == 0) m = rare[rng() % rare.size()];
+      const Position before = d;
+      path.push_back(Bytes(d));
+      const UndoRecord undo = d.DoMove(m);
+      ExpectRecordReplays(before, undo, d);
+      boardtest::ExpectConsistent(d);
+      d.UndoMove(undo);
+      ASSERT_TRUE(Bytes(d) == path.back()) << "ply " << ply << " " << MoveText(m);
+      records.push_back(d.DoMove(m));
+      if (::testing::Test::HasFailure()) return;
+      ++moves;
+      if (CastlingSideOf(m) >= 0) {
+        ++castlings;
+        chess960Castlings += start.chess960;
+      }
+      enPassant += m.fields.enPassant && m.fields.captured;
+      promotions += m.fields.promotion != 0;
+      promotionCaptures += m.fields.promotion && m.fields.captured;
+    }
+    while (!records.empty()) {
+      d.UndoMove(records.back());
+      ASSERT_TRUE(Bytes(d) == path.back()) << "unwinding to ply " << path.size() - 1;
+      records.pop_back();
+      path.pop_back();
+    }
+  }
+  // The walks must have met what they are meant to test.
+  EXPECT_GT(moves, 20000);
+  EXPECT_GT(castlings, 150);
+  EXPECT_GT(chess960Castlings, 80);
+  EXPECT_GT(enPassant, 15);
+  EXPECT_GT(promotions, 100);
+  EXPECT_GT(promotionCaptures, 20);
 }
 
 TEST(DoMove, CastlingMovesTheRookAndDropsRights) {

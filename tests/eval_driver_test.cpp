@@ -82,8 +82,8 @@ TEST(EvalDriver, MinorAgainstPawnsReplacesTheEndgameSum) {
     EXPECT_EQ(terms.materialEg, c.eg) << c.fen;
     // Phase 15: the blend is the endgame sum, to which every other term still adds.
     EXPECT_EQ(terms.phase, 15);
-    const int eg = c.eg + EgHalf(d.pstScore) + terms.tempoEg + terms.pawnsEg + terms.knightsEg +
-                   terms.bishopsEg + terms.threatsEg;
+    const int eg = c.eg + EgHalf(PieceSquareSum(d)) + terms.tempoEg + terms.pawnsEg +
+                   terms.knightsEg + terms.bishopsEg + terms.threatsEg;
     EXPECT_EQ(terms.evalEg, eg) << c.fen;
     EXPECT_EQ(v, d.sideToMove == kWhite ? eg : -eg) << c.fen;
   }
@@ -99,7 +99,7 @@ TEST(EvalDriver, KingAndPawnAgainstKingIsTheRuleValue) {
   EvalScratch terms{};
   EXPECT_EQ(EvaluateFen(d, terms, "4k3/8/8/8/8/8/4P3/4K3 w - -"), 100);  // no piece-square values
   EXPECT_EQ(terms.rule, kRuleKpk);
-  EXPECT_NE(d.pstScore, 0);
+  EXPECT_NE(PieceSquareSum(d), 0);
 }
 
 TEST(EvalDriver, MaterialBeyondThePackedRange) {
@@ -169,19 +169,19 @@ TEST(EvalDriver, MaterialOnlyEntry) {
       (2 * (ParamValue(kQueenMg) + kPstQueenMg[3]) + 13 * (ParamValue(kQueenEg) + kPstQueenEg[3])) /
       15;
   Read(d, "4k3/8/8/8/8/8/8/3QK3 w - -");
-  EXPECT_EQ(d.EvaluateMaterial(), queen);
+  EXPECT_EQ(EvaluateMaterial(d), queen);
   Read(d, "4k3/8/8/8/8/8/8/3QK3 b - -");
-  EXPECT_EQ(d.EvaluateMaterial(), -queen);
+  EXPECT_EQ(EvaluateMaterial(d), -queen);
   // No sparse-material rule applies.
   Read(d, "4k3/8/8/8/8/8/8/4KN2 w - -");
-  EXPECT_GT(d.EvaluateMaterial(), 200);
+  EXPECT_GT(EvaluateMaterial(d), 200);
   for (const char* fen : {fix::kKiwipete, fix::kPos4, fix::kPos6}) {
     Read(d, fen);
     EvaluateInto(d, -kWindow, kWindow, terms);
-    const int mg = terms.materialMg + MgHalf(d.pstScore);
-    const int eg = terms.materialEg + EgHalf(d.pstScore);
+    const int mg = terms.materialMg + MgHalf(PieceSquareSum(d));
+    const int eg = terms.materialEg + EgHalf(PieceSquareSum(d));
     const int v = ((15 - terms.phase) * mg + terms.phase * eg) / 15;
-    EXPECT_EQ(d.EvaluateMaterial(), d.sideToMove == kWhite ? v : -v) << fen;
+    EXPECT_EQ(EvaluateMaterial(d), d.sideToMove == kWhite ? v : -v) << fen;
   }
 }
 
@@ -203,8 +203,8 @@ TEST(EvalDriver, LazyExitsReturnTheBlendAtThatPoint) {
                               terms.queensMg, terms.rooksMg,   terms.threatsMg};
       const int groupEg[6] = {terms.pawnsEg,  terms.knightsEg, terms.bishopsEg,
                               terms.queensEg, terms.rooksEg,   terms.threatsEg};
-      int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.tempoMg;
-      int eg = terms.materialEg + EgHalf(d.pstScore) + terms.tempoEg;
+      int mg = terms.materialMg + MgHalf(PieceSquareSum(d)) + terms.development + terms.tempoMg;
+      int eg = terms.materialEg + EgHalf(PieceSquareSum(d)) + terms.tempoEg;
       const int stage = terms.phase;
       int checkpoint[7];
       for (int k = 0; k < 7; ++k) {
@@ -256,7 +256,7 @@ TEST(EvalDriver, AnyBoardIsSafe) {
     const int v = EvaluateInto(d, -kWindow, kWindow, terms);
     EXPECT_LT(v < 0 ? -v : v, 30000) << fen;
     EvaluateInto(d, 0, 1, terms);
-    d.EvaluateMaterial();
+    EvaluateMaterial(d);
   }
   Read(d, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqk w");
   EvaluateInto(d, -kWindow, kWindow, terms);

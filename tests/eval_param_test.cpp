@@ -112,7 +112,7 @@ TEST(Pst, InstalledTable) {
     for (int t = kPawn; t <= kKing; ++t) EXPECT_EQ(pstTable[t | 8][s ^ 56], -pstTable[t][s]);
   }
   Position d;
-  EXPECT_EQ(d.pstScore, 0);  // the start position is symmetric
+  EXPECT_EQ(PieceSquareSum(d), 0);  // the start position is symmetric
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_table.h"
+#include "eval/pst.h"
 #include "eval_helpers.h"
 #include "eval_positions.h"
 #include "fixtures.h"
@@ -45,24 +46,19 @@ TEST(PawnKey, MakeAndUnmakeKeepIt) {
       Read(d, fen);
       EXPECT_EQ(d.pawnKey, PawnKeyFromScratch(d)) << fen;
       const u64 startKey = d.pawnKey;
-      std::vector<Move> played;
-      std::vector<UndoState> states;
+      std::vector<UndoRecord> played;
       for (int ply = 0; ply < 120; ++ply) {
         d.GenerateLegal();
         if (d.moveCount == 0) break;
         const Move m = d.moves[g.Next() % unsigned(d.moveCount)];
         promotions += m.fields.promotion != 0;
         enPassant += m.fields.enPassant;
-        states.push_back(d.SavedState());
-        d.DoMove(m);
-        played.push_back(m);
+        played.push_back(d.DoMove(m));
         ASSERT_EQ(d.pawnKey, PawnKeyFromScratch(d)) << fen << " ply " << ply;
       }
       while (!played.empty()) {
         d.UndoMove(played.back());
-        d.RestoreState(states.back());
         played.pop_back();
-        states.pop_back();
         ASSERT_EQ(d.pawnKey, PawnKeyFromScratch(d)) << fen;
       }
       EXPECT_EQ(d.pawnKey, startKey) << fen;
@@ -72,19 +68,21 @@ TEST(PawnKey, MakeAndUnmakeKeepIt) {
   EXPECT_GT(enPassant, 3);
 }
 
+// The search's form (its pawn table and its running piece-square sum, here the full sum)
+// against the form without either.
 TEST(PawnTable, SameEvaluationAsWithout) {
   PawnTable table;
-  Position plain, cached;
-  cached.pawnTable = &table;
+  Position d;
   EvalScratch a{}, b{};
   // Twice over the set: first the entries are written, then read (or overwritten by another
   // structure of the same slot).
   for (int pass = 0; pass < 2; ++pass)
     for (const std::string& fen : AllPositions()) {
-      Read(plain, fen);
-      Read(cached, fen);
-      ASSERT_EQ(cached.pawnTable, &table);
-      EXPECT_EQ(EvaluateInto(cached, -30000, 30000, b), EvaluateInto(plain, -30000, 30000, a))
+      Read(d, fen);
+      EXPECT_EQ(EvaluateInto(d, -30000, 30000, table, PieceSquareSum(d), b),
+                EvaluateInto(d, -30000, 30000, a))
+          << fen;
+      EXPECT_EQ(Evaluate(d, -30000, 30000, table, PieceSquareSum(d)), Evaluate(d, -30000, 30000))
           << fen;
       EXPECT_EQ(a.pawnsMg, b.pawnsMg) << fen;
       EXPECT_EQ(a.pawnsEg, b.pawnsEg) << fen;

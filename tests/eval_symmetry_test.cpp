@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "eval/packed_score.h"
 #include "eval/param.h"
+#include "eval/pst.h"
 #include "eval_helpers.h"
 #include "eval_positions.h"
 
@@ -56,7 +57,7 @@ TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
   for (const std::string& fen : AllPositions()) {
     Read(a, fen);
     Read(b, MirroredFen(fen));
-    ASSERT_EQ(a.pstScore, -b.pstScore) << fen;
+    ASSERT_EQ(PieceSquareSum(a), -PieceSquareSum(b)) << fen;
     const int va = EvaluateInto(a, -30000, 30000, termsA);
     const int vb = EvaluateInto(b, -30000, 30000, termsB);
     withRules += termsA.rule != kRuleNone;
@@ -80,10 +81,10 @@ TEST(EvalSymmetry, FullWindowRunsEveryGroup) {
     Read(d, fen);
     EvaluateInto(d, -30000, 30000, terms);
     if (terms.rule == kRuleDraw || terms.rule == kRuleKpk) continue;
-    const int mg = terms.materialMg + MgHalf(d.pstScore) + terms.development + terms.tempoMg +
-                   terms.pawnsMg + terms.knightsMg + terms.bishopsMg + terms.queensMg +
-                   terms.rooksMg + terms.threatsMg + terms.kingSafetyMg;
-    const int eg = terms.materialEg + EgHalf(d.pstScore) + terms.tempoEg + terms.pawnsEg +
+    const int mg = terms.materialMg + MgHalf(PieceSquareSum(d)) + terms.development +
+                   terms.tempoMg + terms.pawnsMg + terms.knightsMg + terms.bishopsMg +
+                   terms.queensMg + terms.rooksMg + terms.threatsMg + terms.kingSafetyMg;
+    const int eg = terms.materialEg + EgHalf(PieceSquareSum(d)) + terms.tempoEg + terms.pawnsEg +
                    terms.knightsEg + terms.bishopsEg + terms.queensEg + terms.rooksEg +
                    terms.threatsEg;
     EXPECT_EQ(terms.evalMg, mg) << fen;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/trace.h"
 #include "eval_helpers.h"
 #include "eval_positions.h"
@@ -30,7 +31,7 @@ TEST(EvalTrace, RebuildEqualsTheFullEvaluation) {
   int decided = 0, scaled = 0, replaced = 0;
   for (const std::string& fen : AllPositions()) {
     Read(d, fen);
-    const int full = d.Evaluate(-30000, 30000);
+    const int full = Evaluate(d, -30000, 30000);
     EXPECT_EQ(EvaluateTraced(d, trace), full) << fen;
     EXPECT_EQ(EvaluateFromTrace(trace, weights.data()), full) << fen;
     decided += trace.decided;

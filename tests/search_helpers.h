@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "search/engine.h"
+#include "search/make_unmake.h"
 
 namespace search {
 
@@ -22,13 +23,15 @@ class EngineTest : public ::testing::Test {
     worker.infinite.store(0);
   }
 
-  // Puts the game position on the search board with an empty path, as Think does.
+  // Puts the game position on the search board with an empty path, as Think and
+  // IterativeDeepening do.
   void SetUpSearchFromGame() {
     Position& b = worker.searchPosition;
     b.SetFen(engine.game.position.GetFen());
     b.rule50 = engine.game.position.rule50;
     b.GetHash();
     worker.rootSide = b.sideToMove;
+    worker.StartPathSums();
     worker.ply = 0;
     worker.nodes = 0;
     worker.pollNodes = 0;

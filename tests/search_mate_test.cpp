@@ -82,7 +82,7 @@ int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const 
       if (text == MoveText(b.moves[i])) m = b.moves[i];
     EXPECT_NE(m.word, 0u) << text;
     worker.pathKeys[worker.ply++] = b.GetHash();
-    b.DoMove(m);
+    worker.MakeMove(m);
   }
   pv[0] = 0;
   return worker.PVS(3, -30000, 30000, pv, worker.ply > 0);

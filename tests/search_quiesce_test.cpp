@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "eval/evaluate.h"
 #include "search_helpers.h"
 
 namespace {
@@ -31,7 +32,7 @@ const char* const kPinnedKnight = "4r1k1/8/8/8/3q4/8/4N3/4K3 w - - 0 1";
 TEST_F(SearchQuiesce, StandPatAtOrAboveBetaReturnsTheEvaluation) {
   SetUpSearch(kPawnTakesQueen);
   const Snapshot before = TakeSnapshot();
-  const int e = B().Evaluate(-29000, -28000);
+  const int e = Evaluate(B(), -29000, -28000);
   EXPECT_EQ(worker.Quiesce(-29000, -28000), e);
   EXPECT_EQ(worker.ply, 0);
   EXPECT_EQ(worker.selDepth, 0);  // nothing pushed
@@ -55,7 +56,7 @@ TEST_F(SearchQuiesce, WinningCaptureIsSearchedAndTheBoardRestored) {
   for (const Case& c : cases) {
     SetUpSearch(c.fen);
     const Snapshot before = TakeSnapshot();
-    const int e = B().Evaluate(-29000, 29000);
+    const int e = Evaluate(B(), -29000, 29000);
     const int q = worker.Quiesce(-29000, 29000);
     EXPECT_GT(q, e + c.gain) << c.fen;
     EXPECT_EQ(worker.ply, 0) << c.fen;
@@ -67,7 +68,7 @@ TEST_F(SearchQuiesce, WinningCaptureIsSearchedAndTheBoardRestored) {
 TEST_F(SearchQuiesce, CaptureLeavingTheKingAttackedIsSkipped) {
   SetUpSearch(kPinnedKnight);
   const Snapshot before = TakeSnapshot();
-  const int e = B().Evaluate(-29000, 29000);
+  const int e = Evaluate(B(), -29000, 29000);
   EXPECT_EQ(worker.Quiesce(-29000, 29000), e);
   ExpectSame(before, TakeSnapshot());
 }
@@ -79,7 +80,7 @@ TEST_F(SearchQuiesce, PathLimitAndStopReturnTheEvaluationWithoutANode) {
       worker.ply = 64;
     else
       worker.stop.store(1);
-    const int e = B().Evaluate(-29000, 29000);
+    const int e = Evaluate(B(), -29000, 29000);
     EXPECT_EQ(worker.Quiesce(-29000, 29000), e) << testCase;
     EXPECT_EQ(worker.nodes, 0u) << testCase;
   }

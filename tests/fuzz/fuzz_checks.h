@@ -1,5 +1,6 @@
 // Checks shared by the fuzz targets: the position record's invariants recomputed from scratch,
-// and a snapshot of the board fields that make and unmake must restore. A broken check prints
+// a move's undo record replayed on the board before it, and a snapshot of the board fields that
+// make and unmake must restore. A broken check prints
 // what broke and aborts, which libFuzzer reports as a crash with the input that caused it.
 #pragma once
 #include <cstdio>
@@ -29,7 +30,6 @@ namespace fuzzcheck {
 inline void CheckInvariants(const Position& d) {
   u64 bySquare[2] = {0, 0};
   int pieceCount[16] = {0};
-  u32 pst = 0;
   for (int sq = 0; sq < 64; ++sq) {
     const int pieceCode = d.mailbox[sq];
     const u64 bit = u64(1) << sq;
@@ -44,14 +44,12 @@ inline void CheckInvariants(const Position& d) {
         FUZZ_EXPECT(((d.bitboards[t][c] & bit) != 0) == (t == pieceType && c == color), d);
     bySquare[color] |= bit;
     pieceCount[pieceCode]++;
-    pst += u32(pstTable[pieceCode][sq]);
   }
   for (int c = 0; c < 2; ++c) {
     FUZZ_EXPECT(d.occupied[c] == bySquare[c], d);
     FUZZ_EXPECT(d.bitboards[0][c] == 0 && d.bitboards[7][c] == 0, d);
   }
   for (int code = 0; code < 16; ++code) FUZZ_EXPECT(d.pieceCount[code] == pieceCount[code], d);
-  FUZZ_EXPECT(u32(d.pstScore) == pst, d);
   FUZZ_EXPECT(d.epSquare >= 0 && d.epSquare < 64, d);
   FUZZ_EXPECT(d.castling >= 0 && d.castling <= 0x3f, d);
   FUZZ_EXPECT(d.sideToMove == kWhite || d.sideToMove == kBlack, d);
@@ -74,24 +72,46 @@ inline void CheckPlayableInvariants(const Position& d) {
   FUZZ_EXPECT(d.pieceCount[kKing] == 1 && d.pieceCount[kKing | kBlack << 3] == 1, d);
 }
 
-// The fields that DoMove followed by UndoMove (with castling and epSquare saved by the caller)
-// must give back exactly.
+// The changes of a move's undo record, replayed on the mailbox before the move (removals first),
+// give the mailbox after it, and the piece-square sum follows them.
+inline void CheckUndoRecord(const int32_t (&mailboxBefore)[64], PackedScore pstBefore,
+                            const UndoRecord& undo, const Position& after) {
+  FUZZ_EXPECT(undo.removedCount >= 1 && undo.removedCount <= kMaxChanges, after);
+  FUZZ_EXPECT(undo.addedCount >= 1 && undo.addedCount <= kMaxChanges, after);
+  int32_t cells[64];
+  memcpy(cells, mailboxBefore, sizeof cells);
+  for (int i = 0; i < undo.removedCount; ++i) {
+    const PieceChange c = undo.removed[i];
+    FUZZ_EXPECT(c.square < 64 && cells[c.square] == c.pieceCode, after);
+    cells[c.square] = 0;
+  }
+  for (int i = 0; i < undo.addedCount; ++i) {
+    const PieceChange c = undo.added[i];
+    FUZZ_EXPECT(c.square < 64 && cells[c.square] == 0, after);
+    cells[c.square] = c.pieceCode;
+  }
+  FUZZ_EXPECT(!memcmp(cells, after.mailbox, sizeof cells), after);
+  FUZZ_EXPECT(PackedAdd(pstBefore, PieceSquareDelta(undo)) == PieceSquareSum(after), after);
+}
+
+// The fields that DoMove followed by UndoMove must give back exactly.
 struct Snapshot {
-  u64 hash;
+  u64 hash, pawnKey;
   int32_t sideToMove;
   u64 occupied[2];
   u64 bitboards[8][2];
   int32_t kingSquare[2];
   int32_t mailbox[64];
-  int32_t castling, epSquare, pstScore;
+  int32_t castling, epSquare, rule50;
   int32_t pieceCount[16];
 
   explicit Snapshot(const Position& d)
       : hash(d.hash),
+        pawnKey(d.pawnKey),
         sideToMove(d.sideToMove),
         castling(d.castling),
         epSquare(d.epSquare),
-        pstScore(d.pstScore) {
+        rule50(d.rule50) {
     memcpy(occupied, d.occupied, sizeof occupied);
     memcpy(bitboards, d.bitboards, sizeof bitboards);
     memcpy(kingSquare, d.kingSquare, sizeof kingSquare);
@@ -99,8 +119,8 @@ struct Snapshot {
     memcpy(pieceCount, d.pieceCount, sizeof pieceCount);
   }
   bool operator==(const Snapshot& o) const {
-    return hash == o.hash && sideToMove == o.sideToMove && castling == o.castling &&
-           epSquare == o.epSquare && pstScore == o.pstScore &&
+    return hash == o.hash && pawnKey == o.pawnKey && sideToMove == o.sideToMove &&
+           castling == o.castling && epSquare == o.epSquare && rule50 == o.rule50 &&
            !memcmp(occupied, o.occupied, sizeof occupied) &&
            !memcmp(bitboards, o.bitboards, sizeof bitboards) &&
            !memcmp(kingSquare, o.kingSquare, sizeof kingSquare) &&

@@ -4,13 +4,14 @@
 // tree from that position (one byte per ply). Any text is read and written back; on a position
 // that the playability query accepts, the move list of every position on the walk must equal
 // the legal moves of an independent generator, and every listed move is made and unmade with
-// the board's invariants, legality and the incremental key checked.
+// the board's invariants, legality, the undo record and the incremental key checked.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "board/position.h"
+#include "eval/start_up.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/oracle.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 enum { kTextSize = 512, kMaxSteps = 64 };
 
-// Boards that live as long as the process: the constructor builds the attack tables.
+// Boards that live as long as the process.
 Position& ScratchBoard() {
   static Position* d = new Position;
   return *d;
@@ -60,25 +61,30 @@ void TryEveryMove(Position& d) {
   memcpy(list, d.moves, sizeof(Move) * (n + 1));
   d.GetHash();
   const Snapshot before(d);
+  const PackedScore pstBefore = PieceSquareSum(d);
   const int movingSide = d.sideToMove;
   for (int i = 0; i < n; ++i) {
     const Move j = list[i];
     FUZZ_EXPECT(j != 0, d);
     FUZZ_EXPECT(d.ColorOn(j.fields.from) == movingSide, d);
     for (int k = 0; k < i; ++k) FUZZ_EXPECT((list[k] & 0x7FFFFF) != (j & 0x7FFFFF), d);
-    const int32_t ep = d.epSquare, savedCastling = d.castling;
-    d.DoMove(j);
+    const UndoRecord undo = d.DoMove(j);
     CheckPlayableInvariants(d);
+    CheckUndoRecord(before.mailbox, pstBefore, undo, d);
     FUZZ_EXPECT(!d.IsAttacked(d.kingSquare[movingSide], movingSide), d);
     CheckKeyMatchesFen(d, SpareBoard());
-    d.UndoMove(j);
-    d.epSquare = ep;
-    d.castling = savedCastling;
+    d.UndoMove(undo);
     FUZZ_EXPECT(Snapshot(d) == before, d);
   }
 }
 
 }  // namespace
+
+// The start-up tables, once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzcheck;

@@ -13,6 +13,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "eval/start_up.h"
 #include "search/move_picker.h"
 #include "search/perft.h"
 #include "tests/fuzz/fuzz_checks.h"
@@ -81,6 +82,12 @@ void Compare(Position& d) {
 }
 
 }  // namespace
+
+// The start-up tables, once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzcheck;

@@ -12,6 +12,7 @@
 #include "board/game.h"
 #include "board/move_text.h"
 #include "board/position.h"
+#include "eval/start_up.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 namespace {
@@ -64,6 +65,12 @@ void CheckAfterMove(Position& d, int movingSide) {
 }
 
 }  // namespace
+
+// The start-up tables, once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzcheck;

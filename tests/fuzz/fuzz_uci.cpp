@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/start_up.h"
 #include "search/engine.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "uci/uci.h"
@@ -126,6 +127,7 @@ void CheckOutput() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitTables();
   const int outputFd = memfd_create("quorvin-stdout", 0);
   if (outputFd < 0 || dup2(outputFd, 1) < 0) abort();
   engine = new Engine;

@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/packed_score.h"
+#include "eval/pst.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/fen_argument.h"
 
@@ -37,7 +38,8 @@ int CmdEval(int argc, char** argv) {
     printf("  %-14s %8s %8s\n", "", "opening", "endgame");
     Row(terms.rule == kRuleMinorVsPawns ? "material (*)" : "material", terms.materialMg,
         terms.materialEg);
-    Row("piece-square", MgHalf(pos.pstScore), EgHalf(pos.pstScore));
+    const PackedScore pstSum = PieceSquareSum(pos);
+    Row("piece-square", MgHalf(pstSum), EgHalf(pstSum));
     Row("development", terms.development, 0);
     Row("tempo", terms.tempoMg, terms.tempoEg);
     Row("pawns", terms.pawnsMg, terms.pawnsEg);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/start_up.h"
 #include "tools/cli/commands.h"
 
 namespace {
@@ -39,6 +40,7 @@ void PrintHelp(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InitTables();
   if (argc < 2) {
     PrintHelp(stderr);
     return 2;
