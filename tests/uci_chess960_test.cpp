@@ -59,14 +59,17 @@ TEST_F(Chess960Commands, OptionSetsTheBoardsMode) {
 // A castling field that grants no right it names is reported in one line and changes nothing:
 // neither the position nor its moves are taken.
 TEST_F(Chess960Commands, BadCastlingFieldLeavesThePosition) {
+  const std::string kNoRook = "a file letter without that rook, or a king off its home rank\n";
   const struct {
     const char* args;
-    const char* reply;
+    std::string reply;
   } cases[] = {
-      {"fen 4k3/8/8/8/8/8/8/4K2R w KX - 0 1 moves e1e2", "info string bad castling field KX\n"},
-      {"fen 4k3/8/8/8/8/8/8/4K2R w B - 0 1", "info string bad castling field B\n"},
-      {"fen rk5r/8/8/8/8/8/8/RK5R w AHac - 0 1", "info string bad castling field AHac\n"},
-      {"fen 4k3/8/8/8/8/8/8/4K2R w K-q -", "info string bad castling field K-q\n"},
+      {"fen 4k3/8/8/8/8/8/8/4K2R w KX - 0 1 moves e1e2",
+       "info string bad castling field KX: -, KQkq or file letters expected\n"},
+      {"fen 4k3/8/8/8/8/8/8/4K2R w B - 0 1", "info string bad castling field B: " + kNoRook},
+      {"fen rk5r/8/8/8/8/8/8/RK5R w AHac - 0 1", "info string bad castling field AHac: " + kNoRook},
+      {"fen 4k3/8/8/8/8/8/8/4K2R w K-q -",
+       "info string bad castling field K-q: -, KQkq or file letters expected\n"},
   };
   EXPECT_EQ(Position("startpos moves e2e4"), "");
   const std::string fen = engine.game.position.GetFen();
