@@ -139,6 +139,31 @@ TEST(UciLoop, QuitAndEndOfInputEndTheProcessWithStatusZero) {
   }
 }
 
+// The command line: --help prints the usage and exits 0; any argument but bench and --help
+// gets one line on standard error and exit status 2, without starting the protocol.
+TEST(UciLoop, CommandLineArguments) {
+  {
+    EngineProcess e("", {"--help"});
+    std::vector<std::string> out;
+    EXPECT_TRUE(e.ReadToEof(EngineProcess::Scale(kReply), &out));
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].rfind("usage: quorvin", 0), 0u) << out[0];
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"perft", "5"}, {"--hepl"}, {"uci"}, {""}}) {
+    EngineProcess e("", args);
+    e.Send("isready");
+    std::vector<std::string> out;
+    EXPECT_TRUE(e.ReadToEof(EngineProcess::Scale(kReply), &out));
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 2) << args[0];
+    EXPECT_EQ(out, std::vector<std::string>{}) << args[0];
+    const std::string err = e.Stderr();
+    EXPECT_EQ(err.rfind("quorvin: unknown argument '" + args[0] + "'", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  }
+}
+
 TEST(UciLoop, NoLogFileIsEverCreated) {
   char dir[] = "/tmp/quorvin_log_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
