@@ -1,6 +1,7 @@
 // quorvin-tools driven from outside: arguments, messages, exit statuses and the files written.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,6 +106,41 @@ TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
     EXPECT_NE(s.out.find(c.fileName), std::string::npos) << s.out;
     EXPECT_EQ(toolstest::Read(c.fileName).rfind(c.beginning, 0), 0u) << c.fileName;
   }
+}
+
+// tune checks its output folder before it reads or fits anything, and says how many lines it
+// left out and why.
+TEST(QuorvinTools, TuneChecksItsOutputFolderFirstAndCountsWhatItSkips) {
+  toolstest::TempFolder folder;
+  {
+    std::ofstream data(folder.Path() + "/data.txt");
+    data << "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 | 20 | 0.5\n"
+            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 | -30 | 1.0\n"
+            "no bars at all\n"
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 | 20 | 1.5\n"
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 | twenty | 0.5\n"
+            "8/8/8/8/8/8/8 w - - 0 1 | 0 | 0.5\n"
+            "8/8/8/8/8/8/8/4K3 w - - 0 1 | 0 | 0.5\n"
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1 | 0 | 0.5\n";
+  }
+  toolstest::Output s =
+      toolstest::Execute(folder.Path(), {"tune", "data.txt", "--epochs", "1", "--out", "out"});
+  EXPECT_EQ(s.state, 1);
+  EXPECT_EQ(toolstest::Lines(s.err).size(), 1u) << s.err;
+  EXPECT_NE(s.err.find("output folder out"), std::string::npos) << s.err;
+  EXPECT_EQ(s.out, "");  // nothing was read or fitted
+  EXPECT_FALSE(toolstest::Exists("out"));
+
+  folder.MakeFolder("out");
+  s = toolstest::Execute(folder.Path(), {"tune", "data.txt", "--epochs", "1", "--out", "out"});
+  EXPECT_EQ(s.state, 0) << s.err;
+  EXPECT_NE(s.out.find("tune: 2 positions from 8 lines"), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("tune: 6 lines skipped: 3 malformed, 1 with a bad FEN, 1 unplayable, 1 "
+                       "decided by a rule, 0 beyond the trace's range"),
+            std::string::npos)
+      << s.out;
+  EXPECT_TRUE(toolstest::Exists("out/param.cpp"));
+  EXPECT_TRUE(toolstest::Exists("out/pst_tables.cpp"));
 }
 
 TEST(QuorvinTools, BenchEndsWithTheThreeSummaryLines) {
