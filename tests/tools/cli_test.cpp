@@ -25,7 +25,7 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
       {"bench", "1", "8", "0"},
       {"bench", "1", "8", "257"},
       {"bench", "1", "8", "2", "1"},
-      {"gentables", "x"},
+      {"gentables", "a", "b"},
       {"dumppst", "y"},
       {"dumpparam"},
       {"dumpparam", "a", "b"},
@@ -68,18 +68,26 @@ TEST(QuorvinTools, ShowPrintsTheDiagramAndTheFen) {
   EXPECT_NE(s.out.find("4k3/8/8/8/4P3/8/8/4K3 b - e3 \n"), std::string::npos);
 }
 
-TEST(QuorvinTools, GenTablesNamesTheLogFileOrSaysItCouldNotOpenIt) {
+// gentables writes to standard output, or to the file it is given, and to nowhere else.
+TEST(QuorvinTools, GenTablesWritesToStandardOutputOrTheNamedFile) {
   toolstest::TempFolder folder;
+  const char kFirstLine[] = "const u64 diagonalMask[64] = { \n";
   toolstest::Output s = toolstest::Execute(folder.Path(), {"gentables"});
-  EXPECT_NE(s.state, 0);
-  EXPECT_NE(s.err.find("c:/test/log.txt"), std::string::npos) << s.err;
-  EXPECT_FALSE(toolstest::Exists("c:/test/log.txt"));
-
-  folder.MakeFolder("c:/test");
-  s = toolstest::Execute(folder.Path(), {"gentables"});
   EXPECT_EQ(s.state, 0) << s.err;
-  EXPECT_NE(s.out.find("c:/test/log.txt"), std::string::npos) << s.out;
-  EXPECT_EQ(toolstest::Read("c:/test/log.txt").rfind("const u64 diagonalMask[64] = { \n", 0), 0u);
+  EXPECT_EQ(s.out.rfind(kFirstLine, 0), 0u);
+  EXPECT_FALSE(toolstest::Exists("c:"));
+
+  s = toolstest::Execute(folder.Path(), {"gentables", "tables.txt"});
+  EXPECT_EQ(s.state, 0) << s.err;
+  EXPECT_NE(s.out.find("tables.txt"), std::string::npos) << s.out;
+  const std::string written = toolstest::Read("tables.txt");
+  EXPECT_EQ(written.rfind(kFirstLine, 0), 0u);
+  EXPECT_EQ(written, toolstest::Execute(folder.Path(), {"gentables"}).out);
+
+  s = toolstest::Execute(folder.Path(), {"gentables", "missing/tables.txt"});
+  EXPECT_EQ(s.state, 1);
+  EXPECT_NE(s.err.find("missing/tables.txt"), std::string::npos) << s.err;
+  EXPECT_EQ(s.out, "");
 }
 
 TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
