@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,12 @@
 namespace {
 
 using Args = std::vector<std::string>;
+
+// A bench summary line: its label, then a number and nothing else.
+bool IsSummaryLine(const std::string& line, const std::string& label) {
+  if (line.rfind(label, 0) != 0 || line.size() == label.size()) return false;
+  return line.find_first_not_of("0123456789", label.size()) == std::string::npos;
+}
 
 TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
   toolstest::TempFolder folder;
@@ -159,9 +164,10 @@ TEST(QuorvinTools, BenchEndsWithTheThreeSummaryLines) {
   std::vector<std::string> l = toolstest::Lines(a.out);
   ASSERT_GE(l.size(), 3u);
   size_t n = l.size();
-  EXPECT_TRUE(std::regex_match(l[n - 3], std::regex("Total time \\(ms\\) : [0-9]+"))) << l[n - 3];
-  EXPECT_TRUE(std::regex_match(l[n - 2], std::regex("Nodes searched  : [1-9][0-9]*"))) << l[n - 2];
-  EXPECT_TRUE(std::regex_match(l[n - 1], std::regex("Nodes/second    : [0-9]+"))) << l[n - 1];
+  EXPECT_TRUE(IsSummaryLine(l[n - 3], "Total time (ms) : ")) << l[n - 3];
+  EXPECT_TRUE(IsSummaryLine(l[n - 2], "Nodes searched  : ")) << l[n - 2];
+  EXPECT_NE(l[n - 2], "Nodes searched  : 0");
+  EXPECT_TRUE(IsSummaryLine(l[n - 1], "Nodes/second    : ")) << l[n - 1];
   // The signature does not change between runs.
   std::vector<std::string> m = toolstest::Lines(b.out);
   ASSERT_EQ(m.size(), n);
