@@ -136,6 +136,7 @@ TEST(BadInput, GoNamesItsProblemAndStillAnswers) {
       {"go depth 1 foo", "info string go foo: unknown token"},
       {"go depth 1 searchmoves e7e5 e2e4", "info string go searchmoves e2e4: not a legal move"},
       {"go depth 1 btime 99999999999", "go btime 99999999999: clamped to 2147483647"},
+      {"go depth 1 btime 1000 binc -20", "go binc -20: clamped to 0"},
       // A node limit below the first iteration's size still gets its score line.
       {"go nodes 1", ""},
   };

@@ -32,17 +32,19 @@ void ReadGoCommand(UciProtocol& uci, GoCommand& o) {
     const char* keyword;
     int GoCommand::*value;
     bool GoCommand::*givenFlag;
+    int64_t min;  // a smaller value is clamped to it
   };
+  // The limits that can be too small to search keep their value: UnsearchableLimit names them.
   static const Keyword keywords[] = {
-      {"wtime", &GoCommand::wtime, &GoCommand::hasWtime},
-      {"btime", &GoCommand::btime, &GoCommand::hasBtime},
-      {"winc", &GoCommand::winc, nullptr},
-      {"binc", &GoCommand::binc, nullptr},
-      {"movestogo", &GoCommand::movestogo, nullptr},
-      {"movetime", &GoCommand::movetime, &GoCommand::hasMovetime},
-      {"depth", &GoCommand::depth, &GoCommand::hasDepth},
-      {"mate", &GoCommand::mate, &GoCommand::hasMate},
-      {"nodes", &GoCommand::nodes, &GoCommand::hasNodes},
+      {"wtime", &GoCommand::wtime, &GoCommand::hasWtime, INT_MIN},
+      {"btime", &GoCommand::btime, &GoCommand::hasBtime, INT_MIN},
+      {"winc", &GoCommand::winc, nullptr, 0},
+      {"binc", &GoCommand::binc, nullptr, 0},
+      {"movestogo", &GoCommand::movestogo, nullptr, 0},
+      {"movetime", &GoCommand::movetime, &GoCommand::hasMovetime, INT_MIN},
+      {"depth", &GoCommand::depth, &GoCommand::hasDepth, INT_MIN},
+      {"mate", &GoCommand::mate, &GoCommand::hasMate, INT_MIN},
+      {"nodes", &GoCommand::nodes, &GoCommand::hasNodes, INT_MIN},
   };
   // Only the first thing wrong is named.
   auto note = [&o](const std::string& problem) {
@@ -89,7 +91,9 @@ void ReadGoCommand(UciProtocol& uci, GoCommand& o) {
       t = uci.NextWord();
       continue;
     }
-    const int kept = value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : int(value);
+    const int kept = value < keyword->min ? int(keyword->min)
+                     : value > INT_MAX    ? INT_MAX
+                                          : int(value);
     if (kept != value) note(name + " " + text + ": clamped to " + std::to_string(kept));
     o.*keyword->value = kept;
     if (keyword->givenFlag) o.*keyword->givenFlag = true;
