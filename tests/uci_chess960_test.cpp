@@ -28,7 +28,12 @@ class Chess960Commands : public ::testing::Test {
     Run(&UciProtocol::PositionCommand, args);
     return ::testing::internal::GetCapturedStdout();
   }
-  void SetOption(const std::string& args) { Run(&UciProtocol::SetOption, args); }
+  // What setoption printed.
+  std::string SetOption(const std::string& args) {
+    ::testing::internal::CaptureStdout();
+    Run(&UciProtocol::SetOption, args);
+    return ::testing::internal::GetCapturedStdout();
+  }
   Engine engine;
   std::unique_ptr<UciProtocol> uciBuffer;  // large buffer: on the heap
   UciProtocol& uci_;
@@ -39,13 +44,19 @@ TEST_F(Chess960Commands, OptionSetsTheBoardsMode) {
   const struct {
     const char* args;
     bool mode;
+    const char* reply;
   } cases[] = {
-      {"name UCI_Chess960 value true", true}, {"name UCI_Chess960 value false", false},
-      {"name uci_chess960 value TRUE", true}, {"name UCI_Chess960 value maybe", true},
-      {"name UCI_Chess960 value", true},      {"name UCI_Chess960 false", false},
+      {"name UCI_Chess960 value true", true, ""},
+      {"name UCI_Chess960 value false", false, ""},
+      {"name uci_chess960 value TRUE", true, ""},
+      {"name UCI_Chess960 value maybe", true,
+       "info string UCI_Chess960: maybe is not true or false\n"},
+      {"name UCI_Chess960 value", true,
+       "info string UCI_Chess960: no value given (true or false)\n"},
+      {"name UCI_Chess960 false", false, ""},
   };
   for (const auto& c : cases) {
-    SetOption(c.args);
+    EXPECT_EQ(SetOption(c.args), c.reply) << c.args;
     EXPECT_EQ(engine.game.position.chess960, c.mode) << c.args;
     EXPECT_EQ(engine.MainWorker().searchPosition.chess960, c.mode) << c.args;
   }
