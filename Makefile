@@ -1,4 +1,4 @@
-# Convenience front end over CMake. `make run` builds and starts the engine,
+# Convenience front end over CMake. `make run` builds the engine alone and starts it,
 # `make test` builds and runs every test of the test binary, then the client tests
 # (tests/clients, pytest), which skip when pytest or python-chess is missing (-rs: pytest's
 # summary gives the reason of each skip).
@@ -15,15 +15,21 @@ WERROR_FLAG = $(if $(WERROR),-DQUORVIN_WERROR=$(if $(filter 1 ON on yes,$(WERROR
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || \
   find board eval search tests tools uci -name '*.cpp' -o -name '*.h')
 
-.PHONY: all build run test clean format format-check
+.PHONY: all build configure engine run test clean format format-check
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(WERROR_FLAG)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The engine binary only: not the tools nor the test binary.
+engine: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvin
+
+run: engine
 	./$(BUILD)/quorvin
 
 test: build

@@ -5,7 +5,11 @@
 
 #include "board/bitboard.h"
 
-const char* const kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm 1;id 1;";
+const char* const kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+const char* const kFenFieldNames[kFenFieldCount] = {
+    "board",           "side to move",     "castling", "en passant",
+    "half-move clock", "full-move number", "trailing"};
 
 namespace {
 
@@ -62,7 +66,105 @@ int OutermostRook(const Position& pos, int color, int king, int side) {
   return -1;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The end of the field that starts at p.
+const char* FieldEnd(const char* p) {
+  while (*p && !IsBlank(*p)) ++p;
+  return p;
+}
+
+// The board field from p to end: 8 ranks of 8 squares. Null when it is one.
+const char* BoardFieldProblem(const char* p, const char* end) {
+  // By rank from the top: rank 8 first.
+  static const char* const kShortRank[8] = {
+      "rank 8 has fewer than 8 squares", "rank 7 has fewer than 8 squares",
+      "rank 6 has fewer than 8 squares", "rank 5 has fewer than 8 squares",
+      "rank 4 has fewer than 8 squares", "rank 3 has fewer than 8 squares",
+      "rank 2 has fewer than 8 squares", "rank 1 has fewer than 8 squares"};
+  static const char* const kLongRank[8] = {
+      "rank 8 has more than 8 squares", "rank 7 has more than 8 squares",
+      "rank 6 has more than 8 squares", "rank 5 has more than 8 squares",
+      "rank 4 has more than 8 squares", "rank 3 has more than 8 squares",
+      "rank 2 has more than 8 squares", "rank 1 has more than 8 squares"};
+  int rank = 0, squares = 0;
+  for (; p < end; ++p) {
+    if (*p == '/') {
+      if (squares < 8) return kShortRank[rank];
+      if (++rank == 8) return "more than 8 ranks";
+      squares = 0;
+      continue;
+    }
+    if (*p >= '1' && *p <= '8')
+      squares += *p - '0';
+    else if (PieceCodeOfLetter(*p))
+      ++squares;
+    else
+      return "a character that is no piece letter, digit 1-8 or '/'";
+    if (squares > 8) return kLongRank[rank];
+  }
+  if (squares < 8) return rank < 7 && squares == 0 ? "fewer than 8 ranks" : kShortRank[rank];
+  if (rank < 7) return "fewer than 8 ranks";
+  return nullptr;
+}
+
+// A counter: one or more digits.
+bool IsWholeNumber(const char* p, const char* end) {
+  if (p == end) return false;
+  for (; p < end; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
 }  // namespace
+
+FenProblem CheckFen(const char* text) {
+  FenProblem problem;
+  const char* p = text ? text : "";
+  while (IsBlank(*p)) ++p;
+  if (!*p) {
+    problem.field = kFenBoard;
+    problem.reason = "missing";
+    return problem;
+  }
+  bool whiteToMove = true;
+  for (int field = kFenBoard; *p && field < kFenFieldCount; ++field) {
+    const char* end = FieldEnd(p);
+    const size_t length = size_t(end - p);
+    const char* reason = nullptr;
+    switch (field) {
+      case kFenBoard: reason = BoardFieldProblem(p, end); break;
+      case kFenSide:
+        if (length != 1 || (*p != 'w' && *p != 'b')) reason = "w or b expected";
+        whiteToMove = *p == 'w';
+        break;
+      case kFenCastling:
+        if (length == 1 && *p == '-') break;
+        for (const char* c = p; c < end && !reason; ++c)
+          if (!std::strchr("KQkqABCDEFGHabcdefgh", *c)) reason = "-, KQkq or file letters expected";
+        break;
+      case kFenEnPassant:
+        if (length == 1 && *p == '-') break;
+        if (length != 2 || p[0] < 'a' || p[0] > 'h' || p[1] != (whiteToMove ? '6' : '3'))
+          reason = whiteToMove ? "- or a square of rank 6 expected (White to move)"
+                               : "- or a square of rank 3 expected (Black to move)";
+        break;
+      case kFenHalfMoveClock:
+      case kFenFullMoveNumber:
+        if (!IsWholeNumber(p, end)) reason = "a whole number expected";
+        break;
+      default: reason = "nothing may follow the full-move number"; break;
+    }
+    if (reason) {
+      problem.field = field;
+      problem.reason = reason;
+      return problem;
+    }
+    p = end;
+    while (IsBlank(*p)) ++p;
+  }
+  return problem;
+}
 
 Position::Position()
     : hash(0),

@@ -10,6 +10,34 @@ extern const char* const kStartFen;  // the start position
 // Largest half-move clock a FEN text sets; any value from 100 on means the same.
 enum { kMaxRule50 = 9999 };
 
+// The fields of a FEN text, in order.
+enum FenField {
+  kFenBoard,
+  kFenSide,
+  kFenCastling,
+  kFenEnPassant,
+  kFenHalfMoveClock,
+  kFenFullMoveNumber,
+  kFenTrailing,  // text after the full-move number
+  kFenFieldCount
+};
+// Names of the fields in messages ("board", "side to move", ...), by FenField.
+extern const char* const kFenFieldNames[kFenFieldCount];
+
+// What CheckFen found wrong in a FEN text: the first field at fault (a FenField) and why; a
+// null reason when nothing is.
+struct FenProblem {
+  int field = kFenBoard;
+  const char* reason = nullptr;
+};
+// Checks the form of a FEN text, field by field: a board of 8 ranks of 8 squares (piece letters
+// and digits 1 to 8, ranks split by '/'), the side to move (w or b), the castling field (- or
+// the letters KQkq and A-H, a-h), the en-passant field (- or a square of the sixth rank with
+// White to move, of the third with Black to move) and the two counters (whole numbers). Blanks
+// separate the fields; the fields after the board may be missing, and nothing may follow the
+// full-move number. Whether each castling letter has its king and rook is SetFen's to say.
+FenProblem CheckFen(const char* text);
+
 // Bits of Position::castling. A set bit means the right it stands for is gone: the king or the
 // rook of that right has moved or been taken, or the FEN text did not grant the right. A side may
 // castle on a wing while neither its king's bit nor that wing's rook bit is set. The rook of a

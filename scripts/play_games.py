@@ -12,6 +12,8 @@ move-count adjudication.
 
 Fails (exit status 1) on a time forfeit, an illegal move, a crash or stalled connection of
 Quorvin's, a game the PGN does not bear out, or any fastchess warning that names Quorvin.
+The PGN files and fastchess logs go to a scratch folder that is removed after a run without
+fault (kept, and named, after one with a fault), or to the folder --keep names.
 
   scripts/play_games.py                          CI: 20 games at 2+0.02, 2 at 1+0, 10 self-play,
                                                  10 Chess960 at 2+0.02
@@ -21,6 +23,7 @@ import argparse
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -163,6 +166,22 @@ def main():
                ("chess960", [quorvin("Quorvin"), stockfish], args.chess960, args.tc, True)]
     out_dir = args.keep or tempfile.mkdtemp(prefix="quorvin-games.")
     os.makedirs(out_dir, exist_ok=True)
+    total = None
+    try:
+        total = play(args, chess, matches, out_dir)
+    finally:
+        # The scratch folder goes unless it was asked for or holds the record of a fault.
+        if not args.keep and not total:
+            shutil.rmtree(out_dir, ignore_errors=True)
+    if total:
+        print("games: %d faults; PGN and logs kept in %s" % (total, out_dir))
+    else:
+        print("games: no fault" + ("; PGN and logs in %s" % out_dir if args.keep else ""))
+    return 1 if total else 0
+
+
+def play(args, chess, matches, out_dir):
+    """Plays the matches into out_dir; answers the number of faults."""
     total = 0
     for i, (tag, engines, games, tc, chess960) in enumerate(matches):
         rounds = (games + 1) // 2
@@ -189,8 +208,7 @@ def main():
         for f in faults:
             print("    FAULT: " + f, flush=True)
         total += len(faults)
-    print("games: %s; PGN and logs in %s" % ("no fault" if not total else "%d faults" % total, out_dir))
-    return 1 if total else 0
+    return total
 
 
 if __name__ == "__main__":

@@ -394,7 +394,8 @@ class Stress:
             if c == 4:
                 return "go depth %d searchmoves %s" % (rng.randint(1, 3), " ".join(self.texts(pos.legal())[:3]) if pos.game else "e2e4")
             if c == 5:
-                return "go nodes %d depth 2" % rng.randint(1, 100000)
+                return rng.choice(["go nodes %d depth 2" % rng.randint(1, 100000), "go depth 0",
+                                   "go nodes 0", "go depth abc"])
             if c == 6:
                 t = rng.choice([1, 2, 10, 30, 33])
                 if not pos.game:  # the side to move of a garbled text is unknown: give both
@@ -402,7 +403,7 @@ class Stress:
                 return "go %s %d" % ("wtime" if white else "btime", t)
             return "go movetime %d wtime 99999999999 btime -99999999999 winc 99999999999" % rng.randint(1, 20)
         if kind == "unbounded":
-            return rng.choice(["go", "go nodes 500", "go depth 0", "go searchmoves e2e4 depth 3",
+            return rng.choice(["go", "go nodes 500", "go searchmoves e2e4 depth 3",
                                "go wtime 10000000 btime 10000000", "go movestogo 1 wtime 99999999999 btime 99999999999",
                                "go %s 50" % ("btime" if white else "wtime"), "go mate 50"])
         return rng.choice(["go infinite", "go infinite depth 1", "go infinite movetime 5",
@@ -547,7 +548,13 @@ class Stress:
             cmd = "setoption nam"  # the rest would be commands of their own
         self.engine.send(cmd)
         if searching:
-            # The option waits for the search: that search reports first.
+            # An option waits for the search: that search reports first. A refused line changes
+            # nothing, so the search goes on until stop.
+            words = cmd.split(" ")
+            refused = (words[1] != "name" or words[2] == "Nothing" or
+                       words[-1] in ("abc", "", "extra", "x"))
+            if refused:
+                self.engine.send("stop")
             self.bestmove(pos, 5 * self.scale, "bestmove of a search stopped by setoption")
         self.sync()
 
@@ -598,9 +605,9 @@ class Stress:
         data = bytes(rng.randrange(256) for _ in range(min(n, 400)))
         data = (data * (n // max(len(data), 1) + 1))[:n] if data else b""
         data = data.replace(b"\n", b" ")
-        # No word of the line may be a command: split on every separator and on NUL.
-        # A line longer than the engine's buffer is cut, which can shorten a word into a command.
-        words = re.split(rb"[ \t\r\x00]", data) + re.split(rb"[ \t\r\x00]", data[:32767])
+        # No word of the line may be a command: split on every separator and on NUL. (A line
+        # longer than the engine's buffer is refused whole.)
+        words = re.split(rb"[ \t\r\x00]", data)
         if any(w.decode("latin-1") in COMMAND_WORDS for w in words):
             data = b"garbage " + bytes(c for c in data if c >= 0x80)
         return data

@@ -72,6 +72,7 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
 uint64_t SearchWorker::TotalNodes() const { return pool.TotalNodes(); }
 
 void SearchWorker::CheckTime() {
+  if (depth <= 1) return;  // the first iteration always completes: every answer has a score
   if (nodeLimit != 0 && TotalNodes() >= nodeLimit) {
     stop.store(1, std::memory_order_relaxed);
     return;

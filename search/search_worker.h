@@ -200,8 +200,9 @@ class alignas(64) SearchWorker {
     if (ply > 0) ply--;
   }
 
-  // Run at every node after counting it: sets stop once the node limit is reached, and
-  // polls the clock at most once per 301 nodes, setting stop past the hard limit.
+  // Run at every node after counting it: from the second iteration on, sets stop once the node
+  // limit is reached, and polls the clock at most once per 301 nodes, setting stop past the
+  // hard limit.
   void CheckTime();
   // A report of the root's score and principal variation ("e2e4 e7e5 "): kept as the last
   // report, and printed from iteration depth 5 on.

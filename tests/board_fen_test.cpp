@@ -205,6 +205,63 @@ TEST(Fen, AnyTextGivesAConsistentBoard) {
   boardtest::ExpectConsistent(d);
 }
 
+// The form of each field, and the first field at fault named with its reason.
+TEST(Fen, CheckNamesTheFirstFieldAtFault) {
+  const struct {
+    const char* fen;
+    int field;           // kFenFieldCount: none
+    const char* reason;  // a part of the reason
+  } cases[] = {
+      {fix::kStart, kFenFieldCount, ""},
+      {fix::kKiwipete, kFenFieldCount, ""},
+      {"4k3/8/8/8/8/8/8/4K3", kFenFieldCount, ""},  // the fields after the board may be missing
+      {"4k3/8/8/8/8/8/8/4K3 b", kFenFieldCount, ""},
+      {"4k3/8/8/8/4P3/8/8/4K3 b - e3", kFenFieldCount, ""},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", kFenFieldCount, ""},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 ", kFenFieldCount, ""},  // GetFen's trailing blank
+      {"rk5r/8/8/8/8/8/8/RK5R w HAha - 12 0", kFenFieldCount, ""},
+      {"4k3/1111pppp/8/8/8/8/8/4K3 w - -", kFenFieldCount, ""},  // runs of digits add up
+      {"", kFenBoard, "missing"},
+      {"  ", kFenBoard, "missing"},
+      {"8/8/8/8/8/8/8 w - - 0 1", kFenBoard, "fewer than 8 ranks"},
+      {"8/8/8/8/8/8/8/8/8 w - - 0 1", kFenBoard, "more than 8 ranks"},
+      {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", kFenBoard, "rank 7 has more than 8"},
+      {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", kFenBoard, "rank 7 has fewer than 8"},
+      {"4k3/8/8/8/8/8/8/4K2", kFenBoard, "rank 1 has fewer than 8"},
+      {"4k3/8/8/8/8/8/8/4K3/", kFenBoard, "more than 8 ranks"},
+      {"4k3/8/8/8/8/8/8/4K2X w", kFenBoard, "no piece letter"},
+      {"4k3/8/8/8/8/8/8/4K29 w", kFenBoard, "no piece letter"},
+      {"4k3/8/8/8/8/8/8/0004K3 w", kFenBoard, "no piece letter"},
+      {"4k3/8/8/8/8/8/8/4K3 x", kFenSide, "w or b"},
+      {"4k3/8/8/8/8/8/8/4K3 white", kFenSide, "w or b"},
+      {"4k3/8/8/8/8/8/8/4K3 w KQx", kFenCastling, "file letters"},
+      {"4k3/8/8/8/8/8/8/4K3 w -K", kFenCastling, "file letters"},
+      {"4k3/8/8/8/8/8/8/4K3 w - z9", kFenEnPassant, "rank 6"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e3", kFenEnPassant, "rank 6"},
+      {"4k3/8/8/8/8/8/8/4K3 b - e6", kFenEnPassant, "rank 3"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e", kFenEnPassant, "rank 6"},
+      {"4k3/8/8/8/8/8/8/4K3 w - -- 0 1", kFenEnPassant, "rank 6"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - x7 1", kFenHalfMoveClock, "whole number"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", kFenHalfMoveClock, "whole number"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1.5", kFenFullMoveNumber, "whole number"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm 1;id 1;", kFenHalfMoveClock,
+       "whole number"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves", kFenTrailing, "nothing may follow"},
+  };
+  for (const auto& c : cases) {
+    const FenProblem problem = CheckFen(c.fen);
+    if (c.field == kFenFieldCount) {
+      EXPECT_EQ(problem.reason, nullptr) << c.fen << ": " << problem.reason;
+      continue;
+    }
+    ASSERT_NE(problem.reason, nullptr) << c.fen;
+    EXPECT_EQ(problem.field, c.field) << c.fen << ": " << problem.reason;
+    EXPECT_NE(std::string(problem.reason).find(c.reason), std::string::npos)
+        << c.fen << ": " << problem.reason;
+  }
+  EXPECT_EQ(CheckFen(nullptr).field, kFenBoard);
+}
+
 TEST(Fen, Playability) {
   struct Case {
     const char* fen;

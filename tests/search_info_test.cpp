@@ -167,23 +167,28 @@ TEST(IterationClock, StartLimitScalesTheSoftLimit) {
 
 TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   const struct {
+    int depth;  // the iteration in progress
     int hardLimit;
     int infinite;
     uint64_t sincePoll;
     uint64_t nodeLimit;
     int stop;
   } cases[] = {
-      {0, 0, 100000, 0, 0},  // no limit
-      {1, 1, 100000, 0, 0},  // infinite or ponder
-      {1, 0, 300, 0, 0},     // not yet 301 nodes since the last poll
-      {1, 0, 301, 0, 1},
+      {2, 0, 0, 100000, 0, 0},  // no limit
+      {2, 1, 1, 100000, 0, 0},  // infinite or ponder
+      {2, 1, 0, 300, 0, 0},     // not yet 301 nodes since the last poll
+      {2, 1, 0, 301, 0, 1},
       // The node limit holds at every node, whatever the clock and the mode.
-      {0, 0, 7, 5007, 1},
-      {0, 0, 6, 5007, 0},
-      {0, 1, 7, 5007, 1},
-      {1000000, 0, 8, 5007, 1},
+      {2, 0, 0, 7, 5007, 1},
+      {2, 0, 0, 6, 5007, 0},
+      {2, 0, 1, 7, 5007, 1},
+      {9, 1000000, 0, 8, 5007, 1},
+      // Neither limit cuts the first iteration short: every search answers with a score.
+      {1, 1, 0, 100000, 0, 0},
+      {1, 0, 0, 100000, 5007, 0},
   };
   for (const auto& c : cases) {
+    worker.depth = c.depth;
     worker.stop.store(0);
     worker.nodeLimit = c.nodeLimit;
     worker.softLimit = 1;  // past already: the soft limit never stops a search in the tree
@@ -193,10 +198,11 @@ TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
     worker.pollNodes = 5000;
     worker.nodes = 5000 + c.sincePoll;
     worker.CheckTime();
-    EXPECT_EQ(worker.stop.load(), c.stop)
-        << c.hardLimit << " " << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
+    EXPECT_EQ(worker.stop.load(), c.stop) << c.depth << " " << c.hardLimit << " " << c.infinite
+                                          << " " << c.sincePoll << " " << c.nodeLimit;
   }
   worker.nodeLimit = 0;
+  worker.depth = 2;
   // Within the budget the poll only moves pollNodes.
   worker.stop.store(0);
   worker.infinite.store(0);

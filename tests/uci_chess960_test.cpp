@@ -28,7 +28,12 @@ class Chess960Commands : public ::testing::Test {
     Run(&UciProtocol::PositionCommand, args);
     return ::testing::internal::GetCapturedStdout();
   }
-  void SetOption(const std::string& args) { Run(&UciProtocol::SetOption, args); }
+  // What setoption printed.
+  std::string SetOption(const std::string& args) {
+    ::testing::internal::CaptureStdout();
+    Run(&UciProtocol::SetOption, args);
+    return ::testing::internal::GetCapturedStdout();
+  }
   Engine engine;
   std::unique_ptr<UciProtocol> uciBuffer;  // large buffer: on the heap
   UciProtocol& uci_;
@@ -39,13 +44,19 @@ TEST_F(Chess960Commands, OptionSetsTheBoardsMode) {
   const struct {
     const char* args;
     bool mode;
+    const char* reply;
   } cases[] = {
-      {"name UCI_Chess960 value true", true}, {"name UCI_Chess960 value false", false},
-      {"name uci_chess960 value TRUE", true}, {"name UCI_Chess960 value maybe", true},
-      {"name UCI_Chess960 value", true},      {"name UCI_Chess960 false", false},
+      {"name UCI_Chess960 value true", true, ""},
+      {"name UCI_Chess960 value false", false, ""},
+      {"name uci_chess960 value TRUE", true, ""},
+      {"name UCI_Chess960 value maybe", true,
+       "info string UCI_Chess960: maybe is not true or false\n"},
+      {"name UCI_Chess960 value", true,
+       "info string UCI_Chess960: no value given (true or false)\n"},
+      {"name UCI_Chess960 false", false, ""},
   };
   for (const auto& c : cases) {
-    SetOption(c.args);
+    EXPECT_EQ(SetOption(c.args), c.reply) << c.args;
     EXPECT_EQ(engine.game.position.chess960, c.mode) << c.args;
     EXPECT_EQ(engine.MainWorker().searchPosition.chess960, c.mode) << c.args;
   }
@@ -59,14 +70,17 @@ TEST_F(Chess960Commands, OptionSetsTheBoardsMode) {
 // A castling field that grants no right it names is reported in one line and changes nothing:
 // neither the position nor its moves are taken.
 TEST_F(Chess960Commands, BadCastlingFieldLeavesThePosition) {
+  const std::string kNoRook = "a file letter without that rook, or a king off its home rank\n";
   const struct {
     const char* args;
-    const char* reply;
+    std::string reply;
   } cases[] = {
-      {"fen 4k3/8/8/8/8/8/8/4K2R w KX - 0 1 moves e1e2", "info string bad castling field KX\n"},
-      {"fen 4k3/8/8/8/8/8/8/4K2R w B - 0 1", "info string bad castling field B\n"},
-      {"fen rk5r/8/8/8/8/8/8/RK5R w AHac - 0 1", "info string bad castling field AHac\n"},
-      {"fen 4k3/8/8/8/8/8/8/4K2R w K-q -", "info string bad castling field K-q\n"},
+      {"fen 4k3/8/8/8/8/8/8/4K2R w KX - 0 1 moves e1e2",
+       "info string bad castling field KX: -, KQkq or file letters expected\n"},
+      {"fen 4k3/8/8/8/8/8/8/4K2R w B - 0 1", "info string bad castling field B: " + kNoRook},
+      {"fen rk5r/8/8/8/8/8/8/RK5R w AHac - 0 1", "info string bad castling field AHac: " + kNoRook},
+      {"fen 4k3/8/8/8/8/8/8/4K2R w K-q -",
+       "info string bad castling field K-q: -, KQkq or file letters expected\n"},
   };
   EXPECT_EQ(Position("startpos moves e2e4"), "");
   const std::string fen = engine.game.position.GetFen();

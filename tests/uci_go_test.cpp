@@ -71,17 +71,25 @@ TEST(GoBudget, Table) {
       // A clock that leaves nothing still limits the search.
       {"wtime 33", kWhite, 0, 1, 1, 0},
       {"wtime 30", kWhite, 0, 1, 1, 0},
-      {"wtime 0 btime 0", kWhite, 0, 1, 1, 0},
-      {"wtime -20", kWhite, 0, 1, 1, 0},
-      {"movetime 0", kWhite, 0, 1, 1, 0},
-      {"depth abc wtime 12x", kWhite, 0, 1, 1, 0},
+      // A limit that cannot be searched, or one whose value cannot be read: depth 1 and
+      // nothing else.
+      {"wtime 0 btime 0", kWhite, 1, 0, 0, 0},
+      {"wtime -20", kWhite, 1, 0, 0, 0},
+      {"wtime 0 btime 500", kBlack, 0, 14, 56, 0},  // only the mover's clock counts
+      {"movetime 0", kWhite, 1, 0, 0, 0},
+      {"movetime 500 wtime 0", kWhite, 0, 450, 450, 0},  // movetime comes first
+      {"depth abc wtime 12x", kWhite, 1, 0, 0, 0},
+      {"wtime 60000 depth", kWhite, 1, 0, 0, 0},
+      {"nodes 0 wtime 60000", kWhite, 1, 0, 0, 0},
+      {"mate 0", kWhite, 1, 0, 0, 0},
+      {"infinite depth -1", kWhite, 1, 0, 0, 1},
       {"wtime 99999999999 winc 99999999999", kWhite, 0, 1073741798, 1073741798, 0},
       {"wtime 100000", kBlack, 0, 0, 0, 0},  // no clock for the side to move
       {"", kWhite, 0, 0, 0, 0},
       {"infinite", kWhite, 0, 0, 0, 1},
       {"depth 7", kWhite, 7, 0, 0, 0},
-      {"depth 0", kWhite, 0, 0, 0, 0},
-      {"depth -3 mate 2", kWhite, 3, 0, 0, 0},
+      {"depth 0", kWhite, 1, 0, 0, 0},
+      {"depth -3 mate 2", kWhite, 1, 0, 0, 0},
       {"mate 3", kWhite, 5, 0, 0, 0},
       {"mate 3 depth 9", kWhite, 9, 0, 0, 0},
       {"mate 99999999999", kWhite, INT_MAX, 0, 0, 0},
@@ -91,7 +99,7 @@ TEST(GoBudget, Table) {
       {"searchmoves e2e4 d2d4 depth 5", kWhite, 5, 0, 0, 0},
       {"depth 6 searchmoves e2e4 wtime 300", kWhite, 6, 7, 28, 0},
       {"searchmoves e2e4 infinite", kWhite, 0, 0, 0, 1},
-      {"depth", kWhite, 0, 0, 0, 0},
+      {"depth", kWhite, 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SearchLimits l = ComputeLimits(Parse(c.args), c.color, kOverheadDefault);
@@ -148,6 +156,11 @@ TEST(GoBudget, LimitsKeepTheReserve) {
           const SearchLimits l = ComputeLimits(o, kWhite, overhead);
           const std::string where = std::to_string(clock) + "+" + std::to_string(inc) + " " +
                                     std::to_string(overhead) + " " + std::to_string(movestogo);
+          if (clock <= 0) {  // no time at all: the first iteration answers
+            EXPECT_EQ(l.depthLimit, 1) << where;
+            EXPECT_EQ(l.hardLimit, 0) << where;
+            continue;
+          }
           EXPECT_GE(l.softLimit, 1) << where;
           EXPECT_LE(l.softLimit, l.hardLimit) << where;
           EXPECT_LE(l.hardLimit, std::max(1, clock - overhead)) << where;
@@ -213,6 +226,38 @@ TEST(GoBudget, NumbersAreClampedToTheIntRange) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
   EXPECT_EQ(ParseInt(nullptr), 0);
+}
+
+// The strict reading of option values and go limits: the whole text or nothing.
+TEST(GoBudget, IntegersAreWholeTexts) {
+  const struct {
+    const char* text;
+    bool read;
+    int64_t value;
+  } cases[] = {
+      {"123", true, 123},
+      {"+45", true, 45},
+      {"-45", true, -45},
+      {"0", true, 0},
+      {"007", true, 7},
+      {"99999999999999999999999", true, 1000000000000000000},
+      {"-99999999999999999999999", true, -1000000000000000000},
+      {"12abc", false, 0},
+      {"2.5", false, 0},
+      {"abc", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"--5", false, 0},
+      {" 5", false, 0},
+      {"0x10", false, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t value = 0;
+    EXPECT_EQ(ParseInteger(c.text, value), c.read) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  int64_t untouched = 0;
+  EXPECT_FALSE(ParseInteger(nullptr, untouched));
 }
 
 // ---- through the binary ----

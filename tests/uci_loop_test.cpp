@@ -67,8 +67,8 @@ TEST(UciLoop, CommandTable) {
       {"uci isready", uciThenReady},
       {"debug on isready", {"info string debug mode on"}},
       {"debug off", {"info string debug mode off"}},
-      {"debug", {}},
-      {"debug maybe isready", {}},
+      {"debug", {"info string debug: on or off expected"}},
+      {"debug maybe isready", {"info string debug: on or off expected, not maybe"}},
       {"Uci", {"info string token <Uci>"}},
       {"hello world", {"info string token <hello>", "info string token <world>"}},
       {"isready  \t isready", {"readyok", "readyok"}},
@@ -79,8 +79,11 @@ TEST(UciLoop, CommandTable) {
       {"stop", {}},
       {"ponderhit", {}},
       {"setoption name Ponder value true", {}},
-      {"setoption nombre Hash isready", {"info string token <Hash>", "readyok"}},
-      {"setoption name NoSuchOption value 3", {}},
+      {"setoption nombre Hash isready", {"info string setoption: name expected, not nombre"}},
+      {"setoption name NoSuchOption value 3", {"info string No such option: NoSuchOption"}},
+      {"register later", {}},
+      {"register name Ann Lee code 4-2", {}},
+      {"joho debug on", {"info string token <joho>", "info string debug mode on"}},
       {"\xc3\xa9t\xc3\xa9 \xff\xfe",
        {"info string token <\xc3\xa9t\xc3\xa9>", "info string token <\xff\xfe>"}},
       {std::string("isr\0eady", 8), {"info string token <isr>"}},
@@ -93,19 +96,22 @@ TEST(UciLoop, CommandTable) {
   ExpectNoSanitizerReport(e);
 }
 
-TEST(UciLoop, OverlongLinesAreCutAndTheRestDropped) {
+TEST(UciLoop, OverlongLinesAreRefusedWhole) {
   EngineProcess e;
   ASSERT_TRUE(e.started());
-  // One word of 100000 letters: the line keeps 32767 of them, the token 1023.
-  std::vector<std::string> r = Reply(e, std::string(100000, 'a'));
-  EXPECT_EQ(r, std::vector<std::string>{"info string token <" + std::string(1023, 'a') + ">"});
-  // "isready " repeated over 100000 bytes: 32767 bytes hold 4095 words with their blank and
-  // a last complete "isready"; everything after them is dropped up to the newline.
+  // 32767 bytes fit the buffer: the line runs. One byte more and none of it does.
+  const std::string fits = "isready" + std::string(32767 - 7, ' ');
+  EXPECT_EQ(Reply(e, fits), std::vector<std::string>{"readyok"});
+  EXPECT_EQ(Reply(e, fits + " "), std::vector<std::string>{"info string line of 32768 bytes "
+                                                           "refused: at most 32767 bytes"});
   std::string many;
   while (many.size() < 100000) many += "isready ";
-  r = Reply(e, many);
-  EXPECT_EQ(r.size(), 4096u);
-  EXPECT_EQ(r.size() > 0 ? r.back() : "", "readyok");
+  EXPECT_EQ(Reply(e, many),
+            std::vector<std::string>{"info string line of " + std::to_string(many.size()) +
+                                     " bytes refused: at most 32767 bytes"});
+  // A word of the line keeps its first 1023 characters.
+  EXPECT_EQ(Reply(e, std::string(2000, 'a')),
+            std::vector<std::string>{"info string token <" + std::string(1023, 'a') + ">"});
   // The next line is read as usual.
   EXPECT_EQ(Reply(e, "isready"), std::vector<std::string>{"readyok"});
   ExpectNoSanitizerReport(e);
@@ -130,6 +136,31 @@ TEST(UciLoop, QuitAndEndOfInputEndTheProcessWithStatusZero) {
     EXPECT_EQ(rest, std::vector<std::string>{"readyok"});
     EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 0);
     ExpectNoSanitizerReport(e);
+  }
+}
+
+// The command line: --help prints the usage and exits 0; any argument but bench and --help
+// gets one line on standard error and exit status 2, without starting the protocol.
+TEST(UciLoop, CommandLineArguments) {
+  {
+    EngineProcess e("", {"--help"});
+    std::vector<std::string> out;
+    EXPECT_TRUE(e.ReadToEof(EngineProcess::Scale(kReply), &out));
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].rfind("usage: quorvin", 0), 0u) << out[0];
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"perft", "5"}, {"--hepl"}, {"uci"}, {""}}) {
+    EngineProcess e("", args);
+    e.Send("isready");
+    std::vector<std::string> out;
+    EXPECT_TRUE(e.ReadToEof(EngineProcess::Scale(kReply), &out));
+    EXPECT_EQ(e.WaitExit(EngineProcess::Scale(kReply)), 2) << args[0];
+    EXPECT_EQ(out, std::vector<std::string>{}) << args[0];
+    const std::string err = e.Stderr();
+    EXPECT_EQ(err.rfind("quorvin: unknown argument '" + args[0] + "'", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   }
 }
 

@@ -34,7 +34,12 @@ class Commands : public ::testing::Test {
     (uci_.*handler)();
   }
   void PositionCommand(const std::string& args) { Run(&UciProtocol::PositionCommand, args); }
-  void SetOption(const std::string& args) { Run(&UciProtocol::SetOption, args); }
+  // What setoption printed.
+  std::string SetOption(const std::string& args) {
+    ::testing::internal::CaptureStdout();
+    Run(&UciProtocol::SetOption, args);
+    return ::testing::internal::GetCapturedStdout();
+  }
   // Placement and side to move of the game board.
   std::string Board() {
     std::string f = engine.game.position.GetFen();
@@ -144,11 +149,17 @@ TEST_F(Commands, PromotedPiecesBeyondWhatPawnsCanGiveAreRefused) {
   EXPECT_EQ(engine.game.position.pieceCount[kKnight], 10);
 }
 
-TEST_F(Commands, OverlongFenTextIsCutWithoutHarm) {
-  PositionCommand("fen " + std::string(3000, 'p') + " w - - 0 1 moves e2e4");
-  PositionCommand("fen " + std::string(3000, '8') + " b");
+// A board field longer than a token is refused as any malformed one: the game keeps its board.
+TEST_F(Commands, OverlongFenTextIsRefusedWithoutHarm) {
   PositionCommand("startpos moves e2e4");
-  EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b");
+  for (const std::string& args : {"fen " + std::string(3000, 'p') + " w - - 0 1 moves e2e4",
+                                  "fen " + std::string(3000, '8') + " b"}) {
+    ::testing::internal::CaptureStdout();
+    PositionCommand(args);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("info string bad board field ", 0),
+              0u);
+    EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b");
+  }
 }
 
 TEST_F(Commands, HashOptionSizesTheTable) {

@@ -11,12 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine_process.h"
 #include "fixtures.h"
+#include "report_line.h"
 #include "search/bench.h"
 #include "search/engine.h"
 #include "search/search_worker.h"
@@ -25,31 +25,14 @@ namespace {
 
 int Ms(int ms) { return EngineProcess::Scale(ms); }
 
-// One report: pv last, single spaces, no trailing space; no pv field for an empty one.
-const std::regex kReportPattern(
-    "info depth (\\d+) seldepth \\d+ score (cp -?\\d+|mate -?\\d+) nodes (\\d+) nps (\\d+) "
-    "hashfull (\\d+) time (\\d+)( pv( [a-h][1-8][a-h][1-8][nbrq]?)+)?");
-const std::regex kProgressPattern("info depth \\d+");
+using reporttest::IsProgressLine;
 
-struct PrintReport {
-  int depth = 0;
-  std::string score;
-  unsigned long long nodes = 0, nps = 0, time = 0;
-  int hashfull = -1;
-  std::string pv;
-};
+// One report of a single-line search: pv last, single spaces, no trailing space; no pv field
+// for an empty one.
+using PrintReport = reporttest::ReportLine;
 
 bool Read(const std::string& l, PrintReport* r) {
-  std::smatch m;
-  if (!std::regex_match(l, m, kReportPattern)) return false;
-  r->depth = std::stoi(m[1]);
-  r->score = m[2];
-  r->nodes = std::stoull(m[3]);
-  r->nps = std::stoull(m[4]);
-  r->hashfull = std::stoi(m[5]);
-  r->time = std::stoull(m[6]);
-  r->pv = m[7].matched ? std::string(m[7]).substr(4) : "";
-  return true;
+  return reporttest::ReadReportLine(l, r) && r->multipv == 0;
 }
 
 class Reports : public ::testing::Test {
@@ -76,8 +59,7 @@ class Reports : public ::testing::Test {
     for (size_t i = 0; i + 1 < seen.size(); i++) {
       const std::string& l = seen[i];
       PrintReport r;
-      EXPECT_TRUE(l.rfind("info string ", 0) == 0 || std::regex_match(l, kProgressPattern) ||
-                  Read(l, &r))
+      EXPECT_TRUE(l.rfind("info string ", 0) == 0 || IsProgressLine(l) || Read(l, &r))
           << go << ": " << l;
       if (Read(l, &r)) {
         EXPECT_EQ(r.nps, r.nodes * 1000 / (r.time > 0 ? r.time : 1)) << l;

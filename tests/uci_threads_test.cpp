@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "board/position.h"
 #include "engine_process.h"
 #include "fixtures.h"
+#include "report_line.h"
 
 namespace {
 
@@ -42,16 +42,13 @@ int ScoreOrder(const std::string& score) {
 }
 
 bool ReadLine(const std::string& l, Line* r) {
-  static const std::regex re(
-      "info depth (\\d+) seldepth \\d+( multipv (\\d+))? score (cp -?\\d+|mate -?\\d+) nodes "
-      "(\\d+) nps \\d+ hashfull \\d+ time \\d+( pv ([a-h][1-8][a-h][1-8][nbrq]?).*)?");
-  std::smatch m;
-  if (!std::regex_match(l, m, re)) return false;
-  r->depth = std::stoi(m[1]);
-  r->multipv = m[3].matched ? std::stoi(m[3]) : 0;
-  r->score = m[4];
-  r->nodes = std::stoll(m[5]);
-  r->firstMove = m[7].matched ? std::string(m[7]) : "";
+  reporttest::ReportLine report;
+  if (!reporttest::ReadReportLine(l, &report)) return false;
+  r->depth = report.depth;
+  r->multipv = report.multipv;
+  r->score = report.score;
+  r->nodes = (long long)report.nodes;
+  r->firstMove = report.pv.substr(0, report.pv.find(' '));
   return true;
 }
 
@@ -98,8 +95,7 @@ TEST(OneThreadOneLine, OneThreadAndOneLineKeepEveryCount) {
     ASSERT_TRUE(e.WaitFor("bestmove", Ms(60000), &seen)) << a;
     // The time and nps fields differ from run to run: compare the rest.
     auto withoutTimes = [](std::vector<std::string> v) {
-      static const std::regex t(" nps \\d+ hashfull (\\d+) time \\d+");
-      for (std::string& l : v) l = std::regex_replace(l, t, " hashfull $1");
+      for (std::string& l : v) l = reporttest::WithoutTimes(l);
       return v;
     };
     EXPECT_EQ(withoutTimes(seen), withoutTimes(base)) << a;

@@ -2,7 +2,6 @@
 // walking the squares, independently of the tables the engine itself uses.
 #include "tools/table_generator.h"
 
-#include "board/output.h"
 #include "board/types.h"
 
 namespace {
@@ -47,44 +46,42 @@ u64 AFileEntry(int occ, int r) {
 unsigned long High32(u64 x) { return (unsigned long)u32(x >> 32); }
 unsigned long Low32(u64 x) { return (unsigned long)u32(x); }
 
-void WriteDiagonalMasks(const OutputSink& logSink, const char* name, bool anti) {
-  logSink.LogPrint("const u64 %s[64] = { \n", name);
+void WriteDiagonalMasks(FILE* out, const char* name, bool anti) {
+  fprintf(out, "const u64 %s[64] = { \n", name);
   for (int s = 0; s < 64; s++) {
     u64 m = Diagonal(s, anti);
-    logSink.LogPrint("\t 0x%08lx%08lxull,\n", High32(m), Low32(m));
+    fprintf(out, "\t 0x%08lx%08lxull,\n", High32(m), Low32(m));
   }
-  logSink.LogPrint("};\n");
+  fprintf(out, "};\n");
 }
 
-void WriteTable64x8(const OutputSink& logSink, const char* name, u64 (*source)(int occ, int i)) {
-  logSink.LogPrint("const u64 %s[64][8] = { // [occ64][file] \n", name);
+void WriteTable64x8(FILE* out, const char* name, u64 (*source)(int occ, int i)) {
+  fprintf(out, "const u64 %s[64][8] = { // [occ64][file] \n", name);
   for (int occ = 0; occ < 64; occ++) {
-    logSink.LogPrint("\t{ ");
+    fprintf(out, "\t{ ");
     for (int i = 0; i < 8; i++) {
       u64 v = source(occ, i);
-      logSink.LogPrint("0x%08lx%08lxull,", High32(v), Low32(v));
+      fprintf(out, "0x%08lx%08lxull,", High32(v), Low32(v));
     }
-    logSink.LogPrint("},\n");
+    fprintf(out, "},\n");
   }
-  logSink.LogPrint("};\n");
+  fprintf(out, "};\n");
 }
 
 u64 FillUpEntry(int occ, int f) { return u64(RankAttacks(occ, f)) * 0x0101010101010101ull; }
 
 }  // namespace
 
-void GenerateAttackTables() {
-  OutputSink logSink;
-  logSink.logEnabled = 1;
-  WriteDiagonalMasks(logSink, "diagonalMask", false);
-  WriteDiagonalMasks(logSink, "antidiagMask", true);
-  logSink.LogPrint("const u8 firstRankAttacks[64][8] = { // [occ64][file] \n");
+void GenerateAttackTables(FILE* out) {
+  WriteDiagonalMasks(out, "diagonalMask", false);
+  WriteDiagonalMasks(out, "antidiagMask", true);
+  fprintf(out, "const u8 firstRankAttacks[64][8] = { // [occ64][file] \n");
   for (int occ = 0; occ < 64; occ++) {
-    logSink.LogPrint("\t{  // occ == %d \n", occ);
-    for (int f = 0; f < 8; f++) logSink.LogPrint("0x%02x,", RankAttacks(occ, f));
-    logSink.LogPrint("\t},\n");
+    fprintf(out, "\t{  // occ == %d \n", occ);
+    for (int f = 0; f < 8; f++) fprintf(out, "0x%02x,", RankAttacks(occ, f));
+    fprintf(out, "\t},\n");
   }
-  logSink.LogPrint("};\n");
-  WriteTable64x8(logSink, "fillUpAttacks", FillUpEntry);
-  WriteTable64x8(logSink, "aFileAttacks", AFileEntry);
+  fprintf(out, "};\n");
+  WriteTable64x8(out, "fillUpAttacks", FillUpEntry);
+  WriteTable64x8(out, "aFileAttacks", AFileEntry);
 }

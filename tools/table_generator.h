@@ -1,6 +1,6 @@
-// Writes the constant attack tables out as source text, appended to the log file.
+// Writes the constant attack tables out as source text.
 #pragma once
+#include <cstdio>
 
-// Writes diagonalMask, antidiagMask, firstRankAttacks, fillUpAttacks and aFileAttacks through
-// the LogPrint of an output sink of its own, with logging on.
-void GenerateAttackTables();
+// Writes diagonalMask, antidiagMask, firstRankAttacks, fillUpAttacks and aFileAttacks to `out`.
+void GenerateAttackTables(FILE* out);

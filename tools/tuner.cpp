@@ -48,6 +48,31 @@ uint64_t Mix(uint64_t& state) {
 
 int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
 
+// A data line: datagen's are below 120 bytes.
+constexpr size_t kTuneLineSize = 512;
+
+// A number that fills the text from p to its end but for blanks; false for anything else.
+bool ReadNumber(const char* p, float& value) {
+  char* end = nullptr;
+  const double v = strtod(p, &end);
+  if (end == p || !std::isfinite(v)) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+  if (*end) return false;
+  value = float(v);
+  return true;
+}
+
+// Splits "FEN | score | result" in place: line keeps the FEN. False when the line has not
+// that form, a field is no number or the result lies outside 0..1.
+bool SplitLine(char* line, float& score, float& result) {
+  char* bar = strstr(line, " | ");
+  char* last = bar ? strstr(bar + 3, " | ") : nullptr;
+  if (!last) return false;
+  *bar = 0;
+  *last = 0;
+  return ReadNumber(bar + 3, score) && ReadNumber(last + 3, result) && result >= 0 && result <= 1;
+}
+
 const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
                                    "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
                                    "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
@@ -83,31 +108,44 @@ bool TuneSet::Add(const EvalTrace& trace, float result, float score) {
   return true;
 }
 
-bool TuneSet::Load(const char* path, uint64_t limit, uint64_t& skipped) {
+bool TuneSet::Load(const char* path, uint64_t limit, TuneLoadCounts& counts) {
   FILE* f = fopen(path, "r");
   if (!f) return false;
-  skipped = 0;
-  char line[512];
+  counts = TuneLoadCounts();
+  char line[kTuneLineSize];
   Position pos;
   EvalTrace trace;
-  while (fgets(line, sizeof line, f) && (limit == 0 || positions.size() < limit)) {
-    char* bar = strstr(line, " | ");
-    char* last = bar ? strstr(bar + 3, " | ") : nullptr;
-    if (!last) {
-      ++skipped;
+  while ((limit == 0 || positions.size() < limit) && fgets(line, sizeof line, f)) {
+    ++counts.lines;
+    const size_t length = strlen(line);
+    if (length > 0 && line[length - 1] != '\n' && !feof(f)) {
+      // Longer than any line datagen writes: the rest of it is dropped with it.
+      int c;
+      while ((c = getc(f)) != EOF && c != '\n') {
+      }
+      ++counts.malformed;
       continue;
     }
-    *bar = 0;
-    const float score = float(atof(bar + 3));
-    const float result = float(atof(last + 3));
+    float score = 0, result = 0;
+    if (!SplitLine(line, score, result)) {
+      ++counts.malformed;
+      continue;
+    }
+    if (CheckFen(line).reason) {
+      ++counts.badFen;
+      continue;
+    }
     pos.sideToMove = kWhite;
     pos.SetFen(line);
     if (pos.UnplayableReason()) {
-      ++skipped;
+      ++counts.unplayable;
       continue;
     }
     EvaluateTraced(pos, trace);
-    Add(trace, result, score);
+    if (trace.decided)
+      ++counts.decided;
+    else if (!Add(trace, result, score))
+      ++counts.outOfRange;
   }
   fclose(f);
   return true;

@@ -31,6 +31,17 @@ struct TunePosition {
   float score;   // the search score in centipawns
 };
 
+// What TuneSet::Load read: the lines it looked at, and those it left out, by reason.
+struct TuneLoadCounts {
+  uint64_t lines = 0;
+  uint64_t malformed = 0;   // not "FEN | score | result" with two numbers, the result 0 to 1
+  uint64_t badFen = 0;      // a FEN that CheckFen refuses
+  uint64_t unplayable = 0;  // a position the board cannot play (no king, too many pieces, ...)
+  uint64_t decided = 0;     // decided by a rule (no weight moves it)
+  uint64_t outOfRange = 0;  // a trace count beyond the compressed form's range
+  uint64_t Skipped() const { return malformed + badFen + unplayable + decided + outOfRange; }
+};
+
 class TuneSet {
  public:
   std::vector<TuneEntry> entries;
@@ -38,9 +49,10 @@ class TuneSet {
   // Positions a rule decides (no weight moves them) and traces with counts beyond the
   // compressed form's range are left out: answers false for them.
   bool Add(const EvalTrace& trace, float result, float score);
-  // Reads "FEN | score | result" lines (at most limit of them, 0 = all); answers false when
-  // the file cannot be opened. Malformed lines are counted in skipped.
-  bool Load(const char* path, uint64_t limit, uint64_t& skipped);
+  // Reads "FEN | score | result" lines until limit positions are taken (0 = all) or the file
+  // ends, counting every line and each one left out; answers false when the file cannot be
+  // opened.
+  bool Load(const char* path, uint64_t limit, TuneLoadCounts& counts);
 };
 
 struct TuneOptions {

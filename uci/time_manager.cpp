@@ -27,25 +27,24 @@ constexpr int64_t kHardRatio = 4;
 SearchLimits ComputeLimits(const GoCommand& o, int color, int overhead) {
   SearchLimits l;
   l.infinite = o.infinite ? 1 : 0;
+  // Nothing to plan: the answer comes from the first iteration, which always completes.
+  if (o.unreadable || !UnsearchableLimit(o, color).empty()) {
+    l.depthLimit = 1;
+    return l;
+  }
   l.nodeLimit = o.nodes > 0 ? uint64_t(o.nodes) : 0;
-  if (o.hasDepth && o.depth >= 0)
+  // A depth limit first; a mate in N needs 2N - 1 plies.
+  if (o.hasDepth)
     l.depthLimit = o.depth;
-  else if (o.hasMate && o.mate >= 0)
+  else if (o.hasMate)
     l.depthLimit = int(int64_t(o.mate) * 2 - 1 > INT_MAX ? INT_MAX : int64_t(o.mate) * 2 - 1);
-  else
-    l.depthLimit = 0;
 
   if (o.movetime > 0) {
     l.softLimit = l.hardLimit = int(std::max<int64_t>(1, int64_t(o.movetime) - overhead));
     return l;
   }
   const bool forWhite = color == kWhite;
-  const bool hasClock = (forWhite ? o.hasWtime : o.hasBtime) || o.hasMovetime;
-  if (!hasClock) return l;
-  if (!(forWhite ? o.hasWtime : o.hasBtime)) {  // "movetime 0" or less: no time at all
-    l.softLimit = l.hardLimit = 1;
-    return l;
-  }
+  if (!(forWhite ? o.hasWtime : o.hasBtime)) return l;
   // Every figure in whole ms and 64-bit integers: the inputs are ints, the largest product
   // (an increment times kPonderPermille) is below 2^42.
   const int64_t clock = forWhite ? o.wtime : o.btime;

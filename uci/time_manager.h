@@ -10,5 +10,7 @@
 // plans less than the increment and grows back; the hard limit is at most four times the
 // soft one and does not reach into the reserve. Neither ever touches the last `overhead` ms
 // of the clock. When that side's clock or a movetime was given both limits are at least
-// 1 ms; without either there is no time limit. Leaves goTime and the root moves alone.
+// 1 ms; without either there is no time limit. A go with an unreadable limit or one that
+// cannot be searched (see UnsearchableLimit) gets depth 1 and no other limit. Leaves goTime
+// and the root moves alone.
 SearchLimits ComputeLimits(const GoCommand& goCommand, int color, int overhead);

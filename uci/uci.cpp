@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "search/engine.h"
-#include "uci/go_command.h"
+#include "uci/options.h"
 
 namespace {
 
@@ -21,16 +21,20 @@ UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine) {
 
 UciProtocol::~UciProtocol() {}
 
-int UciProtocol::ReadLine(FILE* in) {
+bool UciProtocol::ReadLine(FILE* in, size_t& length) {
   memset(line, 0, sizeof line);
-  int n = 0;
+  size_t n = 0;
   int c = getc(in);
-  if (c == EOF) return 0;
+  if (c == EOF) return false;
   for (; c != EOF && c != '\n'; c = getc(in)) {
-    // A NUL byte is kept and ends the line for the tokenizer; bytes past the buffer are dropped.
-    if (n < kLineSize - 1) line[n++] = char(c);
+    // A NUL byte is kept and ends the line for the tokenizer; a line past the buffer is counted
+    // to its end and then dropped whole.
+    if (n < kLineSize - 1) line[n] = char(c);
+    ++n;
   }
-  return 1;
+  if (n >= kLineSize) memset(line, 0, sizeof line);
+  length = n;
+  return true;
 }
 
 const char* UciProtocol::NextToken() {
@@ -59,9 +63,27 @@ const char* UciProtocol::RestOfLine() const {
   return cursor ? cursor : "";
 }
 
+const char* UciProtocol::NextWord() {
+  const char* t;
+  while ((t = NextToken()) != nullptr && t[0] == 0) {
+  }
+  return t;
+}
+
+void UciProtocol::SkipRestOfLine() {
+  while (NextToken() != nullptr) {
+  }
+}
+
 void UciProtocol::Loop() {
-  while (ReadLine(stdin)) {
+  size_t length = 0;
+  while (ReadLine(stdin, length)) {
     engine.output.LogPrint("%s\n", line);
+    if (length >= kLineSize) {
+      engine.output.Print("info string line of %zu bytes refused: at most %d bytes\n", length,
+                          int(kLineSize) - 1);
+      continue;
+    }
     lineStart = 1;
     const char* t;
     while ((t = NextToken()) != nullptr) {
@@ -74,21 +96,15 @@ namespace {
 
 void PrintIdAndOptions(const OutputSink& out) {
   out.Print("id name Quorvin 0.9.8\nid author Dornavel\n");
-  out.Print("option name Hash type spin default 32 min 4 max 8192\n");
-  out.Print("option name Clear Hash type button\n");
-  out.Print("option name Ponder type check default false\n");
-  out.Print("option name Move Overhead type spin default %d min %d max %d\n", kOverheadDefault,
-            kOverheadMin, kOverheadMax);
-  out.Print("option name Threads type spin default 1 min 1 max %d\n", int(kMaxThreads));
-  out.Print("option name MultiPV type spin default 1 min 1 max %d\n", int(kMaxMultiPv));
-  out.Print("option name UCI_Chess960 type check default false\n");
+  PrintOptions(out);
   out.Print("uciok\n");
 }
 
 }  // namespace
 
 bool UciProtocol::Execute(const char* keyword) {
-  // Each command reads its own arguments; only debug drops what follows its argument.
+  // Each command reads its own arguments; debug drops what follows its argument, register
+  // the rest of its line.
   static const struct {
     const char* keyword;
     void (*action)(UciProtocol&);
@@ -104,6 +120,7 @@ bool UciProtocol::Execute(const char* keyword) {
       {"stop", [](UciProtocol& u) { u.engine.threads.WaitForIdleSearch(); }, true},
       {"ponderhit", [](UciProtocol& u) { u.engine.threads.EndPonder(); }, true},
       {"quit", [](UciProtocol& u) { ExitProcess(u.engine); }, true},
+      {"register", [](UciProtocol& u) { u.Register(); }, false},
   };
   if (keyword[0] == 0) return true;  // one separator of a run
   for (const auto& c : commands) {
@@ -117,9 +134,37 @@ bool UciProtocol::Execute(const char* keyword) {
 }
 
 void UciProtocol::Debug() {
-  const char* t = NextToken();
-  if (t && strcmp(t, "on") == 0) engine.output.Print("info string debug mode on\n");
-  if (t && strcmp(t, "off") == 0) engine.output.Print("info string debug mode off\n");
+  const char* t = NextWord();
+  if (t && strcmp(t, "on") == 0)
+    engine.output.Print("info string debug mode on\n");
+  else if (t && strcmp(t, "off") == 0)
+    engine.output.Print("info string debug mode off\n");
+  else if (t)
+    engine.output.Print("info string debug: on or off expected, not %s\n", t);
+  else
+    engine.output.Print("info string debug: on or off expected\n");
+}
+
+void UciProtocol::Register() {
+  // The engine needs no registration: "register later" and "register name ... code ..." are
+  // taken as they are, anything else is named.
+  const char* t = NextWord();
+  bool wellFormed = false;
+  if (t && strcmp(t, "later") == 0) {
+    wellFormed = NextWord() == nullptr;
+  } else if (t && strcmp(t, "name") == 0) {
+    bool nameWords = false, code = false, codeWords = false;
+    while ((t = NextWord()) != nullptr) {
+      if (!code && strcmp(t, "code") == 0)
+        code = true;
+      else
+        (code ? codeWords : nameWords) = true;
+    }
+    wellFormed = nameWords && codeWords;
+  }
+  SkipRestOfLine();
+  if (!wellFormed)
+    engine.output.Print("info string register: later, or name ... code ..., expected\n");
 }
 
 void UciProtocol::IsReady() {

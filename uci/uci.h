@@ -6,7 +6,9 @@ class Engine;
 
 class UciProtocol {
  public:
-  enum { kLineSize = 32768 };  // input line buffer; a longer line keeps its first 32767 bytes
+  // Input line buffer: a line of more than kLineSize - 1 bytes is refused whole, with a
+  // message, and none of its commands runs.
+  enum { kLineSize = 32768 };
   enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
 
   Engine& engine;  // the engine the commands drive
@@ -24,11 +26,16 @@ class UciProtocol {
 
   // Runs commands from standard input until its end or `quit`.
   void Loop();
-  // Reads the next line of `in` into `line` without its newline; the bytes of a line beyond
-  // the buffer are dropped up to the newline. Answers 0 at end of input.
-  int ReadLine(FILE* in);
+  // Reads the next line of `in` into `line` without its newline, and its length in bytes into
+  // `length`; a line too long for the buffer leaves `line` empty. Answers false at end of input.
+  bool ReadLine(FILE* in, size_t& length);
   // The next token of `line`: a word, "" for a separator, or null at the end of the line.
   const char* NextToken();
+  // The next word of the line, skipping the empty tokens of repeated separators; null at its
+  // end.
+  const char* NextWord();
+  // Drops the rest of the line: a refused command takes its arguments with it.
+  void SkipRestOfLine();
   // What NextToken has not read yet of the current line, without reading it.
   const char* RestOfLine() const;
 
@@ -43,6 +50,7 @@ class UciProtocol {
   bool Execute(const char* keyword);
   void Debug();
   void IsReady();
+  void Register();
 
   // Tokenizer state: where NextToken goes on in `line`, and the token it answered last.
   const char* cursor = nullptr;

@@ -1,7 +1,7 @@
 // quorvin-tools driven from outside: arguments, messages, exit statuses and the files written.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,12 @@
 namespace {
 
 using Args = std::vector<std::string>;
+
+// A bench summary line: its label, then a number and nothing else.
+bool IsSummaryLine(const std::string& line, const std::string& label) {
+  if (line.rfind(label, 0) != 0 || line.size() == label.size()) return false;
+  return line.find_first_not_of("0123456789", label.size()) == std::string::npos;
+}
 
 TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
   toolstest::TempFolder folder;
@@ -24,7 +30,7 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
       {"bench", "1", "8", "0"},
       {"bench", "1", "8", "257"},
       {"bench", "1", "8", "2", "1"},
-      {"gentables", "x"},
+      {"gentables", "a", "b"},
       {"dumppst", "y"},
       {"dumpparam"},
       {"dumpparam", "a", "b"},
@@ -67,18 +73,26 @@ TEST(QuorvinTools, ShowPrintsTheDiagramAndTheFen) {
   EXPECT_NE(s.out.find("4k3/8/8/8/4P3/8/8/4K3 b - e3 \n"), std::string::npos);
 }
 
-TEST(QuorvinTools, GenTablesNamesTheLogFileOrSaysItCouldNotOpenIt) {
+// gentables writes to standard output, or to the file it is given, and to nowhere else.
+TEST(QuorvinTools, GenTablesWritesToStandardOutputOrTheNamedFile) {
   toolstest::TempFolder folder;
+  const char kFirstLine[] = "const u64 diagonalMask[64] = { \n";
   toolstest::Output s = toolstest::Execute(folder.Path(), {"gentables"});
-  EXPECT_NE(s.state, 0);
-  EXPECT_NE(s.err.find("c:/test/log.txt"), std::string::npos) << s.err;
-  EXPECT_FALSE(toolstest::Exists("c:/test/log.txt"));
-
-  folder.MakeFolder("c:/test");
-  s = toolstest::Execute(folder.Path(), {"gentables"});
   EXPECT_EQ(s.state, 0) << s.err;
-  EXPECT_NE(s.out.find("c:/test/log.txt"), std::string::npos) << s.out;
-  EXPECT_EQ(toolstest::Read("c:/test/log.txt").rfind("const u64 diagonalMask[64] = { \n", 0), 0u);
+  EXPECT_EQ(s.out.rfind(kFirstLine, 0), 0u);
+  EXPECT_FALSE(toolstest::Exists("c:"));
+
+  s = toolstest::Execute(folder.Path(), {"gentables", "tables.txt"});
+  EXPECT_EQ(s.state, 0) << s.err;
+  EXPECT_NE(s.out.find("tables.txt"), std::string::npos) << s.out;
+  const std::string written = toolstest::Read("tables.txt");
+  EXPECT_EQ(written.rfind(kFirstLine, 0), 0u);
+  EXPECT_EQ(written, toolstest::Execute(folder.Path(), {"gentables"}).out);
+
+  s = toolstest::Execute(folder.Path(), {"gentables", "missing/tables.txt"});
+  EXPECT_EQ(s.state, 1);
+  EXPECT_NE(s.err.find("missing/tables.txt"), std::string::npos) << s.err;
+  EXPECT_EQ(s.out, "");
 }
 
 TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
@@ -107,6 +121,41 @@ TEST(QuorvinTools, DumpsNameTheirFileOrSayTheyCouldNotOpenIt) {
   }
 }
 
+// tune checks its output folder before it reads or fits anything, and says how many lines it
+// left out and why.
+TEST(QuorvinTools, TuneChecksItsOutputFolderFirstAndCountsWhatItSkips) {
+  toolstest::TempFolder folder;
+  {
+    std::ofstream data(folder.Path() + "/data.txt");
+    data << "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 | 20 | 0.5\n"
+            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 | -30 | 1.0\n"
+            "no bars at all\n"
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 | 20 | 1.5\n"
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 | twenty | 0.5\n"
+            "8/8/8/8/8/8/8 w - - 0 1 | 0 | 0.5\n"
+            "8/8/8/8/8/8/8/4K3 w - - 0 1 | 0 | 0.5\n"
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1 | 0 | 0.5\n";
+  }
+  toolstest::Output s =
+      toolstest::Execute(folder.Path(), {"tune", "data.txt", "--epochs", "1", "--out", "out"});
+  EXPECT_EQ(s.state, 1);
+  EXPECT_EQ(toolstest::Lines(s.err).size(), 1u) << s.err;
+  EXPECT_NE(s.err.find("output folder out"), std::string::npos) << s.err;
+  EXPECT_EQ(s.out, "");  // nothing was read or fitted
+  EXPECT_FALSE(toolstest::Exists("out"));
+
+  folder.MakeFolder("out");
+  s = toolstest::Execute(folder.Path(), {"tune", "data.txt", "--epochs", "1", "--out", "out"});
+  EXPECT_EQ(s.state, 0) << s.err;
+  EXPECT_NE(s.out.find("tune: 2 positions from 8 lines"), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("tune: 6 lines skipped: 3 malformed, 1 with a bad FEN, 1 unplayable, 1 "
+                       "decided by a rule, 0 beyond the trace's range"),
+            std::string::npos)
+      << s.out;
+  EXPECT_TRUE(toolstest::Exists("out/param_list.h"));
+  EXPECT_TRUE(toolstest::Exists("out/pst_tables.cpp"));
+}
+
 TEST(QuorvinTools, BenchEndsWithTheThreeSummaryLines) {
   toolstest::TempFolder folder;
   toolstest::Output a = toolstest::Execute(folder.Path(), {"bench", "2", "4"});
@@ -115,9 +164,10 @@ TEST(QuorvinTools, BenchEndsWithTheThreeSummaryLines) {
   std::vector<std::string> l = toolstest::Lines(a.out);
   ASSERT_GE(l.size(), 3u);
   size_t n = l.size();
-  EXPECT_TRUE(std::regex_match(l[n - 3], std::regex("Total time \\(ms\\) : [0-9]+"))) << l[n - 3];
-  EXPECT_TRUE(std::regex_match(l[n - 2], std::regex("Nodes searched  : [1-9][0-9]*"))) << l[n - 2];
-  EXPECT_TRUE(std::regex_match(l[n - 1], std::regex("Nodes/second    : [0-9]+"))) << l[n - 1];
+  EXPECT_TRUE(IsSummaryLine(l[n - 3], "Total time (ms) : ")) << l[n - 3];
+  EXPECT_TRUE(IsSummaryLine(l[n - 2], "Nodes searched  : ")) << l[n - 2];
+  EXPECT_NE(l[n - 2], "Nodes searched  : 0");
+  EXPECT_TRUE(IsSummaryLine(l[n - 1], "Nodes/second    : ")) << l[n - 1];
   // The signature does not change between runs.
   std::vector<std::string> m = toolstest::Lines(b.out);
   ASSERT_EQ(m.size(), n);

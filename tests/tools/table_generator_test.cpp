@@ -1,13 +1,13 @@
 // The attack-table generator: its text, read back, must equal the tables the engine uses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "board/bitboard.h"
-#include "board/output.h"
-#include "folder_helpers.h"
 #include "tools/table_generator.h"
 
 namespace {
@@ -24,12 +24,18 @@ std::vector<u64> HexValues(const std::string& log, const std::string& header) {
   return v;
 }
 
-// Runs the generator in a scratch folder with the log folder present; answers the log text.
+// Runs the generator into a scratch file; answers its text.
 std::string GeneratedLog() {
-  toolstest::TempFolder folder;
-  folder.MakeFolder("c:/test");
-  GenerateAttackTables();
-  return toolstest::Read("c:/test/log.txt");
+  FILE* f = tmpfile();
+  if (!f) return "";
+  GenerateAttackTables(f);
+  std::string text;
+  rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  fclose(f);
+  return text;
 }
 
 class TableGenerator : public ::testing::Test {
@@ -100,29 +106,6 @@ TEST_F(TableGenerator, LineTablesEqualTheEngineAttacks) {
       EXPECT_EQ(c[n], FileAttacks(file, i * 8)) << occ << " " << i;
     }
   }
-}
-
-// The generator logs through a sink of its own: a caller's sink keeps its switch, and
-// nothing logs on once the tables are written.
-TEST(TableGeneratorLog, CallersSinkKeepsItsSwitch) {
-  for (int before : {0, 1}) {
-    toolstest::TempFolder folder;
-    folder.MakeFolder("c:/test");
-    OutputSink sink;
-    sink.logEnabled = before;
-    GenerateAttackTables();
-    EXPECT_EQ(sink.logEnabled, before);
-    OutputSink().LogPrint("after\n");
-    std::string log = toolstest::Read("c:/test/log.txt");
-    EXPECT_NE(log.find("diagonalMask"), std::string::npos);
-    EXPECT_EQ(log.find("after"), std::string::npos);
-  }
-}
-
-TEST(TableGeneratorLog, MissingLogFolderLosesTheTextQuietly) {
-  toolstest::TempFolder folder;
-  GenerateAttackTables();
-  EXPECT_FALSE(toolstest::Exists("c:"));
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-// gentables, dumppst, dumpparam PATH: the developer dumps. The engine writes its files
+// gentables [PATH], dumppst, dumpparam PATH: the developer dumps. The engine writes its files
 // silently; these commands say which file got the text, or that it could not be opened.
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "board/output.h"
 #include "tools/cli/commands.h"
 #include "tools/dumps.h"
 #include "tools/table_generator.h"
@@ -26,26 +25,27 @@ long long FileSize(const char* path) {
 
 }  // namespace
 
-int CmdGenTables(int argc, char**) {
-  if (!RequireNoArguments("gentables", argc)) return 2;
-  // The log writer drops text it cannot write without a word: look first, then compare.
-  FILE* f = fopen(kLogPath, "a+");
+int CmdGenTables(int argc, char** argv) {
+  if (argc > 1) {
+    fprintf(stderr, "quorvin-tools gentables: takes at most one argument, the output file\n");
+    return 2;
+  }
+  if (argc == 0) {
+    GenerateAttackTables(stdout);
+    return fflush(stdout) == 0 ? 0 : 1;
+  }
+  FILE* f = fopen(argv[0], "w");
   if (!f) {
-    fprintf(
-        stderr,
-        "quorvin-tools gentables: cannot open the log file %s (does the folder c:/test exist?)\n",
-        kLogPath);
+    fprintf(stderr, "quorvin-tools gentables: cannot open %s for writing\n", argv[0]);
     return 1;
   }
-  fclose(f);
-  long long before = FileSize(kLogPath);
-  GenerateAttackTables();
-  long long after = FileSize(kLogPath);
-  if (after <= before) {
-    fprintf(stderr, "quorvin-tools gentables: nothing could be written to %s\n", kLogPath);
+  GenerateAttackTables(f);
+  const bool written = !ferror(f);
+  if (fclose(f) != 0 || !written) {
+    fprintf(stderr, "quorvin-tools gentables: cannot write %s\n", argv[0]);
     return 1;
   }
-  printf("attack tables appended to %s (%lld bytes)\n", kLogPath, after - before);
+  printf("attack tables written to %s (%lld bytes)\n", argv[0], FileSize(argv[0]));
   return 0;
 }
 

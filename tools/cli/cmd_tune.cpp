@@ -2,6 +2,9 @@
 // [--limit N] [--seed N] [--min-positions N] [--file-symmetry 0|1] [--out DIR]: the Texel tuner
 // over a datagen file (see tools/tuner.h). Writes DIR/param_list.h and DIR/pst_tables.cpp,
 // which replace the files of eval/.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,6 +13,23 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/option_arguments.h"
 #include "tools/tuner.h"
+
+namespace {
+
+// Whether files can be written into the folder: a scratch file is made there and removed, so
+// that a missing or read-only folder fails before the fit, not after it.
+bool CanWriteInto(const char* folder) {
+  struct stat st;
+  if (stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::string probe = std::string(folder) + "/.quorvin-tune-XXXXXX";
+  const int fd = mkstemp(&probe[0]);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+}  // namespace
 
 int CmdTune(int argc, char** argv) {
   if (argc < 1 || argv[0][0] == '-') {
@@ -41,14 +61,27 @@ int CmdTune(int argc, char** argv) {
   auto seconds = [&start] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  if (!CanWriteInto(outDir)) {
+    fprintf(stderr,
+            "quorvin-tools tune: cannot write into the output folder %s (create it, or name "
+            "another with --out)\n",
+            outDir);
+    return 1;
+  }
   TuneSet set;
-  uint64_t skipped = 0;
-  if (!set.Load(dataPath, uint64_t(limit), skipped)) {
+  TuneLoadCounts counts;
+  if (!set.Load(dataPath, uint64_t(limit), counts)) {
     fprintf(stderr, "quorvin-tools tune: cannot open %s\n", dataPath);
     return 1;
   }
-  printf("tune: %zu positions (%llu lines skipped), %zu trace entries, loaded in %.1f s\n",
-         set.positions.size(), (unsigned long long)skipped, set.entries.size(), seconds());
+  auto printed = [](uint64_t n) { return (unsigned long long)n; };
+  printf("tune: %zu positions from %llu lines, %zu trace entries, loaded in %.1f s\n",
+         set.positions.size(), printed(counts.lines), set.entries.size(), seconds());
+  printf(
+      "tune: %llu lines skipped: %llu malformed, %llu with a bad FEN, %llu unplayable, %llu "
+      "decided by a rule, %llu beyond the trace's range\n",
+      printed(counts.Skipped()), printed(counts.malformed), printed(counts.badFen),
+      printed(counts.unplayable), printed(counts.decided), printed(counts.outOfRange));
   if (set.positions.empty()) {
     fprintf(stderr, "quorvin-tools tune: no position to tune on in %s\n", dataPath);
     return 1;
