@@ -54,7 +54,6 @@ bool SearchWorker::SearchLines(int lineCount) {
   for (int i = 0; i < lineCount; i++) {
     excludedCount = i;
     selDepth = 0;
-    std::memset(pathKeys, 0, sizeof pathKeys);
     ply = 0;
     PvLine& l = multiPvLines->inProgress[i];
     l.pv[0] = 0;
@@ -135,7 +134,7 @@ void SearchWorker::IterativeDeepening() {
     // at the stop and the depth limit, and leaves out the depths its index skips.
     if (depth > 1 || !isMain) {
       if (stop.load(std::memory_order_relaxed)) break;
-      if (depth > 65) break;
+      if (depth > kMaxPly) break;
       if (depthLimit != 0 && depthLimit < depth) break;
     }
     if (isMain && depth > 1) {
@@ -145,7 +144,7 @@ void SearchWorker::IterativeDeepening() {
               IterationStartLimit(softLimit, hardLimit, stableIterations, scoreDrop))
         break;
     }
-    if (!isMain && depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
+    if (!isMain && depth > 1 && depth < kMaxPly && SkipsDepth(index, depth)) continue;
 
     selDepth = 0;
     if (depth > 5 && !silent) {
@@ -165,8 +164,6 @@ void SearchWorker::IterativeDeepening() {
       reportNodes = TotalNodes();
       score = best.score;
     } else {
-      std::memset(pathKeys, 0, sizeof pathKeys);
-      ply = 0;
       pv[0] = 0;
       int delta = kAspirationDelta;
       int alpha = -kInfinite, beta = kInfinite;
@@ -176,7 +173,6 @@ void SearchWorker::IterativeDeepening() {
       }
       for (;;) {
         pv[0] = 0;
-        std::memset(pathKeys, 0, sizeof pathKeys);
         ply = 0;
         score = PVS(depth, alpha, beta, pv, 0);
         if (stop.load(std::memory_order_relaxed)) break;
@@ -237,7 +233,8 @@ void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
   searchPosition.GetHash();
   rootSide = searchPosition.sideToMove;
   searchPosition.GenerateLegal();
-  killers.FollowClears(hashTable);
+  stack.FollowClears(hashTable);
+  history.FollowClears(hashTable);
   IterativeDeepening();
 }
 
@@ -266,7 +263,6 @@ void SearchWorker::Think() {
   searchPosition.rule50 = game.position.rule50;  // the text carries no clock
   searchPosition.GetHash();                      // the key must exist before the first move is made
   rootSide = searchPosition.sideToMove;
-  std::memset(pathKeys, 0, sizeof pathKeys);
   ply = 0;
   // A position the board refuses is not searched (nor are its moves generated): the
   // answer is the protocol's null move, as it is when there is no legal move. The default
@@ -275,7 +271,8 @@ void SearchWorker::Think() {
   const bool playable = searchPosition.UnplayableReason() == nullptr;
   if (playable) searchPosition.GenerateLegal();
   hashTable.NewSearch();
-  killers.FollowClears(hashTable);
+  stack.FollowClears(hashTable);
+  history.FollowClears(hashTable);
   excludedCount = 0;
   multiPvLines->completedCount = 0;
   if (playable && searchPosition.moveCount > 0) {

@@ -10,8 +10,6 @@
 #include "search/score.h"
 #include "search/search_worker.h"
 
-static_assert(int(kMaxPath) <= int(kPickerLevels), "one picker per path level");
-
 namespace {
 const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, int)";
 
@@ -99,7 +97,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // Mate-distance pruning: this node can be mated at once (scoring L + 1 - kMate after its
   // push) and cannot mate sooner than on its next move. alpha and beta are the window left.
   const int L = ply;
-  if (L == 0) history.FollowClears(hashTable);
   int alpha = callerAlpha, beta = callerBeta;
   const int lowest = L + 1 - kMate;
   if (callerAlpha < lowest) {
@@ -119,7 +116,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   if (L > 0) {
     const int reversiblePlies = pos.rule50;
     for (int i = L - 1; i >= 0 && i >= L - 1 - reversiblePlies; i--)
-      if (pathKeys[i] == key) return 0;
+      if (stack[i].key == key) return 0;
     // The game's positions before the root, every second one: those with this side to move.
     // Entry gameKeys.count is the root itself, already on the path.
     const int pliesBeforeRoot = reversiblePlies + 1 - L;
@@ -136,8 +133,8 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // last of them mated.
   if (L > 0 && pos.rule50 >= 100 && (!inCheck || HasLegalMove(pos))) return 0;
 
-  // At the horizon (or deep on the path) the quiescence search takes over, counting the node.
-  if (depthLeft <= 0 || L > 65) {
+  // At the horizon (or at the deepest ply) the quiescence search takes over, counting the node.
+  if (depthLeft <= 0 || L >= kMaxPly) {
     nodes--;
     const int score = Quiesce(alpha, beta);
     CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
@@ -148,8 +145,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // window; its move is the hash move in any case.
   // A singularity test searches this node without one of its moves: the table's result is
   // not its own, and it stores none.
+  StackEntry& node = stack[L];
   const bool nullWindow = callerAlpha + 1 == callerBeta;
-  const Move leftOut = singularTestMove[L];
+  const Move leftOut = node.excludedMove;
   u32 ttData = 0, ttMove = 0;
   int ttEval = kNoEval;
   hashTable.Probe(key, ttData, ttMove, ttEval);
@@ -177,10 +175,12 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   const int staticEval = inCheck             ? kNoEval
                          : ttEval != kNoEval ? ttEval
                                              : pos.Evaluate(-kInfinite, kInfinite);
-  pathEval[L] = staticEval;
-  // A pass takes no path level, so behind one two levels back is not this side's node.
-  const bool improving = !inCheck && (L < 2 || pathMoves[L] == 0 || pathMoves[L - 1] == 0 ||
-                                      pathEval[L - 2] == kNoEval || staticEval > pathEval[L - 2]);
+  node.staticEval = staticEval;
+  // A pass takes no ply, so behind one the node two plies up is not this side's; the first two
+  // plies have no such node.
+  const bool improving =
+      !inCheck && (stack[L - 1].move == 0 || stack[L - 2].move == 0 ||
+                   stack[L - 2].staticEval == kNoEval || staticEval > stack[L - 2].staticEval);
   const bool mateWindow =
       beta >= kMateThreshold || beta <= -kMateThreshold || staticEval >= kMateThreshold;
 
@@ -197,16 +197,18 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (evalPlies < 0) evalPlies = 0;
     const int nullDepth =
         depthLeft - kNullBaseReduction - depthLeft / kNullDepthDivisor - evalPlies;
-    // The pass takes no path level: the move that led here stands where the reply's own
-    // previous move would. Hidden for the pass, so the histories see no previous move there.
-    const Move ledHere = pathMoves[L];
-    pathMoves[L] = Move();
+    // The pass takes no ply: the reply is searched at this node's ply, where the move that led
+    // here stands as its own previous move. Hidden for the pass, so the histories see no
+    // previous move there.
+    StackEntry& above = stack[L - 1];
+    const Move ledHere = above.move;
+    above.move = Move();
     pos.SwitchSide();
     childPv[0] = 0;
     const int score = -PVS(nullDepth > 0 ? nullDepth : 0, -beta, 1 - beta, childPv, 0);
     pos.SwitchSide();
-    pathMoves[L] = ledHere;
-    pathEval[L] = staticEval;  // the pass's search used this level too
+    above.move = ledHere;
+    node.staticEval = staticEval;  // the pass's search used this ply too
     if (score >= beta) {
       hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove, staticEval);
       return beta;
@@ -226,11 +228,11 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     const int ttScore = ScoreFromTT(ttData, L);
     if (ttScore > -kMateThreshold && ttScore < kMateThreshold) {
       const int singularBeta = ttScore - kSingularMarginPerPly * depthLeft;
-      singularTestMove[L] = Move(ttMove);
+      node.excludedMove = Move(ttMove);
       childPv[0] = 0;
       const int score = PVS(depthLeft / 2, singularBeta - 1, singularBeta, childPv, 0);
-      singularTestMove[L] = Move();
-      pathEval[L] = staticEval;
+      node.excludedMove = Move();
+      node.staticEval = staticEval;
       if (stop.load(std::memory_order_relaxed)) return alpha;
       if (score < singularBeta)
         singular = true;
@@ -240,10 +242,10 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   }
 
   // Push the node on the path.
-  pathKeys[ply] = key;
+  node.key = key;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = pos.SavedState();
+  const UndoState undo = pos.SavedState();
   const int side = pos.sideToMove;
 
   if (stop.load(std::memory_order_relaxed)) {
@@ -251,28 +253,26 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     return alpha;
   }
 
-  // The moves one and two plies back (path levels L and L - 1; 0 at the root, after a pass
-  // and before one), their continuation rows and the counter-move of the previous one.
-  const Move oneBack = pathMoves[L];
-  const Move twoBack = oneBack != 0 && L >= 1 ? pathMoves[L - 1] : Move();
-  const int oneBackPiece = int(oneBack.fields.piece) | (1 - side) << 3;
-  const int twoBackPiece = int(twoBack.fields.piece) | side << 3;
-  PieceToHistory* const oneBackRow =
-      oneBack != 0 ? &history.continuation[oneBackPiece][oneBack.fields.to] : nullptr;
-  PieceToHistory* const twoBackRow =
-      twoBack != 0 ? &history.continuation[twoBackPiece][twoBack.fields.to] : nullptr;
+  // The moves one and two plies back (none at the root, after a pass and before one), their
+  // continuation rows and the counter-move of the previous one.
+  const StackEntry& oneBackEntry = stack[L - 1];
+  const Move oneBack = oneBackEntry.move;
+  const Move twoBack = oneBack != 0 ? stack[L - 2].move : Move();
+  PieceToHistory* const oneBackRow = oneBack != 0 ? oneBackEntry.continuation : nullptr;
+  PieceToHistory* const twoBackRow = twoBack != 0 ? stack[L - 2].continuation : nullptr;
   const Move counterMove =
-      oneBack != 0 ? Move(history.counterMoves[oneBackPiece][oneBack.fields.to]) : Move();
+      oneBack != 0 ? Move(history.counterMoves[oneBackEntry.movedPiece][oneBack.fields.to])
+                   : Move();
   const QuietOrdering ordering = {history.butterfly[side],
                                   oneBackRow ? oneBackRow : &kNoContinuation,
                                   twoBackRow ? twoBackRow : &kNoContinuation};
 
-  // The picker with the hash move, this level's killers, the counter-move and the
-  // histories, and what the loop decides on.
-  CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
-  MovePicker& sort = pickers[ply];
-  sort.Init(pos, MovePicker::kMainMode, Move(ttMove), Move(u32(killers.killers[ply][side][0])),
-            Move(u32(killers.killers[ply][side][1])), counterMove, &ordering);
+  // The picker with the hash move, this ply's killers, the counter-move and the histories, and
+  // what the loop decides on.
+  MovePicker& sort = node.picker;
+  const u32* const killers = node.killers.moves[side];
+  sort.Init(pos, MovePicker::kMainMode, Move(ttMove), Move(killers[0]), Move(killers[1]),
+            counterMove, &ordering);
   // The quiet moves searched here before the current one, for the malus of a cut-off. A
   // position has at most 218 legal moves.
   Move quietsTried[kMaxRootMoves];
@@ -358,7 +358,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       safeOriginsReady = true;
     }
     pos.DoMove(move);
-    pathMoves[ply] = move;
+    node.move = move;
+    node.movedPiece = int(move.fields.piece) | side << 3;
+    node.continuation = &history.continuation[node.movedPiece][move.fields.to];
     const bool illegal =
         !NeedsNoLegalityTest(move, safeOrigins) && pos.IsAttacked(pos.kingSquare[side], side);
     if (!illegal) {
@@ -384,8 +386,8 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
       if (searched == 1) bestMove = move;
     }
-    pos.UndoMove(pathMoves[ply]);
-    pos.RestoreState(pathState[ply]);
+    pos.UndoMove(move);
+    pos.RestoreState(undo);
     if (illegal) continue;
     if (stop.load(std::memory_order_relaxed)) break;
 
@@ -393,13 +395,13 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (score >= beta) {
       CHECK_INVARIANT(beta > -kMate && beta < kMate, kPvsSignature);
       if (historyQuiet) {
-        killers.StoreKiller(ply, side, move.word);
+        stack.StoreKiller(L, side, move);
         const int bonus = HistoryBonus(depthLeft);
         history.Update(side, move, oneBackRow, twoBackRow, bonus);
         for (int i = 0; i < quietsTriedCount; i++)
           history.Update(side, quietsTried[i], oneBackRow, twoBackRow, -bonus);
         if (oneBack != 0)
-          history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
+          history.counterMoves[oneBackEntry.movedPiece][oneBack.fields.to] = move.word & kMoveMask;
       }
       if (leftOut == 0)
         hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word, staticEval);

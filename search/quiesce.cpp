@@ -1,6 +1,5 @@
 // Quiescence search: captures and promotions with a stand-pat score, fail-soft. The table's
 // results cut it short where their bounds allow; it stores nothing.
-#include "board/invariants.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/search_worker.h"
@@ -13,7 +12,7 @@ constexpr int kDeltaMargin = 200;
 
 int SearchWorker::Quiesce(int alpha, int beta) {
   Position& pos = searchPosition;
-  if (ply >= 64 || stop.load(std::memory_order_relaxed)) return pos.Evaluate(alpha, beta);
+  if (ply >= kMaxPly || stop.load(std::memory_order_relaxed)) return pos.Evaluate(alpha, beta);
   nodes++;
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
@@ -33,13 +32,12 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   if (standPat >= beta) return standPat;
   int best = standPat > alpha ? standPat : alpha;
 
-  pathKeys[ply] = key;
+  // Push the node. No node below reads its key: the quiescence search tests no repetition.
+  MovePicker& sort = stack[ply].picker;
   ply++;
   if (ply > selDepth) selDepth = ply;
-  pathState[ply] = pos.SavedState();
+  const UndoState undo = pos.SavedState();
 
-  CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
-  MovePicker& sort = pickers[ply];
   sort.Init(pos, MovePicker::kQuiescenceMode);
   for (;;) {
     const Move move = sort.SelectNext();
@@ -55,12 +53,11 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     if (standPat + MaterialGain(move) + kDeltaMargin <= alpha) continue;
     const int movingSide = pos.sideToMove;
     pos.DoMove(move);
-    pathMoves[ply] = move;
     const bool illegal = pos.IsAttacked(pos.kingSquare[movingSide], movingSide);
     int score = 0;
     if (!illegal) score = -Quiesce(-beta, -best);
-    pos.UndoMove(pathMoves[ply]);
-    pos.RestoreState(pathState[ply]);
+    pos.UndoMove(move);
+    pos.RestoreState(undo);
     if (illegal) continue;
     if (score > best) {
       if (score >= beta) {

@@ -1,4 +1,4 @@
-// A search worker: one search thread's board, path, pickers, killers, counters and limits.
+// A search worker: one search thread's board, stack, histories, counters and limits.
 // The engine's thread pool builds them: worker 0, the main worker, runs the search the protocol
 // asks for and answers it; with Threads above 1, helper workers 1, 2, ... search the same root
 // on threads of their own. Every worker of an engine shares that engine's transposition
@@ -17,15 +17,15 @@
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/search_limits.h"
+#include "search/stack.h"
 #include "search/transposition_table.h"
 
 class ThreadPool;
 
 enum {
-  kMaxPath = 70,       // path arrays; the path never grows beyond 66 entries
-  kMaxPvText = 1024,   // principal-variation text of one search frame
-  kMaxStatDepth = 60,  // search statistics, by iteration depth
-  kMaxMultiPv = 256,   // lines of a MultiPV search
+  kMaxPvText = 1024,            // principal-variation text of one search frame
+  kMaxStatDepth = kMaxPly + 1,  // search statistics, by iteration depth
+  kMaxMultiPv = 256,            // lines of a MultiPV search
   // The main worker's time limits in ms until a go sets them: a search started without
   // limits still ends.
   kUnsetTimeLimitMs = 500000
@@ -95,13 +95,9 @@ class alignas(64) SearchWorker {
   uint64_t nodeLimit;      // the search stops once it has visited this many nodes; 0 = none
   int nSearchMoves;        // root moves allowed (searchmoves); 0 = every legal move
   u32 searchMoves[kMaxRootMoves];  // their move words, as the legal move list holds them
-  int ply;                         // positions on the search path
-  u64 pathKeys[kMaxPath];
-  Move pathMoves[kMaxPath];
-  UndoState pathState[kMaxPath];    // castling, en passant and clock before each level's move
-  int pathEval[kMaxPath];           // static evaluation of each level's node; kNoEval in check
-  Move singularTestMove[kMaxPath];  // the move a singularity test leaves out at each level
-  int rootSide;                     // side to move at the root of the search
+  int ply;                         // positions on the search path: the current node's ply
+  SearchStack stack;               // this worker's own: one entry per ply
+  int rootSide;                    // side to move at the root of the search
   Position searchPosition;
   TranspositionTable& hashTable;  // the engine's, for every worker
   Game& game;                     // the engine's game, read only: the root and the keys before it
@@ -109,20 +105,15 @@ class alignas(64) SearchWorker {
   ThreadPool& pool;               // the workers that search with this one
   const OutputSink& output;       // where reports go
   SearchStats& stats;             // the engine's statistics (the main worker records them)
-  KillerTable killers;            // this worker's own
   SearchHistory history;          // this worker's own (2 MB, built with the worker)
   PawnTable pawnTable;            // this worker's own: its search board's pawn structures
-  // The pickers, one per path level. A node takes the picker of the level its own position
-  // was pushed to, so the pickers of the nodes on the path never overlap, and Init sets up
-  // everything a node reads: reusing them spares building a fresh move list for every node.
-  MovePicker pickers[kPickerLevels];
-  char bestMoveText[10];         // move of the bestmove line; "0000" when there is no legal move
-  char ponderText[8];            // expected reply; empty when there is none
-  std::atomic<int> infinite;     // 1 = infinite or ponder search: no clock, result held
-  int silent;                    // 1 = Think and PrintInfo print nothing (fixed-depth searches)
-  int completedScore;            // score of the last completed iteration
-  char completedPv[kMaxPvText];  // PV text of the last completed iteration
-  int completedDepth;            // its depth (0 = none completed yet) and its selective depth
+  char bestMoveText[10];          // move of the bestmove line; "0000" when there is no legal move
+  char ponderText[8];             // expected reply; empty when there is none
+  std::atomic<int> infinite;      // 1 = infinite or ponder search: no clock, result held
+  int silent;                     // 1 = Think and PrintInfo print nothing (fixed-depth searches)
+  int completedScore;             // score of the last completed iteration
+  char completedPv[kMaxPvText];   // PV text of the last completed iteration
+  int completedDepth;             // its depth (0 = none completed yet) and its selective depth
   int completedSelDepth;
   // The last report PrintInfo was handed (printed or not): the root's newest best move, or
   // the last completed iteration. reportDepth 0 = none in this search.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "board/invariants.h"
 #include "search/score.h"
@@ -179,25 +178,6 @@ void TranspositionTable::Store(u64 key, u32 data, u32 move, int eval) {
   const u32 current = u32(age.load(std::memory_order_relaxed));
   e->Write(key, (data & kDepthBits) >= (c.data & kDepthBits) ? data | current << 28 : c.data, move,
            eval);
-}
-
-KillerTable::KillerTable() : killers(), clearsSeen(0) {}
-
-void KillerTable::FollowClears(const TranspositionTable& table) {
-  const u32 c = table.clears.load(std::memory_order_relaxed);
-  if (c == clearsSeen) return;
-  std::memset(killers, 0, sizeof killers);
-  clearsSeen = c;
-}
-
-void KillerTable::StoreKiller(int level, int side, u32 move) {
-  CHECK_INVARIANT(level >= 0 && level < kKillerLevels && (side == 0 || side == 1),
-                  "void KillerTable::StoreKiller(int, int, u32)");
-  int m = int(move & kMoveMask);
-  int* k = killers[level][side];
-  if (m == k[0]) return;
-  k[1] = k[0];
-  k[0] = m;
 }
 
 int TranspositionTable::HashFull() const {

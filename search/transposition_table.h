@@ -1,6 +1,5 @@
 // Transposition table: buckets of four 16-byte entries, one 64-byte line each, shared by
-// every search thread; and the killer-move table that each search thread has of its own and
-// that is emptied whenever the transposition table is.
+// every search thread.
 //
 // The entries may be read and written by several search threads at once without a lock.
 // An entry keeps its content (data and move in one word) and, beside it, the key XOR that
@@ -48,17 +47,17 @@ enum {
   kBoundExact = 0x30000,
   kMinHashMb = 4,
   kMaxHashMb = 8192,
-  kDefaultHashMb = 32,
-  kKillerLevels = 100  // path levels; the search path never exceeds 66
+  kDefaultHashMb = 32
 };
 
 class TranspositionTable {
  public:
-  int buckets;              // buckets in use; the modulus of the index
-  TTEntry* entries;         // first 64-byte boundary inside block
-  void* block;              // the allocation: (buckets * 4 + 8) entries
-  std::atomic<int> age;     // 1..6 during searches, 0 after construction, clear or resize
-  std::atomic<u32> clears;  // Clear and Resize calls so far: killers follow it (KillerTable)
+  int buckets;           // buckets in use; the modulus of the index
+  TTEntry* entries;      // first 64-byte boundary inside block
+  void* block;           // the allocation: (buckets * 4 + 8) entries
+  std::atomic<int> age;  // 1..6 during searches, 0 after construction, clear or resize
+  // Clear and Resize calls so far: every thread's killers and histories follow it.
+  std::atomic<u32> clears;
 
   // Builds a table of kDefaultHashMb megabytes. The engine that owns it destroys it only
   // once no search thread runs.
@@ -114,17 +113,3 @@ class TranspositionTable {
 u32 PackTTData(int depth, u32 flags, int score, int L);
 // The stored score turned back into a score from the root for a node of path length L.
 int ScoreFromTT(u32 data, int L);
-
-// The killer moves of one search thread: two slots by path level and side to move.
-struct KillerTable {
-  int killers[kKillerLevels][2]
-             [2];  // [level][side][slot], low 23 bits of a move word; slot 0 newest
-  u32 clearsSeen;  // the table's clears when these were last emptied
-
-  KillerTable();
-  // Empties the killers when the table has been cleared or resized since they last were. Run
-  // at the start of every search.
-  void FollowClears(const TranspositionTable& table);
-  // The new killer goes to slot 0, the one there to slot 1 (unless it is there already).
-  void StoreKiller(int level, int side, u32 move);
-};

@@ -1,4 +1,4 @@
-// Transposition table: slot choice, claiming, the depth rule, ages, sizes and killers.
+// Transposition table: slot choice, claiming, the depth rule, ages and sizes.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -216,66 +216,12 @@ TEST_F(HashTable, AgesCycleOneToSix) {
   }
 }
 
-// The newest killer of a level and side stands first (the picker hands it out first); the
-// slots of other levels and sides are untouched.
-TEST_F(HashTable, KillerWritesPutTheNewestFirst) {
-  KillerTable k;
-  k.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
-  EXPECT_EQ(k.killers[3][0][0], 100);
-  k.StoreKiller(8, 1, 200);
-  EXPECT_EQ(k.killers[8][1][0], 200);
-  EXPECT_EQ(k.killers[3][0][0], 100);
-  k.StoreKiller(3, 0, 300);
-  EXPECT_EQ(k.killers[3][0][0], 300);
-  EXPECT_EQ(k.killers[3][0][1], 100);
-  k.StoreKiller(3, 0, 300);  // already first: nothing moves
-  EXPECT_EQ(k.killers[3][0][1], 100);
-  k.StoreKiller(3, 0, 100);  // the second comes first again
-  EXPECT_EQ(k.killers[3][0][0], 100);
-  EXPECT_EQ(k.killers[3][0][1], 300);
-}
-
 TEST_F(HashTable, ClearEmptiesEntriesAndAge) {
   t.Store(Key(40, 1), Data(3, kBoundExact, 1), 1, kNoEval);
   EXPECT_EQ(t.Clear(), 4);
   EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
   EXPECT_EQ(Entry(40, 0).Read().key, 0u);
-}
-
-// Each search thread's killers are emptied at its next search after a Clear or a Resize of
-// the table, and only then.
-TEST_F(HashTable, KillersFollowClearsAndResizes) {
-  KillerTable k;
-  k.FollowClears(t);
-  struct Case {
-    const char* what;
-    void (*action)(TranspositionTable&);
-    bool emptied;
-  };
-  const Case cases[] = {
-      {"no clear", [](TranspositionTable&) {}, false},
-      {"NewSearch", [](TranspositionTable& x) { x.NewSearch(); }, false},
-      {"Clear", [](TranspositionTable& x) { x.Clear(); }, true},
-      {"Resize", [](TranspositionTable& x) { x.Resize(4); }, true},
-      {"two Clears",
-       [](TranspositionTable& x) {
-         x.Clear();
-         x.Clear();
-       },
-       true},
-  };
-  for (const Case& c : cases) {
-    k.StoreKiller(2, 0, 55);
-    c.action(t);
-    k.FollowClears(t);
-    EXPECT_EQ(k.killers[2][0][0] | k.killers[2][0][1], c.emptied ? 0 : 55) << c.what;
-    k.FollowClears(t);  // nothing new: nothing emptied
-    k.StoreKiller(2, 0, 66);
-    k.FollowClears(t);
-    EXPECT_NE(k.killers[2][0][0] | k.killers[2][0][1], 0) << c.what;
-    k.killers[2][0][0] = k.killers[2][0][1] = 0;
-  }
 }
 
 // An entry whose content word changed without its check word (as a reader sees one that

@@ -36,7 +36,8 @@ class EngineTest : public ::testing::Test {
     worker.softLimit = worker.hardLimit = 0;
     worker.depth = 1;
     worker.hashTable.NewSearch();
-    worker.killers.FollowClears(worker.hashTable);
+    worker.stack.FollowClears(worker.hashTable);
+    worker.history.FollowClears(worker.hashTable);
   }
 
   void SetUpSearch(const char* fen) {

@@ -81,7 +81,7 @@ int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const 
     for (int i = 0; i < b.moveCount; i++)
       if (text == MoveText(b.moves[i])) m = b.moves[i];
     EXPECT_NE(m.word, 0u) << text;
-    worker.pathKeys[worker.ply++] = b.GetHash();
+    worker.stack[worker.ply++].key = b.GetHash();
     b.DoMove(m);
   }
   pv[0] = 0;

@@ -14,9 +14,9 @@ const char* const kCheckmated = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
 const char* const kStalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const char* const kKingExposed = "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1";  // White can take the king
 
-// Puts the search at path length L with filler keys below it.
+// Puts the search at ply L with filler keys above it.
 void PlaceAtPly(SearchWorker& worker, int L) {
-  for (int i = 0; i < L; i++) worker.pathKeys[i] = 1000 + u64(i);
+  for (int i = 0; i < L; i++) worker.stack[i].key = 1000 + u64(i);
   worker.ply = L;
 }
 
