@@ -97,14 +97,17 @@ void UciProtocol::Go() {
   Position& d = engine.game.position;
   SearchLimits l = ComputeLimits(goCommand, d.sideToMove, engine.moveOverhead);
   l.goTime = arrivalMs;
-  // The legal moves of the list; none legal leaves the whole root to the search.
+  // The legal moves of the list, in the order of the legal move list; none legal leaves the
+  // whole root to the search.
   l.nSearchMoves = 0;
   if (goCommand.searchMoveTextCount > 0) {
     d.GenerateLegal();
+    Move named[kMaxRootMoves];
+    for (int k = 0; k < goCommand.searchMoveTextCount; k++)
+      named[k] = ParseMoveText(d, goCommand.searchMoveTexts[k]);
     for (int i = 0; i < d.moveCount; i++) {
-      const char* text = MoveText(d.moves[i]);
       for (int k = 0; k < goCommand.searchMoveTextCount; k++) {
-        if (strcmp(text, goCommand.searchMoveTexts[k]) != 0) continue;
+        if (named[k] != d.moves[i]) continue;
         if (l.nSearchMoves < kMaxRootMoves) l.searchMoves[l.nSearchMoves++] = d.moves[i].word;
         break;
       }
