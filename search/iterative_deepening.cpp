@@ -1,25 +1,10 @@
 // Iterative deepening driver: one search of the game position, ply by ply.
-#include <cstring>
-
-#include "board/move_text.h"
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/search_worker.h"
 #include "search/thread_pool.h"
 
 namespace {
-// Copies the n-th word (0-based, blank separated) of text into out, cut to size - 1.
-void MoveWord(const char* text, int n, char* out, size_t size) {
-  while (n > 0 && *text) {
-    while (*text && *text != ' ') text++;
-    while (*text == ' ') text++;
-    n--;
-  }
-  size_t k = 0;
-  while (*text && *text != ' ' && k < size - 1) out[k++] = *text++;
-  out[k] = 0;
-}
-
 bool IsMateScore(int cp) {
   return (cp > kMinReportedMate && cp < kMate) || (cp < -kMinReportedMate && cp > -kMate);
 }
@@ -37,40 +22,35 @@ bool SearchWorker::IterateMultiPv(int lines) {
   // The root's reports and best move of a single line are not those of the lines: the
   // lines are reported once the iteration is complete, and the first one is the answer.
   const int wasSilent = silent;
-  char savedBestMove[sizeof bestMoveText];
-  std::memcpy(savedBestMove, bestMoveText, sizeof savedBestMove);
+  const Move savedBestMove = bestRootMove;
   silent = 1;
   const bool complete = SearchLines(lines);
   silent = wasSilent;
-  std::memcpy(bestMoveText, savedBestMove, sizeof savedBestMove);
-  reportDepth = 0;  // a line's report in progress is not the answer's
+  bestRootMove = savedBestMove;
+  lastReport.depth = 0;  // a line's report in progress is not the answer's
   excludedCount = 0;
   return complete;
 }
 
 bool SearchWorker::SearchLines(int lineCount) {
-  Position& b = searchPosition;
   MultiPvLines& lines = *multiPvLines;
   for (int i = 0; i < lineCount; i++) {
     excludedCount = i;
     selDepth = 0;
     ply = 0;
-    PvLine& l = multiPvLines->inProgress[i];
-    l.pv[0] = 0;
-    const int cp = PVS(depth, -kInfinite, kInfinite, l.pv, 0);
+    RootLine& line = lines.inProgress[i];
+    const int score = PVS(depth, -kInfinite, kInfinite, false);
     if (stop.load(std::memory_order_relaxed)) return false;
-    l.score = cp;
-    l.sel = selDepth;
-    char firstMove[sizeof bestMoveText];
-    MoveWord(l.pv, 0, firstMove, sizeof firstMove);
-    u32 m = 0;
-    for (int k = 0; k < b.moveCount && m == 0; k++)
-      if (std::strcmp(MoveText(b.moves[k]), firstMove) == 0) m = b.moves[k].word;
-    if (m == 0) {  // no line (cannot happen while allowed moves remain): report what there is
+    line.depth = depth;
+    line.score = score;
+    line.selDepth = selDepth;
+    line.pv = stack[0].pv;
+    const Move first = line.pv.First();
+    if (first == 0) {  // no line (cannot happen while allowed moves remain): report what there is
       lineCount = i;
       break;
     }
-    excludedMoves[i] = m;
+    excludedMoves[i] = first;
   }
   if (lineCount == 0) return false;
   // Best first; a later line can come out above an earlier one when the table's contents
@@ -80,7 +60,7 @@ bool SearchWorker::SearchLines(int lineCount) {
     for (int k = i + 1; k < lineCount; k++)
       if (lines.inProgress[k].score > lines.inProgress[best].score) best = k;
     if (best != i) {
-      PvLine t = lines.inProgress[best];
+      const RootLine t = lines.inProgress[best];
       for (int k = best; k > i; k--) lines.inProgress[k] = lines.inProgress[k - 1];
       lines.inProgress[i] = t;
     }
@@ -93,17 +73,12 @@ bool SearchWorker::SearchLines(int lineCount) {
 
 void SearchWorker::PrintMultiPvReport() {
   const MultiPvLines& lines = *multiPvLines;
-  for (int i = 0; i < lines.completedCount; i++)
-    PrintReport(lines.completedDepth, lines.completed[i].sel, lines.completed[i].score,
-                lines.completed[i].pv, i + 1);
+  for (int i = 0; i < lines.completedCount; i++) PrintReport(lines.completed[i], i + 1);
 }
 
-void SearchWorker::SetCompleted(int score, const char* pv, int sel) {
+void SearchWorker::SetCompleted(const RootLine& line) {
   pthread_mutex_lock(&pool.resultsMutex);
-  std::memcpy(completedPv, pv, sizeof completedPv);
-  completedScore = score;
-  completedDepth = depth;
-  completedSelDepth = sel;
+  completed = line;
   pthread_mutex_unlock(&pool.resultsMutex);
 }
 
@@ -120,7 +95,6 @@ void SearchWorker::IterativeDeepening() {
   }
   // Without a legal move the first iteration has said all there is: mated or stalemate.
   const bool noLegalMoves = searchPosition.moveCount == 0;
-  char pv[kMaxPvText];
   int mateIterations = 0;
   int previousScore = 0;  // the aspiration window's centre
   // What the clock between iterations weighs: how long the best move has held, and how the
@@ -128,7 +102,7 @@ void SearchWorker::IterativeDeepening() {
   int stableIterations = 0;
   int scoreDrop = 0;
   int lastScore = 0;
-  char lastBestMove[sizeof bestMoveText] = "";
+  Move lastBestMove;
   for (depth = 1;; depth++) {
     // The main worker always searches the first iteration: it has to answer. A helper stops
     // at the stop and the depth limit, and leaves out the depths its index skips.
@@ -154,17 +128,16 @@ void SearchWorker::IterativeDeepening() {
     int score;
     if (multiLine) {
       if (!IterateMultiPv(lineCount)) break;
-      const PvLine& best = multiPvLines->completed[0];
-      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
-      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
-      SetCompleted(best.score, best.pv, best.sel);
+      const RootLine& best = multiPvLines->completed[0];
+      bestRootMove = best.pv.First();
+      ponderMove = best.pv.Second();
+      SetCompleted(best);
       stats.Record(depth, nodes);
       PrintMultiPvReport();
       reportIsLast = 1;
       reportNodes = TotalNodes();
       score = best.score;
     } else {
-      pv[0] = 0;
       int delta = kAspirationDelta;
       int alpha = -kInfinite, beta = kInfinite;
       if (depth >= kAspirationDepth && !IsMateScore(previousScore)) {
@@ -172,9 +145,8 @@ void SearchWorker::IterativeDeepening() {
         beta = previousScore + delta;
       }
       for (;;) {
-        pv[0] = 0;
         ply = 0;
-        score = PVS(depth, alpha, beta, pv, 0);
+        score = PVS(depth, alpha, beta, false);
         if (stop.load(std::memory_order_relaxed)) break;
         if (score > alpha && score < beta) break;
         delta += delta / 2;
@@ -189,8 +161,9 @@ void SearchWorker::IterativeDeepening() {
         }
       }
       previousScore = score;
+      const RootLine line = {depth, selDepth, score, stack[0].pv};
       // The first iteration's move is the answer even when the search stopped inside it.
-      if (isMain && depth == 1 && pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
+      if (isMain && depth == 1 && line.pv.length > 0) bestRootMove = line.pv.First();
       if (stop.load(std::memory_order_relaxed)) {
         if (isMain && depth == 1) stats.Record(1, nodes);
         break;
@@ -198,21 +171,20 @@ void SearchWorker::IterativeDeepening() {
       // From the second iteration on, the main worker reports each one and takes its reply
       // to the best move as the ponder move.
       if (isMain && depth > 1) {
-        PrintInfo(score, pv);
+        PrintInfo(score, line.pv);
         if (depth > 4) {
           reportIsLast = 1;
           reportNodes = TotalNodes();
         }
-        MoveWord(pv, 1, ponderText, sizeof ponderText);
+        ponderMove = line.pv.Second();
       }
       if (isMain) stats.Record(depth, nodes);
-      SetCompleted(score, pv, selDepth);
+      SetCompleted(line);
     }
     if (isMain) {
-      char bestMove[sizeof bestMoveText];
-      MoveWord(multiLine ? multiPvLines->completed[0].pv : pv, 0, bestMove, sizeof bestMove);
-      stableIterations = std::strcmp(bestMove, lastBestMove) == 0 ? stableIterations + 1 : 0;
-      std::memcpy(lastBestMove, bestMove, sizeof lastBestMove);
+      const Move iterationBest = completed.pv.First();
+      stableIterations = SameMove(iterationBest, lastBestMove) ? stableIterations + 1 : 0;
+      lastBestMove = iterationBest;
       scoreDrop = depth > 1 ? lastScore - score : 0;
       lastScore = score;
     }
@@ -222,16 +194,19 @@ void SearchWorker::IterativeDeepening() {
   }
 }
 
-void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
+void SearchWorker::SetUpRoot(const Position& root) {
+  searchPosition = root;
+  searchPosition.pawnTable = &pawnTable;  // the copy keeps this worker's own pawn table
+  searchPosition.GetHash();               // the key must exist before the first move is made
+  rootSide = searchPosition.sideToMove;
+  ply = 0;
+}
+
+void SearchWorker::SearchAsHelper(const Position& root) {
   pollNodes = 0;
   selDepth = 0;
-  reportDepth = 0;
-  reportPv[0] = 0;
-  searchPosition.chess960 = game.position.chess960;
-  searchPosition.SetFen(fen);
-  searchPosition.rule50 = rule50;
-  searchPosition.GetHash();
-  rootSide = searchPosition.sideToMove;
+  lastReport = RootLine();
+  SetUpRoot(root);
   searchPosition.GenerateLegal();
   stack.FollowClears(hashTable);
   history.FollowClears(hashTable);
@@ -246,46 +221,34 @@ void SearchWorker::Think() {
   // The clock runs from the moment the go arrived: the controller's clock started then.
   startTime = goTime != 0 ? goTime : ClockMs();
   goTime = 0;
-  ponderText[0] = 0;
-  completedPv[0] = 0;
-  completedScore = 0;
-  completedDepth = 0;
-  completedSelDepth = 0;
-  reportDepth = 0;
-  reportPv[0] = 0;
+  ponderMove = Move();
+  completed = RootLine();
+  lastReport = RootLine();
   reportIsLast = 0;
 
-  char fen[256];
-  std::strncpy(fen, game.position.GetFen(), sizeof fen - 1);
-  fen[sizeof fen - 1] = 0;
-  searchPosition.chess960 = game.position.chess960;
-  searchPosition.SetFen(fen);
-  searchPosition.rule50 = game.position.rule50;  // the text carries no clock
-  searchPosition.GetHash();                      // the key must exist before the first move is made
-  rootSide = searchPosition.sideToMove;
-  ply = 0;
-  // A position the board refuses is not searched (nor are its moves generated): the
-  // answer is the protocol's null move, as it is when there is no legal move. The default
-  // answer comes from the search board's own list, so the search thread never writes the
-  // game board, which belongs to the command loop.
+  // The game's position, its half-move clock and Chess960 mode with it, on this worker's own
+  // board: the game board belongs to the command loop. A position the board refuses is not
+  // searched (nor are its moves generated): the answer is the protocol's null move, as it is
+  // when there is no legal move.
+  SetUpRoot(game.position);
   const bool playable = searchPosition.UnplayableReason() == nullptr;
-  if (playable) searchPosition.GenerateLegal();
+  if (playable)
+    searchPosition.GenerateLegal();
+  else
+    searchPosition.moveCount = 0;
   hashTable.NewSearch();
   stack.FollowClears(hashTable);
   history.FollowClears(hashTable);
   excludedCount = 0;
   multiPvLines->completedCount = 0;
-  if (playable && searchPosition.moveCount > 0) {
-    const Move defaultMove = nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
-    std::strncpy(bestMoveText, MoveText(defaultMove), sizeof bestMoveText - 1);
-    bestMoveText[sizeof bestMoveText - 1] = 0;
-  } else {
-    std::strcpy(bestMoveText, "0000");
-  }
+  if (searchPosition.moveCount > 0)
+    bestRootMove = nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
+  else
+    bestRootMove = Move();
 
   // The helpers search the same root, through the same table, until this thread is done.
-  const bool withHelpers = playable && searchPosition.moveCount > 0 && pool.HelperCount() > 0;
-  if (withHelpers) pool.StartHelpers(*this, fen);
+  const bool withHelpers = searchPosition.moveCount > 0 && pool.HelperCount() > 0;
+  if (withHelpers) pool.StartHelpers(*this);
 
   if (playable) IterativeDeepening();
 
@@ -296,22 +259,18 @@ void SearchWorker::Think() {
     // the answer (one line only: the MultiPV lines are this thread's).
     pthread_mutex_lock(&pool.resultsMutex);
     int chosenHelper = -1;
-    int bestDepth = completedDepth;
+    int bestDepth = completed.depth;
     for (int i = 0; i < pool.HelperCount() && multiPV == 1; i++) {
       const SearchWorker& h = pool.Helper(i);
-      if (h.completedDepth > bestDepth && h.completedPv[0]) {
+      if (h.completed.depth > bestDepth && h.completed.pv.length > 0) {
         chosenHelper = i;
-        bestDepth = h.completedDepth;
+        bestDepth = h.completed.depth;
       }
     }
     if (chosenHelper >= 0) {
-      const SearchWorker& h = pool.Helper(chosenHelper);
-      std::memcpy(completedPv, h.completedPv, sizeof completedPv);
-      completedScore = h.completedScore;
-      completedDepth = h.completedDepth;
-      completedSelDepth = h.completedSelDepth;
-      MoveWord(completedPv, 0, bestMoveText, sizeof bestMoveText);
-      MoveWord(completedPv, 1, ponderText, sizeof ponderText);
+      completed = pool.Helper(chosenHelper).completed;
+      bestRootMove = completed.pv.First();
+      ponderMove = completed.pv.Second();
       reportIsLast = 0;
     }
     pthread_mutex_unlock(&pool.resultsMutex);
@@ -319,9 +278,7 @@ void SearchWorker::Think() {
 
   // A best move that an interrupted iteration found is not the move the last completed
   // principal variation starts with: its second move is then no reply to it.
-  char firstMove[sizeof bestMoveText];
-  MoveWord(completedPv, 0, firstMove, sizeof firstMove);
-  if (std::strcmp(firstMove, bestMoveText) != 0) ponderText[0] = 0;
+  if (!SameMove(completed.pv.First(), bestRootMove)) ponderMove = Move();
   if (playable) {
     if (multiPvLines->completedCount > 0 && multiPV > 1) {
       if (!(reportIsLast && reportNodes == TotalNodes())) PrintMultiPvReport();
@@ -343,5 +300,5 @@ int SearchWorker::SearchFixedDepth(int searchDepth) {
   Think();
   pool.WaitForHelpers();
   silent = 0;
-  return completedScore;
+  return completed.score;
 }

@@ -1,9 +1,6 @@
 // Principal variation search (the searched value at a cut-off, alpha when nothing reaches it),
 // internal reduction, futility pruning, late-move reductions and the extensions.
-#include <cstring>
-
 #include "board/invariants.h"
-#include "board/move_text.h"
 #include "board/movegen.h"
 #include "search/history.h"
 #include "search/move_picker.h"
@@ -11,7 +8,7 @@
 #include "search/search_worker.h"
 
 namespace {
-const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, int)";
+const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, bool)";
 
 // Futility pruning: at this remaining depth or less, in a null window, quiet moves with a
 // history below kFutilityHistory are not tried when the static evaluation plus this margin
@@ -66,16 +63,6 @@ int BaseReduction(int depth, int moveNumber) {
   return (750 + kLogMilli[d] * kLogMilli[m] / 2250) / 1000;
 }
 
-// pv = move text + " " + child, cut to the buffer.
-void BuildPv(char* pv, Move move, const char* childPv) {
-  const char* text = MoveText(move);
-  size_t n = 0;
-  while (*text && n < kMaxPvText - 1) pv[n++] = *text++;
-  if (n < kMaxPvText - 1) pv[n++] = ' ';
-  while (*childPv && n < kMaxPvText - 1) pv[n++] = *childPv++;
-  pv[n] = 0;
-}
-
 // Whether the side to move has a legal move (asked only of a position in check whose clock
 // has run out: rare enough for the whole legal list).
 bool HasLegalMove(const Position& pos) {
@@ -84,8 +71,10 @@ bool HasLegalMove(const Position& pos) {
 }
 }  // namespace
 
-int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, int nullOK) {
+int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullAllowed) {
   Position& pos = searchPosition;
+  StackEntry& node = stack[ply];
+  node.pv.Clear();
 
   // Count the node and poll the clock. A stopped search counts no more nodes: a node limit
   // is exact.
@@ -145,7 +134,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
   // window; its move is the hash move in any case.
   // A singularity test searches this node without one of its moves: the table's result is
   // not its own, and it stores none.
-  StackEntry& node = stack[L];
   const bool nullWindow = callerAlpha + 1 == callerBeta;
   const Move leftOut = node.excludedMove;
   u32 ttData = 0, ttMove = 0;
@@ -166,8 +154,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       if (ttScore > alpha) alpha = ttScore;
     }
   }
-
-  char childPv[kMaxPvText];
 
   // The static evaluation (none in check; the table keeps it for the next visit), and whether
   // it improved on this side's two plies ago; a side that was in check then counts as
@@ -190,7 +176,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     return staticEval;
 
   // Null move: when passing still fails high in a shallower search, so does the node.
-  if (depthLeft > 1 && nullOK && !inCheck && nullWindow && !mateWindow && staticEval >= beta &&
+  if (depthLeft > 1 && nullAllowed && !inCheck && nullWindow && !mateWindow && staticEval >= beta &&
       pos.NonPawnCount(pos.sideToMove) > 0) {
     int evalPlies = (staticEval - beta) / kNullEvalDivisor;
     if (evalPlies > kNullMaxEvalPlies) evalPlies = kNullMaxEvalPlies;
@@ -204,11 +190,11 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     const Move ledHere = above.move;
     above.move = Move();
     pos.SwitchSide();
-    childPv[0] = 0;
-    const int score = -PVS(nullDepth > 0 ? nullDepth : 0, -beta, 1 - beta, childPv, 0);
+    const int score = -PVS(nullDepth > 0 ? nullDepth : 0, -beta, 1 - beta, false);
     pos.SwitchSide();
     above.move = ledHere;
     node.staticEval = staticEval;  // the pass's search used this ply too
+    node.pv.Clear();
     if (score >= beta) {
       hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove, staticEval);
       return beta;
@@ -229,10 +215,10 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
     if (ttScore > -kMateThreshold && ttScore < kMateThreshold) {
       const int singularBeta = ttScore - kSingularMarginPerPly * depthLeft;
       node.excludedMove = Move(ttMove);
-      childPv[0] = 0;
-      const int score = PVS(depthLeft / 2, singularBeta - 1, singularBeta, childPv, 0);
+      const int score = PVS(depthLeft / 2, singularBeta - 1, singularBeta, false);
       node.excludedMove = Move();
-      node.staticEval = staticEval;
+      node.staticEval = staticEval;  // the test searched this ply too
+      node.pv.Clear();
       if (stop.load(std::memory_order_relaxed)) return alpha;
       if (score < singularBeta)
         singular = true;
@@ -283,7 +269,6 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       depthLeft <= kLateMoveDepth
           ? (improving ? kLateMoveCounts[depthLeft] * 3 / 2 : kLateMoveCounts[depthLeft])
           : kMaxRootMoves;
-  childPv[0] = 0;
   int bestScore = alpha;  // the best score so far, never below alpha
   Move bestMove;
   int searched = 0;
@@ -369,19 +354,14 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       // lands inside the window (only possible with a wider window) with the full window.
       searched++;
       const int newDepth = depthLeft - 1 + extension;
-      childPv[0] = 0;
       if (searched == 1) {
-        score = -PVS(newDepth, -beta, -bestScore, childPv, 1);
+        score = -PVS(newDepth, -beta, -bestScore, true);
       } else {
-        score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, childPv, 1);
-        if (score > bestScore && reduction > 0 && !stop.load(std::memory_order_relaxed)) {
-          childPv[0] = 0;
-          score = -PVS(newDepth, -bestScore - 1, -bestScore, childPv, 1);
-        }
-        if (score > bestScore && score < beta && !stop.load(std::memory_order_relaxed)) {
-          childPv[0] = 0;
-          score = -PVS(newDepth, -beta, -bestScore, childPv, 1);
-        }
+        score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, true);
+        if (score > bestScore && reduction > 0 && !stop.load(std::memory_order_relaxed))
+          score = -PVS(newDepth, -bestScore - 1, -bestScore, true);
+        if (score > bestScore && score < beta && !stop.load(std::memory_order_relaxed))
+          score = -PVS(newDepth, -beta, -bestScore, true);
       }
       CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
       if (searched == 1) bestMove = move;
@@ -409,11 +389,10 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, 
       return score;
     }
     if (score > bestScore) {
-      BuildPv(pv, move, childPv);
+      node.pv.Assign(move, stack[ply].pv);
       if (ply == 1 && !stop.load(std::memory_order_relaxed) && depthLeft >= depth) {
-        PrintInfo(score, pv);
-        std::strncpy(bestMoveText, MoveText(move), sizeof bestMoveText - 1);
-        bestMoveText[sizeof bestMoveText - 1] = 0;
+        PrintInfo(score, node.pv);
+        bestRootMove = move;
       }
       bestMove = move;
       bestScore = score;

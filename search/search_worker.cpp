@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "board/move_text.h"
 #include "search/clock.h"
 #include "search/thread_pool.h"
 
@@ -44,18 +45,12 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, std::atom
       output(sink),
       stats(searchStats),
       history(),
-      bestMoveText(),
-      ponderText(),
+      bestRootMove(),
+      ponderMove(),
       infinite(0),
       silent(workerIndex == 0 ? 0 : 1),
-      completedScore(0),
-      completedPv(),
-      completedDepth(0),
-      completedSelDepth(0),
-      reportDepth(0),
-      reportSelDepth(0),
-      reportScore(0),
-      reportPv(),
+      completed(),
+      lastReport(),
       reportIsLast(0),
       reportNodes(0),
       multiPV(1),
@@ -91,23 +86,23 @@ bool SearchWorker::RootMoveAllowed(Move m) const {
   return false;
 }
 
-void SearchWorker::PrintInfo(int score, const char* pv) {
-  reportDepth = depth;
-  reportSelDepth = selDepth;
-  reportScore = score;
-  std::strncpy(reportPv, pv, sizeof reportPv - 1);
-  reportPv[sizeof reportPv - 1] = 0;
+void SearchWorker::PrintInfo(int score, const PvLine& pv) {
+  lastReport.depth = depth;
+  lastReport.selDepth = selDepth;
+  lastReport.score = score;
+  lastReport.pv = pv;
   if (depth <= 4) return;
-  PrintReport(depth, selDepth, score, pv);
+  PrintReport(lastReport);
   reportIsLast = 0;
 }
 
-void SearchWorker::PrintReport(int searchDepth, int sel, int score, const char* pv, int line) {
+void SearchWorker::PrintReport(const RootLine& line, int multiPvIndex) {
   if (silent) return;
   int64_t elapsed = ClockMs() - startTime;
   if (elapsed < 1) elapsed = 1;
   const uint64_t total = TotalNodes();
   const uint64_t nps = total * 1000 / uint64_t(elapsed);
+  const int score = line.score;
   // Mate form beyond +-29949: moves to mate, halved toward zero from the plies.
   int m = 0;
   if (score >= kMinReportedMate) m = kMate - score;
@@ -117,33 +112,29 @@ void SearchWorker::PrintReport(int searchDepth, int sel, int score, const char* 
     snprintf(value, sizeof value, "mate %d", m / 2);
   else
     snprintf(value, sizeof value, "cp %d", score);
-  // The pv text ends with a space: the field carries the moves only, and comes last, since
-  // controllers read every word after "pv" as a move.
-  size_t n = std::strlen(pv);
-  while (n > 0 && pv[n - 1] == ' ') n--;
+  // The pv field carries the moves only, and comes last, since controllers read every word
+  // after "pv" as a move.
+  char pv[kMaxPly * 6 + 8] = "";
+  size_t n = 0;
+  for (int i = 0; i < line.pv.length; i++)
+    n += size_t(
+        snprintf(pv + n, sizeof pv - n, "%s%s", i == 0 ? " pv " : " ", MoveText(line.pv.moves[i])));
   char multi[24] = "";
-  if (line > 0) snprintf(multi, sizeof multi, " multipv %d", line);
+  if (multiPvIndex > 0) snprintf(multi, sizeof multi, " multipv %d", multiPvIndex);
   output.Print("info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
-               " hashfull %d time %lld%s%.*s\n",
-               searchDepth, sel, multi, value, total, nps, hashTable.HashFull(),
-               static_cast<long long>(elapsed), n > 0 ? " pv " : "", int(n), pv);
+               " hashfull %d time %lld%s\n",
+               line.depth, line.selDepth, multi, value, total, nps, hashTable.HashFull(),
+               static_cast<long long>(elapsed), pv);
 }
 
 void SearchWorker::PrintFinalReport() {
-  char firstMove[sizeof bestMoveText];
-  size_t k = 0;
-  while (completedPv[k] && completedPv[k] != ' ' && k < sizeof firstMove - 1) {
-    firstMove[k] = completedPv[k];
-    k++;
-  }
-  firstMove[k] = 0;
-  if (completedDepth > 0 && std::strcmp(firstMove, bestMoveText) == 0) {
+  if (completed.depth > 0 && SameMove(completed.pv.First(), bestRootMove)) {
     if (reportIsLast && reportNodes == TotalNodes()) return;
-    PrintReport(completedDepth, completedSelDepth, completedScore, completedPv);
-  } else if (reportDepth > 0) {
+    PrintReport(completed);
+  } else if (lastReport.depth > 0) {
     // The move played comes from an iteration cut short: report what the root found for it.
-    PrintReport(reportDepth, reportSelDepth, reportScore, reportPv);
-  } else if (completedDepth > 0) {
-    PrintReport(completedDepth, completedSelDepth, completedScore, completedPv);
+    PrintReport(lastReport);
+  } else if (completed.depth > 0) {
+    PrintReport(completed);
   }
 }

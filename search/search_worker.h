@@ -23,7 +23,6 @@
 class ThreadPool;
 
 enum {
-  kMaxPvText = 1024,            // principal-variation text of one search frame
   kMaxStatDepth = kMaxPly + 1,  // search statistics, by iteration depth
   kMaxMultiPv = 256,            // lines of a MultiPV search
   // The main worker's time limits in ms until a go sets them: a search started without
@@ -62,18 +61,20 @@ struct SearchStats {
   void Record(int depth, uint64_t nodeCount);
 };
 
-// One line of a MultiPV search: its score, selective depth and principal variation.
-struct PvLine {
-  int score;
-  int sel;
-  char pv[kMaxPvText];
+// A line the root searched: the iteration depth it belongs to (0 = none), its selective depth,
+// score and principal variation.
+struct RootLine {
+  int depth = 0;
+  int selDepth = 0;
+  int score = 0;
+  PvLine pv;
 };
 
 // The lines of a MultiPV search: those of the iteration in progress, in the order searched,
 // and those of the last completed iteration, best first. Only the main worker has them.
 struct MultiPvLines {
-  PvLine inProgress[kMaxMultiPv];
-  PvLine completed[kMaxMultiPv];
+  RootLine inProgress[kMaxMultiPv];
+  RootLine completed[kMaxMultiPv];
   int completedCount = 0;
   int completedDepth = 0;  // iteration depth of completed
 };
@@ -107,18 +108,14 @@ class alignas(64) SearchWorker {
   SearchStats& stats;             // the engine's statistics (the main worker records them)
   SearchHistory history;          // this worker's own (2 MB, built with the worker)
   PawnTable pawnTable;            // this worker's own: its search board's pawn structures
-  char bestMoveText[10];          // move of the bestmove line; "0000" when there is no legal move
-  char ponderText[8];             // expected reply; empty when there is none
+  Move bestRootMove;              // the move to play; 0 when there is no legal move
+  Move ponderMove;                // the expected reply; 0 when there is none
   std::atomic<int> infinite;      // 1 = infinite or ponder search: no clock, result held
   int silent;                     // 1 = Think and PrintInfo print nothing (fixed-depth searches)
-  int completedScore;             // score of the last completed iteration
-  char completedPv[kMaxPvText];   // PV text of the last completed iteration
-  int completedDepth;             // its depth (0 = none completed yet) and its selective depth
-  int completedSelDepth;
+  RootLine completed;             // the last completed iteration (depth 0 = none yet)
   // The last report PrintInfo was handed (printed or not): the root's newest best move, or
-  // the last completed iteration. reportDepth 0 = none in this search.
-  int reportDepth, reportSelDepth, reportScore;
-  char reportPv[kMaxPvText];
+  // the last completed iteration (depth 0 = none in this search).
+  RootLine lastReport;
   // 1 = the last line this search printed is the report of the last completed iteration,
   // with the node count reportNodes.
   int reportIsLast;
@@ -136,7 +133,7 @@ class alignas(64) SearchWorker {
   SearchWorker& operator=(const SearchWorker&) = delete;
 
   // One search of the game's position under the limits set by the go command.
-  // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
+  // Leaves the answer in bestRootMove and ponderMove; it prints the info lines, ending with
   // a report of the whole search, but NOT the bestmove line: the search thread that called
   // it holds an infinite or ponder result until stop or ponderhit and then prints it. With
   // helper threads it returns with stop set and the helpers winding down: the caller runs
@@ -148,29 +145,30 @@ class alignas(64) SearchWorker {
   // 1..searchDepth (no time, node or root-move limit, infinite 0, depthLimit searchDepth),
   // printing nothing. Keeps the table's contents (call hashTable.Clear() first for a
   // reproducible count). Returns the score of
-  // the last completed iteration; nodes, bestMoveText, ponderText and completedPv hold the
-  // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
+  // the last completed iteration; nodes, bestRootMove, ponderMove and completed hold the
+  // node count, best move, expected reply and the iteration's principal variation.
   int SearchFixedDepth(int searchDepth);
 
   // A helper's share of a search: iterative deepening over the depths that this helper
-  // takes (SkipsDepth) until stop or the depth limit, printing nothing, on the root position
-  // text fen with half-move clock rule50. Leaves its last completed iteration in
-  // completedDepth, completedScore, completedPv and completedSelDepth; these and its node
-  // count were zeroed by the thread that started it.
-  void SearchAsHelper(const char* fen, int rule50);
+  // takes (SkipsDepth) until stop or the depth limit, printing nothing, on a copy of root.
+  // Leaves its last completed iteration in completed; this and its node count were zeroed by
+  // the thread that started it.
+  void SearchAsHelper(const Position& root);
+  // Puts a copy of root on the search board, with this worker's pawn table, at ply 0.
+  void SetUpRoot(const Position& root);
   // The iterative deepening of every worker: iterations 1, 2, ... of the root on the search
   // board until the stop, a limit or (for the main worker) the clock ends them. The main
   // worker searches multiPV lines when that is above 1, reports and keeps the answer; a
   // helper searches one line, over the depths its index takes, and prints nothing. Each
-  // completed iteration lands in completedDepth, completedScore, completedPv and
-  // completedSelDepth (under the pool's resultsMutex).
+  // completed iteration lands in completed (under the pool's resultsMutex).
   void IterativeDeepening();
-  // Stores the iteration of depth just completed, with its score, pv and selective depth.
-  void SetCompleted(int score, const char* pv, int sel);
+  // Stores the iteration just completed.
+  void SetCompleted(const RootLine& line);
   // Nodes of this search on every thread.
   uint64_t TotalNodes() const;
 
-  int PVS(int depth, int alpha, int beta, char* pv, int nullOK);
+  // The node at ply `ply`: its score, and its principal variation in stack[ply].pv.
+  int PVS(int depth, int alpha, int beta, bool nullAllowed);
   int Quiesce(int alpha, int beta);
   void Pop() {
     if (ply > 0) ply--;
@@ -179,14 +177,14 @@ class alignas(64) SearchWorker {
   // Run at every node after counting it: sets stop once the node limit is reached, and
   // polls the clock at most once per 301 nodes, setting stop past the hard limit.
   void CheckTime();
-  // A report of the root's score and principal variation ("e2e4 e7e5 "): kept as the last
-  // report, and printed from iteration depth 5 on.
-  void PrintInfo(int score, const char* pv);
+  // A report of the root's score and principal variation: kept as the last report, and
+  // printed from iteration depth 5 on.
+  void PrintInfo(int score, const PvLine& pv);
   // Prints one report line: "info depth D seldepth S score cp X|mate M nodes N nps P hashfull
   // H time T pv m1 m2 ..." with nodes and time of the search so far; no pv field for an
   // empty pv.
-  // line > 0 (MultiPV): " multipv line" follows the seldepth field.
-  void PrintReport(int searchDepth, int sel, int score, const char* pv, int line = 0);
+  // multiPvIndex > 0 (MultiPV): " multipv I" follows the seldepth field.
+  void PrintReport(const RootLine& line, int multiPvIndex = 0);
   // The closing report of a search, printed just before its bestmove: the last completed
   // iteration (or the root's later best move when that is the move played) with the nodes
   // and time of the whole search, unless the line just printed is already that report.

@@ -9,11 +9,9 @@
 #include "board/types.h"
 #include "search/history.h"
 #include "search/move_picker.h"
+#include "search/pv_line.h"
+#include "search/search_limits.h"
 #include "search/transposition_table.h"
-
-// The deepest ply of the search: a node this far from the root is evaluated, not searched, and
-// no iteration is deeper. The stack holds plies 0 to kMaxPly.
-constexpr int kMaxPly = 64;
 
 // Killers of one ply: quiet moves that cut off there, by the side to move (a pass keeps the ply
 // but changes the side), low 23 bits of the move word; slot 0 is the newest.
@@ -32,11 +30,15 @@ struct StackEntry {
   int staticEval;     // the node's static evaluation; kNoEval in check
   Move excludedMove;  // the move a singularity test of this node leaves out; 0 = none
   Killers killers;    // kept from search to search, emptied with the table
+  // The node's principal variation: its best move so far and the line of the ply below after
+  // it; empty until a move beats alpha.
+  PvLine pv;
   // Set up by the node for its own moves: a pass and a singularity test search the same ply
   // before the node initialises it, so the pickers of a path never overlap.
   MovePicker picker;
 };
 
+// Plies 0 to kMaxPly.
 class SearchStack {
  public:
   SearchStack();

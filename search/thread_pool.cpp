@@ -1,7 +1,9 @@
 #include "search/thread_pool.h"
 
-#include <cstring>
+#include <cstdio>
 #include <ctime>
+
+#include "board/move_text.h"
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
@@ -16,7 +18,7 @@ ThreadPool::ThreadPool(TranspositionTable& sharedTable, Game& searchedGame, cons
       stats(searchStats),
       mainWorker(nullptr),
       helpers(),
-      rootFen() {
+      root() {
   pthread_mutex_init(&resultsMutex, nullptr);
   pthread_mutex_init(&poolMutex, nullptr);
   pthread_cond_init(&poolGo, nullptr);
@@ -70,7 +72,7 @@ void ThreadPool::HelperLoop(HelperThread& helper) {
     helper.seenGeneration = generation;
     pthread_mutex_unlock(&poolMutex);
 
-    helper.worker->SearchAsHelper(rootFen, rootRule50);
+    helper.worker->SearchAsHelper(root);
 
     pthread_mutex_lock(&poolMutex);
     if (--pendingHelpers == 0) pthread_cond_signal(&poolDone);
@@ -128,11 +130,9 @@ uint64_t ThreadPool::TotalNodes() const {
   return n;
 }
 
-void ThreadPool::StartHelpers(const SearchWorker& mainSearch, const char* fen) {
+void ThreadPool::StartHelpers(const SearchWorker& mainSearch) {
   if (helperCount == 0) return;
-  std::strncpy(rootFen, fen, sizeof rootFen - 1);
-  rootFen[sizeof rootFen - 1] = 0;
-  rootRule50 = mainSearch.searchPosition.rule50;
+  root = mainSearch.searchPosition;
   for (int i = 0; i < helperCount; i++) {
     SearchWorker& p = *helpers[i].worker;
     p.nodes = 0;
@@ -142,10 +142,7 @@ void ThreadPool::StartHelpers(const SearchWorker& mainSearch, const char* fen) {
     for (int k = 0; k < mainSearch.nSearchMoves; k++) p.searchMoves[k] = mainSearch.searchMoves[k];
     // No result of an earlier search may be taken for one of this search.
     pthread_mutex_lock(&resultsMutex);
-    p.completedPv[0] = 0;
-    p.completedScore = 0;
-    p.completedDepth = 0;
-    p.completedSelDepth = 0;
+    p.completed = RootLine();
     pthread_mutex_unlock(&resultsMutex);
   }
   pthread_mutex_lock(&poolMutex);
@@ -187,10 +184,12 @@ void ThreadPool::SearchLoop() {
     pthread_mutex_lock(&searchMutex);
     while (p->infinite.load(kRelaxed) == 1) pthread_cond_wait(&heldCond, &searchMutex);
     pthread_mutex_unlock(&searchMutex);
-    if (p->ponderText[0])
-      output.Print("bestmove %s ponder %s\n", p->bestMoveText, p->ponderText);
+    char best[8] = "0000";
+    if (p->bestRootMove != 0) snprintf(best, sizeof best, "%s", MoveText(p->bestRootMove));
+    if (p->ponderMove != 0)
+      output.Print("bestmove %s ponder %s\n", best, MoveText(p->ponderMove));
     else
-      output.Print("bestmove %s\n", p->bestMoveText);
+      output.Print("bestmove %s\n", best);
     // Helpers still winding down finish before the next command may change what they use.
     WaitForHelpers();
 

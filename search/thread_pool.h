@@ -27,9 +27,8 @@ class ThreadPool {
  public:
   // The stop flag of every worker: 1 = stop the search (relaxed loads and stores).
   std::atomic<int> stop;
-  // Guards the last completed iteration of every helper (completedDepth, completedScore,
-  // completedSelDepth, completedPv), which Think reads while the helpers may still be winding
-  // down.
+  // Guards the last completed iteration of every worker (SearchWorker::completed), which Think
+  // reads of the helpers while they may still be winding down.
   pthread_mutex_t resultsMutex;
 
   // Builds the main worker on the engine's table, game, output and statistics; no thread yet.
@@ -52,9 +51,9 @@ class ThreadPool {
   // Nodes of the current search on every worker. Read by the searching threads.
   uint64_t TotalNodes() const;
 
-  // Called by Think on the main worker once the root is set up: the helpers search fen with
-  // mainWorker's depth limit, node limit and root-move list.
-  void StartHelpers(const SearchWorker& mainWorker, const char* fen);
+  // Called by Think on the main worker once the root is set up: the helpers search a copy of
+  // its search board with its depth limit, node limit and root-move list.
+  void StartHelpers(const SearchWorker& mainWorker);
   // Waits until every helper is asleep: after Think, before the table, the position or the
   // thread count may change. Answers at once without helpers.
   void WaitForHelpers();
@@ -104,8 +103,7 @@ class ThreadPool {
   bool quitHelpers = false;  // the helpers are to end (a new thread count)
   HelperThread helpers[kMaxThreads - 1];
   int helperCount = 0;  // written only while no search runs and no helper exists
-  char rootFen[256];    // the root of the search handed over, as Think wrote it
-  int rootRule50 = 0;   // the root's half-move clock, which the text does not carry
+  Position root;        // the root of the search handed over, as Think set it up
 
   // The main search thread. searchMutex guards goPending, searching and quitSearch, and
   // every wait and signal of the three conditions.

@@ -31,7 +31,7 @@ std::string ReportLine(SearchWorker& worker, int depth, int sel, uint64_t nodes,
     worker.startTime = now - ms;
     worker.silent = 0;
     CaptureStdout();
-    worker.PrintInfo(score, pv);
+    worker.PrintInfo(score, search::LineFromText(fix::kStart, pv));
     std::string s = GetCapturedStdout();
     if (ClockMs() == now) return s;
   }

@@ -53,7 +53,7 @@ void PlayMateOut(search::EngineTest& t, const MateCase& c) {
       if (attacker) promise = mate;
       announced = true;
     }
-    const std::string move = worker.bestMoveText;
+    const std::string move = t.BestMove();
     ASSERT_EQ(t.engine.game.PlayMoveText(move.c_str()), 0) << c.fen << " after" << played;
     played += " " + move;
     if (attacker) {

@@ -42,30 +42,30 @@ TEST_F(SearchMate, ExactScoresAtTheRoot) {
     SetUpGame(c.fen);
     const int score = worker.SearchFixedDepth(c.depth);
     EXPECT_EQ(score, c.score) << c.fen;
-    EXPECT_STREQ(worker.bestMoveText, c.best) << c.fen;
+    EXPECT_EQ(BestMove(), c.best) << c.fen;
   }
 }
 
 TEST_F(SearchMate, NoLegalMoveAnswersTheNullMoveWithoutPonder) {
   SetUpGame("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
   worker.SearchFixedDepth(4);
-  EXPECT_STREQ(worker.bestMoveText, "0000");
-  EXPECT_STREQ(worker.ponderText, "");
-  EXPECT_STREQ(worker.completedPv, "");
+  EXPECT_EQ(BestMove(), "0000");
+  EXPECT_EQ(PonderMove(), "");
+  EXPECT_EQ(worker.completed.pv.length, 0);
 }
 
 TEST_F(SearchMate, UnplayablePositionIsNotSearched) {
   SetUpGame("8/8/8/8/8/8/8/K7 w - - 0 1");  // no black king
   worker.SearchFixedDepth(3);
-  EXPECT_STREQ(worker.bestMoveText, "0000");
+  EXPECT_EQ(BestMove(), "0000");
   EXPECT_EQ(worker.nodes, 0u);
 }
 
 // Sets up fen, plays the game moves game as the position command does, puts the game
 // position on the search board as Think does, makes the moves pathText on the search path and
-// searches the node reached (the root itself when pathText is empty).
-int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const char* pathText,
-                char* pv) {
+// searches the node reached (the root itself when pathText is empty); its principal variation
+// is left in the stack at the ply reached.
+int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const char* pathText) {
   SearchWorker& worker = t.worker;
   t.SetUpGame(fen);
   t.engine.game.PlayMoveList(game);
@@ -84,8 +84,7 @@ int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const 
     worker.stack[worker.ply++].key = b.GetHash();
     b.DoMove(m);
   }
-  pv[0] = 0;
-  return worker.PVS(3, -30000, 30000, pv, worker.ply > 0);
+  return worker.PVS(3, -30000, 30000, worker.ply > 0);
 }
 
 // A queen up, so that only a draw scores 0.
@@ -105,8 +104,7 @@ TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
       {"a1a2 e8d8 a2a1", "d8e8", true},    // the clock counts from the FEN's field
   };
   for (const auto& c : cases) {
-    char pv[kMaxPvText];
-    const int v = SearchAfter(*this, kQueenUp, c.game, c.pathText, pv);
+    const int v = SearchAfter(*this, kQueenUp, c.game, c.pathText);
     if (c.drawn)
       EXPECT_EQ(v, 0) << c.game << " | " << c.pathText;
     else
@@ -116,17 +114,15 @@ TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
 
 TEST_F(SearchRepetition, RepeatedRootIsStillSearched) {
   // The game has been at the root's position before; the root finds its move all the same.
-  char pv[kMaxPvText];
-  const int v = SearchAfter(*this, kQueenUp, "a1b1 e8d8 b1a1 d8e8", "", pv);
+  const int v = SearchAfter(*this, kQueenUp, "a1b1 e8d8 b1a1 d8e8", "");
   EXPECT_GT(v, 500);
-  EXPECT_NE(pv[0], 0);
+  EXPECT_GT(worker.stack[0].pv.length, 0);
 }
 
 TEST_F(SearchRepetition, MoveBackToAnEarlierGamePositionIsADraw) {
   // After Nf3 Nf6 Ng1 the reply Ng8 repeats the start position, entry 0 of the game's key
   // list: the search of that child scores exactly 0.
-  char pv[kMaxPvText];
-  EXPECT_EQ(SearchAfter(*this, fix::kStart, "g1f3 g8f6 f3g1", "f6g8", pv), 0);
+  EXPECT_EQ(SearchAfter(*this, fix::kStart, "g1f3 g8f6 f3g1", "f6g8"), 0);
 }
 
 // Checked with stockfish: with the clock at 99 only a capture or pawn move keeps a won game
@@ -153,12 +149,23 @@ TEST_F(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
     } else {
       EXPECT_EQ(score, c.score) << c.fen;
     }
-    const std::string best = worker.bestMoveText;
+    const std::string best = BestMove();
     if (std::string(c.best) == "pawn") {
       EXPECT_TRUE(best == "e2e3" || best == "e2e4") << c.fen << ": " << best;
     } else if (c.best[0]) {
       EXPECT_EQ(best, c.best) << c.fen;
     }
+  }
+}
+
+// The search plays the game's position with the clock its moves left, on helper threads too.
+TEST_F(SearchFiftyMoves, TheClockOfTheGameMovesCountsOnEveryThread) {
+  for (const int threads : {1, 3}) {
+    engine.SetThreads(threads);
+    SetUpGame("8/8/8/4k3/8/8/8/3QK3 w - - 97 120");
+    engine.game.PlayMoveList("e1e2 e5e6");
+    ASSERT_EQ(engine.game.position.rule50, 99);
+    EXPECT_EQ(worker.SearchFixedDepth(8), 0) << threads;
   }
 }
 
@@ -168,12 +175,12 @@ TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
     SetUpGame(fen);
     worker.SearchFixedDepth(6);
     const uint64_t nodes = worker.nodes;
-    const std::string best = worker.bestMoveText, pv = worker.completedPv;
+    const std::string best = BestMove(), pv = search::LineText(worker.completed.pv);
     SetUpGame(fen);
     worker.SearchFixedDepth(6);
     EXPECT_EQ(worker.nodes, nodes) << fen;
-    EXPECT_EQ(worker.bestMoveText, best) << fen;
-    EXPECT_EQ(worker.completedPv, pv) << fen;
+    EXPECT_EQ(BestMove(), best) << fen;
+    EXPECT_EQ(search::LineText(worker.completed.pv), pv) << fen;
     EXPECT_GT(nodes, 0u);
     EXPECT_EQ(pv.substr(0, best.size() + 1), best + " ") << fen;
   }
@@ -182,11 +189,11 @@ TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
 TEST_F(SearchDeterminism, PonderMoveIsTheSecondMoveOfTheLastPV) {
   SetUpGame(fix::kStart);
   worker.SearchFixedDepth(5);
-  const std::string pv = worker.completedPv;
+  const std::string pv = search::LineText(worker.completed.pv);
   const size_t sp = pv.find(' ');
   ASSERT_NE(sp, std::string::npos);
-  EXPECT_EQ(pv.substr(0, sp), worker.bestMoveText);
-  EXPECT_EQ(pv.substr(sp + 1, pv.find(' ', sp + 1) - sp - 1), worker.ponderText);
+  EXPECT_EQ(pv.substr(0, sp), BestMove());
+  EXPECT_EQ(pv.substr(sp + 1, pv.find(' ', sp + 1) - sp - 1), PonderMove());
 }
 
 }  // namespace

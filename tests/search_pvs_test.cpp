@@ -30,8 +30,7 @@ TEST_F(SearchPVS, MateDistanceBoundsAnswerWithoutSearching) {
   for (const auto& c : cases) {
     SetUpSearch(kMateInOne);
     PlaceAtPly(worker, c.L);
-    char pv[kMaxPvText] = "";
-    EXPECT_EQ(worker.PVS(4, c.alpha, c.beta, pv, 1), c.expected) << c.alpha;
+    EXPECT_EQ(worker.PVS(4, c.alpha, c.beta, true), c.expected) << c.alpha;
     EXPECT_EQ(worker.nodes, 1u);
     EXPECT_EQ(worker.ply, c.L);
   }
@@ -43,17 +42,15 @@ TEST_F(SearchPVS, MateDistanceBoundLetsTheNodeBeMatedAtOnce) {
   const int L = 5;
   SetUpSearch(kCheckmated);
   PlaceAtPly(worker, L);
-  char pv[kMaxPvText] = "";
-  EXPECT_EQ(worker.PVS(4, -29999, L + 2 - 30000, pv, 1), L + 1 - 30000);
+  EXPECT_EQ(worker.PVS(4, -29999, L + 2 - 30000, true), L + 1 - 30000);
   EXPECT_EQ(worker.ply, L);
 }
 
 TEST_F(SearchPVS, InCheckAtDepthZeroIsSearchedOnePly) {
   SetUpSearch(kCheckmated);
   PlaceAtPly(worker, 1);
-  char pv[kMaxPvText] = "";
   // Quiescence would stand pat; the check extension finds the mate (path length 2).
-  EXPECT_EQ(worker.PVS(0, -30000, 30000, pv, 1), 2 - 30000);
+  EXPECT_EQ(worker.PVS(0, -30000, 30000, true), 2 - 30000);
   EXPECT_EQ(worker.ply, 1);
 }
 
@@ -65,9 +62,8 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
   } cases[] = {{kStalemate, 0, 3}, {kCheckmated, 1 - 30000, 4}};
   for (const auto& c : cases) {
     SetUpSearch(c.fen);
-    char pv[kMaxPvText] = "";
-    EXPECT_EQ(worker.PVS(3, -30000, 30000, pv, 0), c.score) << c.fen;
-    EXPECT_STREQ(pv, "");
+    EXPECT_EQ(worker.PVS(3, -30000, 30000, false), c.score) << c.fen;
+    EXPECT_EQ(worker.stack[0].pv.length, 0);
     u32 data = 0, move = 0;
     int eval = kNoEval;
     worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
@@ -92,8 +88,7 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
   for (const auto& c : cases) {
     SetUpSearch(fix::kStart);
     worker.silent = 1;
-    char pv[kMaxPvText] = "";
-    const int v = worker.PVS(4, c.alpha, c.beta, pv, 0);
+    const int v = worker.PVS(4, c.alpha, c.beta, false);
     worker.silent = 0;
     u32 data = 0, move = 0;
     int eval = kNoEval;
@@ -114,8 +109,7 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
 
 TEST_F(SearchPVS, KingThatCanBeTakenGivesTheCaptureValue) {
   SetUpSearch(kKingExposed);
-  char pv[kMaxPvText] = "";
-  EXPECT_EQ(worker.PVS(2, -30000, 30000, pv, 0), 29999);
+  EXPECT_EQ(worker.PVS(2, -30000, 30000, false), 29999);
   EXPECT_EQ(worker.ply, 0);
   EXPECT_EQ(worker.Quiesce(-30000, 30000), 29999);
   EXPECT_EQ(worker.ply, 0);
@@ -125,11 +119,10 @@ TEST_F(SearchPVS, RootPublishesItsBestMoveAndBuildsThePV) {
   SetUpSearch(kMateInOne);
   worker.depth = 2;
   worker.silent = 1;
-  worker.bestMoveText[0] = 0;
-  char pv[kMaxPvText] = "";
-  EXPECT_EQ(worker.PVS(2, -999999, 999999, pv, 0), 29998);
-  EXPECT_STREQ(pv, "a1a8 ");
-  EXPECT_STREQ(worker.bestMoveText, "a1a8");
+  worker.bestRootMove = Move();
+  EXPECT_EQ(worker.PVS(2, -999999, 999999, false), 29998);
+  EXPECT_EQ(search::LineText(worker.stack[0].pv), "a1a8");
+  EXPECT_EQ(BestMove(), "a1a8");
   worker.silent = 0;
 }
 

@@ -70,10 +70,10 @@ TEST_F(SearchTactics, WinAtChessFoundAtDepthEight) {
     SetUpGame(t.fen);
     worker.SearchFixedDepth(8);
     total++;
-    if (worker.bestMoveText == std::string(t.best))
+    if (BestMove() == t.best)
       hits++;
     else
-      misses += std::string(" ") + t.id + " (played " + worker.bestMoveText + ")";
+      misses += std::string(" ") + t.id + " (played " + BestMove() + ")";
   }
   if (!misses.empty()) std::printf("tactics missed:%s\n", misses.c_str());
   EXPECT_GE(hits * 10, total * 9) << hits << " of " << total << "; missed:" << misses;

@@ -23,7 +23,7 @@ TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
       worker.silent = 1;
       worker.Think();
       worker.silent = 0;
-      const std::string best = worker.bestMoveText, ponder = worker.ponderText;
+      const std::string best = BestMove(), ponder = PonderMove();
       Position d;
       d.SetFen(fen);
       d.GenerateLegal();

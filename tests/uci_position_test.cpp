@@ -74,8 +74,6 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
     EXPECT_EQ(engine.game.keys.count, c.gameKeyCount) << c.args;
     EXPECT_EQ(engine.game.keys.keys[engine.game.keys.count], engine.game.position.GetHash())
         << c.args;
-    EXPECT_STREQ(engine.MainWorker().searchPosition.GetFen(), engine.game.position.GetFen())
-        << c.args;
     EXPECT_EQ(uci_.unplayableReason, nullptr) << c.args;
   }
 }
@@ -118,7 +116,6 @@ TEST_F(Commands, HalfMoveClockFollowsTheGame) {
   for (const auto& c : cases) {
     for (const std::string& cmd : c.commands) PositionCommand(cmd);
     EXPECT_EQ(engine.game.position.rule50, c.clock) << c.commands.back();
-    EXPECT_EQ(engine.MainWorker().searchPosition.rule50, c.clock) << c.commands.back();
   }
 }
 
@@ -214,14 +211,11 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
   }
 }
 
-TEST_F(Commands, NewGameSetsTheStartPositionAndLeavesTheSearchBoard) {
+TEST_F(Commands, NewGameSetsTheStartPosition) {
   PositionCommand("startpos moves e2e4");
-  engine.MainWorker().searchPosition.SetFen(fix::kKiwipete);
-  const std::string search = engine.MainWorker().searchPosition.GetFen();
   Run(&UciProtocol::NewGame, "");
   EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
   EXPECT_EQ(engine.game.keys.count, 0);
-  EXPECT_EQ(search, engine.MainWorker().searchPosition.GetFen());
   EXPECT_EQ(uci_.ready, 1);
 }
 

@@ -56,13 +56,6 @@ bool ThirdRepetition(const std::vector<u64>& keys, int rule50) {
   return false;
 }
 
-// The legal move whose text is text, or the null move.
-Move FindMove(const Position& p, const char* text) {
-  for (int i = 0; i < p.moveCount; ++i)
-    if (!strcmp(MoveText(p.moves[i]), text)) return p.moves[i];
-  return Move();
-}
-
 // The FEN of p with its clock and a move number.
 std::string FullFen(Position& p, int ply) {
   std::string fen = p.GetFen();
@@ -115,9 +108,9 @@ bool PlayDataGame(const DatagenOptions& options, const std::vector<std::string>&
     worker.infinite.store(0, std::memory_order_relaxed);
     worker.silent = 1;
     worker.Think();
-    const int score = worker.completedScore;
-    const Move best = FindMove(p, worker.bestMoveText);
-    if (best.word == 0 || worker.completedDepth == 0) return false;
+    const int score = worker.completed.score;
+    const Move best = worker.bestRootMove;
+    if (best.word == 0 || worker.completed.depth == 0) return false;
     if (ply == 0 && std::abs(score) > kOpeningScoreLimit) return false;
     const int whiteScore = p.sideToMove == kWhite ? score : -score;
 

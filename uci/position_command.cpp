@@ -124,9 +124,6 @@ void UciProtocol::PositionCommand() {
       }
     }
   }
-  SearchWorker& worker = engine.MainWorker();
-  worker.searchPosition.SetFen(d.GetFen());
-  worker.searchPosition.rule50 = d.rule50;
   if (unplayableReason)
     engine.output.Print("info string position not playable: %s\n", unplayableReason);
 }
@@ -175,7 +172,6 @@ void UciProtocol::SetOption() {
       Position& d = engine.game.position;
       d.chess960 = strcasecmp(value, "true") == 0;
       if (!unplayableReason) d.GenerateLegal();
-      engine.MainWorker().searchPosition.chess960 = d.chess960;
     }
   } else if (strcmp(name, "move") == 0 && strcmp(value, "overhead") == 0) {
     // Two words of name: the value comes after them. Out of range is clamped.
