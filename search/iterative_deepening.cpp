@@ -18,64 +18,6 @@ constexpr int kMaxAspirationDelta = 1000;
 
 }  // namespace
 
-bool SearchWorker::IterateMultiPv(int lines) {
-  // The root's reports and best move of a single line are not those of the lines: the
-  // lines are reported once the iteration is complete, and the first one is the answer.
-  const int wasSilent = silent;
-  const Move savedBestMove = bestRootMove;
-  silent = 1;
-  const bool complete = SearchLines(lines);
-  silent = wasSilent;
-  bestRootMove = savedBestMove;
-  lastReport.depth = 0;  // a line's report in progress is not the answer's
-  excludedCount = 0;
-  return complete;
-}
-
-bool SearchWorker::SearchLines(int lineCount) {
-  MultiPvLines& lines = *multiPvLines;
-  for (int i = 0; i < lineCount; i++) {
-    excludedCount = i;
-    selDepth = 0;
-    ply = 0;
-    RootLine& line = lines.inProgress[i];
-    const int score = PVS(depth, -kInfinite, kInfinite, false);
-    if (stop.load(std::memory_order_relaxed)) return false;
-    line.depth = depth;
-    line.score = score;
-    line.selDepth = selDepth;
-    line.pv = stack[0].pv;
-    const Move first = line.pv.First();
-    if (first == 0) {  // no line (cannot happen while allowed moves remain): report what there is
-      lineCount = i;
-      break;
-    }
-    excludedMoves[i] = first;
-  }
-  if (lineCount == 0) return false;
-  // Best first; a later line can come out above an earlier one when the table's contents
-  // change between the two searches, so the order is made here, stable for equal scores.
-  for (int i = 0; i < lineCount; i++) {
-    int best = i;
-    for (int k = i + 1; k < lineCount; k++)
-      if (lines.inProgress[k].score > lines.inProgress[best].score) best = k;
-    if (best != i) {
-      const RootLine t = lines.inProgress[best];
-      for (int k = best; k > i; k--) lines.inProgress[k] = lines.inProgress[k - 1];
-      lines.inProgress[i] = t;
-    }
-  }
-  for (int i = 0; i < lineCount; i++) lines.completed[i] = lines.inProgress[i];
-  lines.completedCount = lineCount;
-  lines.completedDepth = depth;
-  return true;
-}
-
-void SearchWorker::PrintMultiPvReport() {
-  const MultiPvLines& lines = *multiPvLines;
-  for (int i = 0; i < lines.completedCount; i++) PrintReport(lines.completed[i], i + 1);
-}
-
 void SearchWorker::SetCompleted(const RootLine& line) {
   pthread_mutex_lock(&pool.resultsMutex);
   completed = line;

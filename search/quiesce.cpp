@@ -17,16 +17,10 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
 
-  u32 ttData = 0, ttMove = 0;
-  int ttEval = kNoEval;
-  hashTable.Peek(key, ttData, ttMove, ttEval);
-  if (ttData != 0) {
-    const int ttScore = ScoreFromTT(ttData, ply);
-    const u32 flags = ttData & kBoundExact;
-    if (flags == kBoundExact || (flags == kBoundLower && ttScore >= beta) ||
-        (flags == kBoundUpper && ttScore <= alpha))
-      return ttScore;
-  }
+  const TTProbe tt = hashTable.Peek(key, ply);
+  if (tt.hit && (tt.bound == kBoundExact || (tt.bound == kBoundLower && tt.score >= beta) ||
+                 (tt.bound == kBoundUpper && tt.score <= alpha)))
+    return tt.score;
 
   const int standPat = pos.Evaluate(alpha, beta);
   if (standPat >= beta) return standPat;

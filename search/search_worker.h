@@ -167,9 +167,22 @@ class alignas(64) SearchWorker {
   // Nodes of this search on every thread.
   uint64_t TotalNodes() const;
 
-  // The node at ply `ply`: its score, and its principal variation in stack[ply].pv.
+  // The node at ply `ply` (pvs.cpp): its score, and its principal variation in stack[ply].pv.
   int PVS(int depth, int alpha, int beta, bool nullAllowed);
+  // The quiescence search of the node at ply `ply` (quiesce.cpp).
   int Quiesce(int alpha, int beta);
+
+  // The steps of PVS (pvs.cpp), on what the node has found out so far.
+  struct Node;
+  bool IsRepetition(u64 key, int nodePly) const;
+  bool TableCutoff(Node& node, int& score) const;
+  void EvaluateNode(Node& node);
+  bool PrunesBeforeMoves(Node& node, bool nullAllowed, int& score);
+  bool SingularTest(Node& node, int& score);
+  int SearchMoves(Node& node);
+  int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
+  void RewardCutoff(const Node& node, Move move, const Move* quietsTried, int quietsTriedCount,
+                    PieceToHistory* oneBackRow, PieceToHistory* twoBackRow);
   void Pop() {
     if (ply > 0) ply--;
   }
@@ -197,7 +210,12 @@ class alignas(64) SearchWorker {
   // Prints the lines of the last completed MultiPV iteration with the nodes and time so far.
   void PrintMultiPvReport();
 
-  // Whether a root move may be searched under the searchmoves list and is not one that an
-  // earlier MultiPV line of the iteration took.
+  // The root (root.cpp). Whether a root move may be searched under the searchmoves list and
+  // is not one that an earlier MultiPV line of the iteration took; whether the root's moves
+  // are restricted so (its score is then no value of the position).
   bool RootMoveAllowed(Move m) const;
+  bool RootIsRestricted() const;
+  // A root move that beat the best one so far in a full-depth search of the root, its line in
+  // stack[0].pv.
+  void OnNewRootBest(Move move, int score);
 };

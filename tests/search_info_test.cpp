@@ -93,15 +93,15 @@ TEST_F(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
   t.NewSearch();
   // Keys 1..250 land in buckets 1..250: entry 0 of each of the first 250 buckets but the
   // last, which lies beyond the first thousand entries.
-  for (u64 k = 1; k <= 250; k++) t.Store(k, u32(5) << 20 | kBoundExact, 0, kNoEval);
+  for (u64 k = 1; k <= 250; k++) t.Store(k, 5, kBoundExact, 0, 0, Move(), kNoEval);
   EXPECT_EQ(t.HashFull(), 249);
   // The table's own buckets beyond the first thousand entries are not counted.
-  for (u64 k = 251; k <= 2000; k++) t.Store(k, u32(5) << 20 | kBoundExact, 0, kNoEval);
+  for (u64 k = 251; k <= 2000; k++) t.Store(k, 5, kBoundExact, 0, 0, Move(), kNoEval);
   EXPECT_EQ(t.HashFull(), 249);
   // The next search's entries count; the earlier ones no more.
   t.NewSearch();
   EXPECT_EQ(t.HashFull(), 0);
-  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, u32(5) << 20 | kBoundExact, 0, kNoEval);
+  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, 5, kBoundExact, 0, 0, Move(), kNoEval);
   EXPECT_EQ(t.HashFull(), 50);
   t.Resize(kDefaultHashMb);
 }

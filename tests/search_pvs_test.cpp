@@ -64,11 +64,12 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
     SetUpSearch(c.fen);
     EXPECT_EQ(worker.PVS(3, -30000, 30000, false), c.score) << c.fen;
     EXPECT_EQ(worker.stack[0].pv.length, 0);
-    u32 data = 0, move = 0;
-    int eval = kNoEval;
-    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
-    EXPECT_EQ(data, u32(c.depth) << 20 | kBoundExact | (u32(c.score) & 0xFFFF)) << c.fen;
-    EXPECT_EQ(move, 0u);
+    const TTProbe tt = worker.hashTable.Probe(worker.searchPosition.GetHash(), 0);
+    EXPECT_TRUE(tt.hit) << c.fen;
+    EXPECT_EQ(tt.depth, c.depth) << c.fen;
+    EXPECT_EQ(tt.bound, kBoundExact) << c.fen;
+    EXPECT_EQ(tt.score, c.score) << c.fen;
+    EXPECT_EQ(tt.move.word, 0u);
   }
 }
 
@@ -79,7 +80,7 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
 TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
   const struct {
     int alpha, beta;
-    u32 flags;
+    Bound bound;
   } cases[] = {
       {500, 600, kBoundUpper},    // fail low
       {-600, -500, kBoundLower},  // fail high
@@ -90,19 +91,15 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
     worker.silent = 1;
     const int v = worker.PVS(4, c.alpha, c.beta, false);
     worker.silent = 0;
-    u32 data = 0, move = 0;
-    int eval = kNoEval;
-    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
-    EXPECT_EQ(data & kBoundExact, c.flags) << c.alpha << " " << c.beta;
-    EXPECT_EQ(int(data >> 20), 4) << c.alpha;
-    int s = int(data & 0xFFFF);
-    if (s > 30000) s -= 65536;
-    if (c.flags == kBoundUpper) {
+    const TTProbe tt = worker.hashTable.Probe(worker.searchPosition.GetHash(), 0);
+    EXPECT_EQ(tt.bound, c.bound) << c.alpha << " " << c.beta;
+    EXPECT_EQ(tt.depth, 4) << c.alpha;
+    if (c.bound == kBoundUpper) {
       EXPECT_LE(v, c.alpha);
-    } else if (c.flags == kBoundLower) {
+    } else if (c.bound == kBoundLower) {
       EXPECT_GE(v, c.beta);
     } else {
-      EXPECT_EQ(s, v);
+      EXPECT_EQ(tt.score, v);
     }
   }
 }

@@ -194,20 +194,17 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
   for (bool viaNewGame : {false, true}) {
     engine.table.NewSearch();
     const u64 key = 0x123456789abcdefull;
-    u32 data = 0, move = 0;
-    int eval = kNoEval;
-    engine.table.Probe(key, data, move, eval);
-    engine.table.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234, 25);
+    engine.table.Store(key, 5, kBoundExact, 17, 0, Move(0x1234), 25);
+    ASSERT_TRUE(engine.table.Peek(key, 0).hit);
     if (viaNewGame)
       Run(&UciProtocol::NewGame, "");
     else
       SetOption("name Clear Hash");
     EXPECT_EQ(engine.table.age.load(), 0);
     EXPECT_EQ(engine.table.buckets, 131071);
-    data = move = 0;
-    engine.table.Probe(key, data, move, eval);
-    EXPECT_EQ(data, 0u);
-    EXPECT_EQ(move, 0u);
+    const TTProbe tt = engine.table.Probe(key, 0);
+    EXPECT_FALSE(tt.hit);
+    EXPECT_EQ(tt.move.word, 0u);
   }
 }
 
