@@ -1,4 +1,5 @@
-// Iterative deepening driver: one search of the game position, ply by ply.
+// Iterative deepening: one search of the game's position, iteration by iteration, on the main
+// worker (which answers it) and on the helpers.
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/search_worker.h"
@@ -18,22 +19,16 @@ constexpr int kMaxAspirationDelta = 1000;
 
 }  // namespace
 
-void SearchWorker::SetCompleted(const RootLine& line) {
-  pthread_mutex_lock(&pool.resultsMutex);
-  completed = line;
-  pthread_mutex_unlock(&pool.resultsMutex);
-}
-
 void SearchWorker::IterativeDeepening() {
   const bool isMain = index == 0;
-  // MultiPV: as many lines as there are root moves to search, at most multiPV.
-  const bool multiLine = isMain && multiPV > 1 && searchPosition.moveCount > 0;
+  // MultiPV: as many lines as there are root moves to search, at most multiPvCount.
+  const bool multiLine = isMain && multiPvCount > 1 && searchPosition.moveCount > 0;
   int lineCount = 1;
   if (multiLine) {
     lineCount = 0;
     for (int k = 0; k < searchPosition.moveCount; k++)
       if (RootMoveAllowed(searchPosition.moves[k])) lineCount++;
-    if (lineCount > multiPV) lineCount = multiPV;
+    if (lineCount > multiPvCount) lineCount = multiPvCount;
   }
   // Without a legal move the first iteration has said all there is: mated or stalemate.
   const bool noLegalMoves = searchPosition.moveCount == 0;
@@ -45,28 +40,26 @@ void SearchWorker::IterativeDeepening() {
   int scoreDrop = 0;
   int lastScore = 0;
   Move lastBestMove;
-  for (depth = 1;; depth++) {
+  for (rootDepth = 1;; rootDepth++) {
+    const int depth = rootDepth;
     // The main worker always searches the first iteration: it has to answer. A helper stops
     // at the stop and the depth limit, and leaves out the depths its index skips.
     if (depth > 1 || !isMain) {
-      if (stop.load(std::memory_order_relaxed)) break;
+      if (flags.stop.load(std::memory_order_relaxed)) break;
       if (depth > kMaxPly) break;
-      if (depthLimit != 0 && depthLimit < depth) break;
+      if (limits.depthLimit != 0 && limits.depthLimit < depth) break;
     }
     if (isMain && depth > 1) {
       if (noLegalMoves) break;
-      if (hardLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+      if (limits.hardLimit != 0 && !flags.infinite.load(std::memory_order_relaxed) &&
           ClockMs() - startTime >
-              IterationStartLimit(softLimit, hardLimit, stableIterations, scoreDrop))
+              IterationStartLimit(limits.softLimit, limits.hardLimit, stableIterations, scoreDrop))
         break;
     }
     if (!isMain && depth > 1 && depth < kMaxPly && SkipsDepth(index, depth)) continue;
 
     selDepth = 0;
-    if (depth > 5 && !silent) {
-      output.Print("info depth %d\n", depth);
-      reportIsLast = 0;
-    }
+    AnnounceDepth();
     int score;
     if (multiLine) {
       if (!IterateMultiPv(lineCount)) break;
@@ -75,9 +68,7 @@ void SearchWorker::IterativeDeepening() {
       ponderMove = best.pv.Second();
       SetCompleted(best);
       stats.Record(depth, nodes);
-      PrintMultiPvReport();
-      reportIsLast = 1;
-      reportNodes = TotalNodes();
+      ReportMultiPvIteration();
       score = best.score;
     } else {
       int delta = kAspirationDelta;
@@ -89,7 +80,7 @@ void SearchWorker::IterativeDeepening() {
       for (;;) {
         ply = 0;
         score = PVS(depth, alpha, beta, false);
-        if (stop.load(std::memory_order_relaxed)) break;
+        if (flags.stop.load(std::memory_order_relaxed)) break;
         if (score > alpha && score < beta) break;
         delta += delta / 2;
         if (delta > kMaxAspirationDelta) {
@@ -106,18 +97,14 @@ void SearchWorker::IterativeDeepening() {
       const RootLine line = {depth, selDepth, score, stack[0].pv};
       // The first iteration's move is the answer even when the search stopped inside it.
       if (isMain && depth == 1 && line.pv.length > 0) bestRootMove = line.pv.First();
-      if (stop.load(std::memory_order_relaxed)) {
+      if (flags.stop.load(std::memory_order_relaxed)) {
         if (isMain && depth == 1) stats.Record(1, nodes);
         break;
       }
       // From the second iteration on, the main worker reports each one and takes its reply
       // to the best move as the ponder move.
       if (isMain && depth > 1) {
-        PrintInfo(score, line.pv);
-        if (depth > 4) {
-          reportIsLast = 1;
-          reportNodes = TotalNodes();
-        }
+        ReportIteration(line);
         ponderMove = line.pv.Second();
       }
       if (isMain) stats.Record(depth, nodes);
@@ -132,7 +119,7 @@ void SearchWorker::IterativeDeepening() {
     }
     // A timed search ends once five iterations have found a mate.
     if (isMain && (multiLine || depth > 1) && IsMateScore(score)) mateIterations++;
-    if (isMain && hardLimit != 0 && mateIterations > 4) break;
+    if (isMain && limits.hardLimit != 0 && mateIterations > 4) break;
   }
 }
 
@@ -144,7 +131,11 @@ void SearchWorker::SetUpRoot(const Position& root) {
   ply = 0;
 }
 
-void SearchWorker::SearchAsHelper(const Position& root) {
+void SearchWorker::SearchAsHelper(const Position& root, const SearchLimits& searchLimits) {
+  // A helper has no clock of its own: the main worker's stop ends it.
+  limits = searchLimits;
+  limits.softLimit = limits.hardLimit = 0;
+  reporter = nullptr;
   pollNodes = 0;
   selDepth = 0;
   lastReport = RootLine();
@@ -155,18 +146,19 @@ void SearchWorker::SearchAsHelper(const Position& root) {
   IterativeDeepening();
 }
 
-void SearchWorker::Think() {
+SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporter* searchReporter) {
+  limits = searchLimits;
+  reporter = searchReporter;
   nodes = 0;
-  stop.store(0, std::memory_order_relaxed);
+  flags.stop.store(false, std::memory_order_relaxed);
   pollNodes = 0;
   selDepth = 0;
   // The clock runs from the moment the go arrived: the controller's clock started then.
-  startTime = goTime != 0 ? goTime : ClockMs();
-  goTime = 0;
+  startTime = limits.goTime != 0 ? limits.goTime : ClockMs();
   ponderMove = Move();
-  completed = RootLine();
+  SetCompleted(RootLine());
   lastReport = RootLine();
-  reportIsLast = 0;
+  reportIsLast = false;
 
   // The game's position, its half-move clock and Chess960 mode with it, on this worker's own
   // board: the game board belongs to the command loop. A position the board refuses is not
@@ -184,63 +176,49 @@ void SearchWorker::Think() {
   excludedCount = 0;
   multiPvLines->completedCount = 0;
   if (searchPosition.moveCount > 0)
-    bestRootMove = nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
+    bestRootMove = limits.nSearchMoves > 0 ? Move(limits.searchMoves[0]) : searchPosition.moves[0];
   else
     bestRootMove = Move();
 
   // The helpers search the same root, through the same table, until this thread is done.
   const bool withHelpers = searchPosition.moveCount > 0 && pool.HelperCount() > 0;
-  if (withHelpers) pool.StartHelpers(*this);
+  if (withHelpers) pool.StartHelpers(searchPosition, limits);
 
   if (playable) IterativeDeepening();
 
   if (withHelpers) {
     // The helpers wind down while the answer goes out; the caller waits for them after it.
-    stop.store(1, std::memory_order_relaxed);
+    flags.stop.store(true, std::memory_order_relaxed);
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
-    pthread_mutex_lock(&pool.resultsMutex);
-    int chosenHelper = -1;
-    int bestDepth = completed.depth;
-    for (int i = 0; i < pool.HelperCount() && multiPV == 1; i++) {
-      const SearchWorker& h = pool.Helper(i);
-      if (h.completed.depth > bestDepth && h.completed.pv.length > 0) {
-        chosenHelper = i;
-        bestDepth = h.completed.depth;
-      }
+    RootLine deepest;
+    if (multiPvCount == 1 && pool.DeepestHelperLine(completed.depth, deepest)) {
+      SetCompleted(deepest);
+      bestRootMove = deepest.pv.First();
+      ponderMove = deepest.pv.Second();
+      reportIsLast = false;
     }
-    if (chosenHelper >= 0) {
-      completed = pool.Helper(chosenHelper).completed;
-      bestRootMove = completed.pv.First();
-      ponderMove = completed.pv.Second();
-      reportIsLast = 0;
-    }
-    pthread_mutex_unlock(&pool.resultsMutex);
   }
 
   // A best move that an interrupted iteration found is not the move the last completed
   // principal variation starts with: its second move is then no reply to it.
   if (!SameMove(completed.pv.First(), bestRootMove)) ponderMove = Move();
   if (playable) {
-    if (multiPvLines->completedCount > 0 && multiPV > 1) {
-      if (!(reportIsLast && reportNodes == TotalNodes())) PrintMultiPvReport();
+    if (multiPvLines->completedCount > 0 && multiPvCount > 1) {
+      if (!(reportIsLast && reportNodes == TotalNodes())) ReportMultiPvLines();
     } else {
-      PrintFinalReport();
+      ReportFinal();
     }
   }
-}
+  reporter = nullptr;
 
-int SearchWorker::SearchFixedDepth(int searchDepth) {
-  softLimit = 0;
-  hardLimit = 0;
-  nodeLimit = 0;
-  nSearchMoves = 0;
-  goTime = 0;
-  infinite.store(0, std::memory_order_relaxed);
-  depthLimit = searchDepth > 0 ? searchDepth : 1;
-  silent = 1;
-  Think();
-  pool.WaitForHelpers();
-  silent = 0;
-  return completed.score;
+  SearchResult result;
+  result.best = bestRootMove;
+  result.ponder = ponderMove;
+  result.depth = completed.depth;
+  result.selDepth = completed.selDepth;
+  result.score = completed.score;
+  result.pv = completed.pv;
+  result.nodes = TotalNodes();
+  return result;
 }

@@ -231,7 +231,7 @@ inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& s
 // more (true, with its score), and a stop during the test ends it with alpha.
 inline bool SearchWorker::SingularTest(Node& node, int& score) {
   const TTProbe& tt = node.tt;
-  if (node.depth < kSingularDepth || node.ply == 0 || node.ply >= 2 * depth ||
+  if (node.depth < kSingularDepth || node.ply == 0 || node.ply >= 2 * rootDepth ||
       node.excludedMove != 0 || node.ttMove == 0 || (tt.bound & kBoundLower) == 0 ||
       tt.depth < node.depth - kSingularDepthMargin || tt.score <= -kMateThreshold ||
       tt.score >= kMateThreshold)
@@ -243,7 +243,7 @@ inline bool SearchWorker::SingularTest(Node& node, int& score) {
   entry.excludedMove = Move();
   entry.staticEval = node.staticEval;  // the test searched this ply too
   entry.pv.Clear();
-  if (stop.load(kRelaxed)) {
+  if (flags.stop.load(kRelaxed)) {
     score = node.alpha;
     return true;
   }
@@ -263,9 +263,9 @@ inline int SearchWorker::SearchMove(bool first, int newDepth, int reduction, int
                                     int beta) {
   if (first) return -PVS(newDepth, -beta, -bestScore, true);
   int score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, true);
-  if (score > bestScore && reduction > 0 && !stop.load(kRelaxed))
+  if (score > bestScore && reduction > 0 && !flags.stop.load(kRelaxed))
     score = -PVS(newDepth, -bestScore - 1, -bestScore, true);
-  if (score > bestScore && score < beta && !stop.load(kRelaxed))
+  if (score > bestScore && score < beta && !flags.stop.load(kRelaxed))
     score = -PVS(newDepth, -beta, -bestScore, true);
   return score;
 }
@@ -300,7 +300,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   ply++;
   if (ply > selDepth) selDepth = ply;
   const UndoState undo = pos.SavedState();
-  if (stop.load(kRelaxed)) {
+  if (flags.stop.load(kRelaxed)) {
     Pop();
     return node.alpha;
   }
@@ -345,7 +345,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   for (;;) {
     const Move move = picker.Next();
     if (move.word == 0) break;
-    if (stop.load(kRelaxed)) {
+    if (flags.stop.load(kRelaxed)) {
       bestMove = Move();
       break;
     }
@@ -415,7 +415,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     pos.UndoMove(move);
     pos.RestoreState(undo);
     if (illegal) continue;
-    if (stop.load(kRelaxed)) break;
+    if (flags.stop.load(kRelaxed)) break;
 
     // A cut-off ends the node; a better move takes over the principal variation.
     const bool historyQuiet = (move.word & kCaptureOrPromotionBits) == 0;
@@ -431,7 +431,8 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     }
     if (score > bestScore) {
       entry.pv.Assign(move, stack[ply].pv);
-      if (node.ply == 0 && !stop.load(kRelaxed) && node.depth >= depth) OnNewRootBest(move, score);
+      if (node.ply == 0 && !flags.stop.load(kRelaxed) && node.depth >= rootDepth)
+        OnNewRootBest(move, score);
       bestMove = move;
       bestScore = score;
     }
@@ -443,7 +444,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   // search stopped, or the node was searched without a move, or it is a root restricted by
   // searchmoves or by the lines MultiPV took before, which has no value of the position.
   int result = bestScore;
-  const bool stopped = stop.load(kRelaxed);
+  const bool stopped = flags.stop.load(kRelaxed);
   if (searched == 0 && !stopped && node.excludedMove == 0) result = node.inCheck ? ply - kMate : 0;
   Pop();
   if (stopped || node.excludedMove != 0 || (node.ply == 0 && RootIsRestricted())) return result;
@@ -461,10 +462,10 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
 
   // Count the node and poll the clock. A stopped search counts no more nodes: a node limit
   // is exact.
-  if (stop.load(kRelaxed)) return callerAlpha;
+  if (flags.stop.load(kRelaxed)) return callerAlpha;
   nodes++;
   CheckTime();
-  if (stop.load(kRelaxed)) return callerAlpha;
+  if (flags.stop.load(kRelaxed)) return callerAlpha;
 
   Node node;
   node.ply = ply;

@@ -12,7 +12,8 @@ constexpr int kDeltaMargin = 200;
 
 int SearchWorker::Quiesce(int alpha, int beta) {
   Position& pos = searchPosition;
-  if (ply >= kMaxPly || stop.load(std::memory_order_relaxed)) return pos.Evaluate(alpha, beta);
+  if (ply >= kMaxPly || flags.stop.load(std::memory_order_relaxed))
+    return pos.Evaluate(alpha, beta);
   nodes++;
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
@@ -35,7 +36,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   sort.Init(pos, MovePicker::kQuiescenceMode);
   for (;;) {
     const Move move = sort.SelectNext();
-    if (move.word == 0 || stop.load(std::memory_order_relaxed)) break;
+    if (move.word == 0 || flags.stop.load(std::memory_order_relaxed)) break;
     if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
       const int mateScore = kMate - ply;
       Pop();

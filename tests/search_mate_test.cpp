@@ -40,25 +40,28 @@ TEST_F(SearchMate, ExactScoresAtTheRoot) {
   };
   for (const MateCase& c : cases) {
     SetUpGame(c.fen);
-    const int score = worker.SearchFixedDepth(c.depth);
-    EXPECT_EQ(score, c.score) << c.fen;
-    EXPECT_EQ(BestMove(), c.best) << c.fen;
+    const SearchResult result = engine.SearchFixedDepth(c.depth);
+    EXPECT_EQ(result.score, c.score) << c.fen;
+    EXPECT_EQ(search::BestText(result.best), c.best) << c.fen;
   }
 }
 
 TEST_F(SearchMate, NoLegalMoveAnswersTheNullMoveWithoutPonder) {
   SetUpGame("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
-  worker.SearchFixedDepth(4);
-  EXPECT_EQ(BestMove(), "0000");
-  EXPECT_EQ(PonderMove(), "");
-  EXPECT_EQ(worker.completed.pv.length, 0);
+  const SearchResult result = engine.SearchFixedDepth(4);
+  EXPECT_EQ(result.best.word, 0u);
+  EXPECT_EQ(result.ponder.word, 0u);
+  EXPECT_EQ(result.pv.length, 0);
+  EXPECT_EQ(result.depth, 1);  // the first iteration says all there is
+  EXPECT_EQ(result.score, -29999);
 }
 
 TEST_F(SearchMate, UnplayablePositionIsNotSearched) {
   SetUpGame("8/8/8/8/8/8/8/K7 w - - 0 1");  // no black king
-  worker.SearchFixedDepth(3);
-  EXPECT_EQ(BestMove(), "0000");
-  EXPECT_EQ(worker.nodes, 0u);
+  const SearchResult result = engine.SearchFixedDepth(3);
+  EXPECT_EQ(result.best.word, 0u);
+  EXPECT_EQ(result.depth, 0);
+  EXPECT_EQ(result.nodes, 0u);
 }
 
 // Sets up fen, plays the game moves game as the position command does, puts the game
@@ -66,7 +69,7 @@ TEST_F(SearchMate, UnplayablePositionIsNotSearched) {
 // searches the node reached (the root itself when pathText is empty); its principal variation
 // is left in the stack at the ply reached.
 int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const char* pathText) {
-  SearchWorker& worker = t.worker;
+  SearchTestAccess& worker = t.worker;
   t.SetUpGame(fen);
   t.engine.game.PlayMoveList(game);
   t.SetUpSearchFromGame();
@@ -143,13 +146,13 @@ TEST_F(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   };
   for (const auto& c : cases) {
     SetUpGame(c.fen);
-    const int score = worker.SearchFixedDepth(c.depth);
+    const SearchResult result = engine.SearchFixedDepth(c.depth);
     if (c.score == 1) {
-      EXPECT_GT(score, 500) << c.fen;
+      EXPECT_GT(result.score, 500) << c.fen;
     } else {
-      EXPECT_EQ(score, c.score) << c.fen;
+      EXPECT_EQ(result.score, c.score) << c.fen;
     }
-    const std::string best = BestMove();
+    const std::string best = search::BestText(result.best);
     if (std::string(c.best) == "pawn") {
       EXPECT_TRUE(best == "e2e3" || best == "e2e4") << c.fen << ": " << best;
     } else if (c.best[0]) {
@@ -165,7 +168,7 @@ TEST_F(SearchFiftyMoves, TheClockOfTheGameMovesCountsOnEveryThread) {
     SetUpGame("8/8/8/4k3/8/8/8/3QK3 w - - 97 120");
     engine.game.PlayMoveList("e1e2 e5e6");
     ASSERT_EQ(engine.game.position.rule50, 99);
-    EXPECT_EQ(worker.SearchFixedDepth(8), 0) << threads;
+    EXPECT_EQ(engine.SearchFixedDepth(8).score, 0) << threads;
   }
 }
 
@@ -173,14 +176,14 @@ TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
   const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos6};
   for (const char* fen : fens) {
     SetUpGame(fen);
-    worker.SearchFixedDepth(6);
-    const uint64_t nodes = worker.nodes;
-    const std::string best = BestMove(), pv = search::LineText(worker.completed.pv);
+    const SearchResult first = engine.SearchFixedDepth(6);
+    const uint64_t nodes = first.nodes;
+    const std::string best = search::BestText(first.best), pv = search::LineText(first.pv);
     SetUpGame(fen);
-    worker.SearchFixedDepth(6);
-    EXPECT_EQ(worker.nodes, nodes) << fen;
-    EXPECT_EQ(BestMove(), best) << fen;
-    EXPECT_EQ(search::LineText(worker.completed.pv), pv) << fen;
+    const SearchResult second = engine.SearchFixedDepth(6);
+    EXPECT_EQ(second.nodes, nodes) << fen;
+    EXPECT_EQ(search::BestText(second.best), best) << fen;
+    EXPECT_EQ(search::LineText(second.pv), pv) << fen;
     EXPECT_GT(nodes, 0u);
     EXPECT_EQ(pv.substr(0, best.size() + 1), best + " ") << fen;
   }
@@ -188,12 +191,10 @@ TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
 
 TEST_F(SearchDeterminism, PonderMoveIsTheSecondMoveOfTheLastPV) {
   SetUpGame(fix::kStart);
-  worker.SearchFixedDepth(5);
-  const std::string pv = search::LineText(worker.completed.pv);
-  const size_t sp = pv.find(' ');
-  ASSERT_NE(sp, std::string::npos);
-  EXPECT_EQ(pv.substr(0, sp), BestMove());
-  EXPECT_EQ(pv.substr(sp + 1, pv.find(' ', sp + 1) - sp - 1), PonderMove());
+  const SearchResult result = engine.SearchFixedDepth(5);
+  ASSERT_GE(result.pv.length, 2);
+  EXPECT_EQ(result.pv.moves[0].word, result.best.word);
+  EXPECT_EQ(result.pv.moves[1].word, result.ponder.word);
 }
 
 }  // namespace

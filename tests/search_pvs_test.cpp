@@ -15,7 +15,7 @@ const char* const kStalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const char* const kKingExposed = "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1";  // White can take the king
 
 // Puts the search at ply L with filler keys above it.
-void PlaceAtPly(SearchWorker& worker, int L) {
+void PlaceAtPly(SearchTestAccess& worker, int L) {
   for (int i = 0; i < L; i++) worker.stack[i].key = 1000 + u64(i);
   worker.ply = L;
 }
@@ -88,9 +88,7 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
   };
   for (const auto& c : cases) {
     SetUpSearch(fix::kStart);
-    worker.silent = 1;
     const int v = worker.PVS(4, c.alpha, c.beta, false);
-    worker.silent = 0;
     const TTProbe tt = worker.hashTable.Probe(worker.searchPosition.GetHash(), 0);
     EXPECT_EQ(tt.bound, c.bound) << c.alpha << " " << c.beta;
     EXPECT_EQ(tt.depth, 4) << c.alpha;
@@ -114,13 +112,11 @@ TEST_F(SearchPVS, KingThatCanBeTakenGivesTheCaptureValue) {
 
 TEST_F(SearchPVS, RootPublishesItsBestMoveAndBuildsThePV) {
   SetUpSearch(kMateInOne);
-  worker.depth = 2;
-  worker.silent = 1;
+  worker.rootDepth = 2;
   worker.bestRootMove = Move();
   EXPECT_EQ(worker.PVS(2, -999999, 999999, false), 29998);
   EXPECT_EQ(search::LineText(worker.stack[0].pv), "a1a8");
-  EXPECT_EQ(BestMove(), "a1a8");
-  worker.silent = 0;
+  EXPECT_EQ(search::BestText(worker.bestRootMove), "a1a8");
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ void UciProtocol::Go() {
   GoCommand goCommand;
   ReadGoCommand(*this, goCommand);
   // A running search ends first and prints its bestmove; every go gets its own.
-  engine.threads.WaitForIdleSearch();  // from here on the game board is the main thread's alone
+  engine.Stop();  // from here on the game board is the main thread's alone
   if (unplayableReason) {
-    engine.output.Print("bestmove 0000\n");
+    printer.OnBestMove(BestMove());
     return;
   }
   Position& d = engine.game.position;
@@ -113,5 +113,5 @@ void UciProtocol::Go() {
       }
     }
   }
-  engine.threads.RequestSearch(l);
+  engine.Go(l, printer);
 }

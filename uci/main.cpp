@@ -8,13 +8,13 @@
 
 int main(int argc, char** argv) {
   if (argc >= 2 && strcmp(argv[1], "bench") == 0) return BenchMain(argc - 2, argv + 2);
-  // Never destroyed: the search thread may still be searching when the process ends, and
-  // the process leaves through _exit, so no destructor runs under it.
+  // Neither is ever destroyed: the search thread may still be searching, and reporting to the
+  // protocol's printer, when the process ends, and the process leaves through _exit, so no
+  // destructor runs under it.
   Engine* engine = new Engine;
-  engine->threads.StartSearchThread();
+  engine->StartSearchThread();
   UciProtocol* uci = new UciProtocol(*engine);
   uci->Loop();
-  delete uci;
   // End of input: a search under way answers first; the process ends without destructors.
   ExitProcess(*engine);
 }

@@ -19,10 +19,7 @@ enum { kOptionSize = 128 };
 const char* const kStartposFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // The set-up of the game board done by position and ucinewgame.
-void SetUpGamePosition(Engine& engine, const char* text) {
-  engine.game.SetUp(text);
-  engine.threads.stop.store(1, std::memory_order_relaxed);
-}
+void SetUpGamePosition(Engine& engine, const char* text) { engine.game.SetUp(text); }
 
 // Appends s to the text buffer, cutting at its size.
 void AppendText(char* buf, const char* s) {
@@ -62,7 +59,7 @@ void CopyCastlingField(const char* fen, char* field, size_t size) {
 }  // namespace
 
 void UciProtocol::PositionCommand() {
-  engine.threads.WaitForIdleSearch();
+  engine.Stop();
   char text[kPositionTextSize] = "";
   int32_t keptRule50 = -1;  // the game board's clock when the moves continue from it
   const char* t = NextWord(*this);
@@ -130,7 +127,7 @@ void UciProtocol::PositionCommand() {
 
 void UciProtocol::NewGame() {
   ready = 0;
-  engine.threads.WaitForIdleSearch();
+  engine.Stop();
   SetUpGamePosition(engine, kStartFen);
   unplayableReason = nullptr;
   engine.NewGame();
@@ -138,7 +135,7 @@ void UciProtocol::NewGame() {
 }
 
 void UciProtocol::SetOption() {
-  engine.threads.WaitForIdleSearch();
+  engine.Stop();
   const char* t = NextWord(*this);
   if (!t || strcmp(t, "name") != 0) return;
   char name[kOptionSize];

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "search/search_worker.h"
+#include "search/search_stats.h"
 #include "tools/statistics.h"
 
 namespace {
