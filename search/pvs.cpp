@@ -9,6 +9,10 @@
 #include "search/score.h"
 #include "search/search_worker.h"
 
+// Mate scores count plies from the root: every mate found on the path lies beyond the threshold
+// that tells them from other scores.
+static_assert(kMate - kMaxPly >= kMateThreshold, "a mate at any ply scores beyond kMateThreshold");
+
 namespace {
 const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, bool)";
 constexpr auto kRelaxed = std::memory_order_relaxed;
