@@ -1,4 +1,4 @@
-// Moves as text: the coordinate text of a move, the board's legal move list, reading
+// Moves as text: the coordinate text of a move and back, the board's legal move list, playing
 // coordinate and algebraic move texts.
 #include "board/move_text.h"
 
@@ -38,33 +38,34 @@ int CoordPromotionPiece(char c) {
 
 }  // namespace
 
-int Position::PlayCoordinateMove(const char* text) {
-  if (!text) return -1;
+Move ParseMoveText(const Position& pos, const char* text) {
+  if (!text) return Move();
   for (int i = 0; i < 4; ++i)
-    if (text[i] == 0) return -1;
+    if (text[i] == 0) return Move();
   if (!IsFileChar(text[0]) || !IsRankChar(text[1]) || !IsFileChar(text[2]) || !IsRankChar(text[3]))
-    return -1;
+    return Move();
   const int from = (text[0] - 'a') + (text[1] - '1') * 8;
   const int to = (text[2] - 'a') + (text[3] - '1') * 8;
   const int promotion = CoordPromotionPiece(text[4]);
-  if (moveCount < 1) return -1;
-  for (int i = 0; i < moveCount; ++i) {
-    const MoveFields& j = moves[i].fields;
+  for (int i = 0; i < pos.moveCount; ++i) {
+    const MoveFields& j = pos.moves[i].fields;
     if (int(j.from) != from || int(j.to) != to) continue;
     if (promotion != kNoPiece && int(j.promotion) != promotion) continue;
-    DoMove(moves[i]);
-    GenerateLegal();
-    return 0;
+    return pos.moves[i];
   }
   // A castling in the other form: the king taking its rook (e1h1) from a controller in
   // Chess960 mode, or the king's two-file step (e1g1) from one without it.
-  for (int i = 0; i < moveCount; ++i) {
-    if (!CastlingTextMatches(*this, moves[i], from, to)) continue;
-    DoMove(moves[i]);
-    GenerateLegal();
-    return 0;
-  }
-  return -1;
+  for (int i = 0; i < pos.moveCount; ++i)
+    if (CastlingTextMatches(pos, pos.moves[i], from, to)) return pos.moves[i];
+  return Move();
+}
+
+int Position::PlayCoordinateMove(const char* text) {
+  const Move move = ParseMoveText(*this, text);
+  if (move.word == 0) return -1;
+  DoMove(move);
+  GenerateLegal();
+  return 0;
 }
 
 int Position::PlayCastling(int side) {

@@ -1,7 +1,15 @@
-// Moves as coordinate text.
+// Moves as coordinate text, both ways.
 #pragma once
 #include "board/types.h"
 
-// Coordinate text of a move ("e2e4", "e7e8q"), in a static buffer that the next call
-// overwrites.
+class Position;
+
+// Coordinate text of a move ("e2e4", "e7e8q"), in a buffer of the calling thread that its
+// next call overwrites. A castling is written as the position's generator made it: the king
+// taking its own rook in Chess960 mode (e1h1), the king's two-file step otherwise (e1g1).
 const char* MoveText(Move m);
+// The legal move of pos (its move list must be generated) that coordinate text names, or the
+// null move when none does. Without a promotion letter a promotion reads as the first one of
+// the list (the queen). A castling is read in both forms, the king's two-file step (e1g1) and
+// the king taking its own rook (e1h1), in either mode.
+Move ParseMoveText(const Position& pos, const char* text);

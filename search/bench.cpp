@@ -67,9 +67,8 @@ BenchResult Bench(Engine& engine, int searchDepth, int hashMb, uint64_t* nodesPe
     engine.table.Clear();
     // Only the search is timed: clearing the table is set-up, not search speed.
     const int64_t start = ClockMs();
-    engine.SearchFixedDepth(searchDepth);
+    const uint64_t nodes = engine.SearchFixedDepth(searchDepth).nodes;
     r.ms += ClockMs() - start;
-    const uint64_t nodes = engine.TotalNodes();
     r.nodes += nodes;
     if (nodesPerPosition) nodesPerPosition[i] = nodes;
   }

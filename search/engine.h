@@ -1,12 +1,14 @@
 // The engine: everything one chess engine owns. The game position and its key history, the
 // transposition table, the search threads and their workers, the options, the search
 // statistics and the output sink. `main` builds one; a test builds as many as it likes, each
-// with its own table and threads, sharing nothing.
+// with its own table and threads, sharing nothing. The protocol drives it through the calls
+// below and hears from its searches through a SearchReporter; the workers' state is their own.
 #pragma once
 #include "board/game.h"
 #include "board/output.h"
+#include "search/report.h"
 #include "search/search_limits.h"
-#include "search/search_worker.h"
+#include "search/search_stats.h"
 #include "search/thread_pool.h"
 #include "search/transposition_table.h"
 
@@ -15,10 +17,11 @@ class Engine {
   // Member order is construction order: the threads come last, built on the parts above.
   OutputSink output;
   TranspositionTable table;  // kDefaultHashMb megabytes to start with
-  Game game;                 // the start position until the protocol sets one up
+  // The start position until the protocol sets one up. Written only while no search runs
+  // (after Stop): a search reads the position and its keys.
+  Game game;
   SearchStats stats;
   int moveOverhead;  // the Move Overhead option, ms (see uci/time_manager.h)
-  ThreadPool threads;
 
   Engine();
   // Stops any search and joins every thread first. The engine of `main` is never destroyed:
@@ -27,19 +30,36 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  SearchWorker& MainWorker() { return threads.Main(); }
+  // The search thread of the protocol, started once; without it Go only queues its search.
+  void StartSearchThread() { threads.StartSearchThread(); }
+  // Searches the game's position on the search thread under limits, once the search before has
+  // stopped and answered: reporter gets the reports and, last, the answer (after stop or
+  // ponderhit for an infinite or ponder search). The reporter must outlive the search.
+  void Go(const SearchLimits& limits, SearchReporter& reporter) {
+    threads.RequestSearch(limits, reporter);
+  }
+  // Stops a requested or running search (a held one too) and waits until its answer is out;
+  // at once when there is none.
+  void Stop() { threads.WaitForIdleSearch(); }
+  // The running ponder search goes on under its clock.
+  void PonderHit() { threads.EndPonder(); }
+  // A new game: the table (and with it every worker's killers and histories) empty.
+  void NewGame();
 
-  // The options; each only while no search runs. Hash answers the megabytes now in use.
-  int SetHash(int megabytes) { return table.Resize(megabytes); }
-  void SetThreads(int count) { threads.SetThreadCount(count); }
-  void SetMultiPv(int lines) { threads.Main().multiPV = lines; }
+  // The options; each stops a running search first. SetHash answers the megabytes now in use.
+  int SetHash(int megabytes);
+  void SetThreads(int count);
+  void SetMultiPv(int lines);
 
-  // A new game: the table (and with it every worker's killers) empty.
-  void NewGame() { table.Clear(); }
+  // A search of the game's position on the calling thread (helpers join in when there are
+  // some), for the bench, the tools and the tests: reports to reporter when one is given, and
+  // answers the result once every helper is asleep again. Keeps the table's contents (call
+  // table.Clear() first for a reproducible count).
+  SearchResult Search(const SearchLimits& limits, SearchReporter* reporter = nullptr);
+  // The same with iterations 1..depth (at least 1) and no other limit.
+  SearchResult SearchFixedDepth(int depth);
 
-  // The fixed-depth search of the bench and the tests on the calling thread (see
-  // SearchWorker::SearchFixedDepth); answers the score of the last completed iteration.
-  int SearchFixedDepth(int depth) { return threads.Main().SearchFixedDepth(depth); }
-  // Nodes of the last search on every thread.
-  uint64_t TotalNodes() const { return threads.TotalNodes(); }
+ private:
+  friend class SearchTestAccess;  // tests/search_helpers.h reaches the main worker
+  ThreadPool threads;
 };

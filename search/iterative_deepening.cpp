@@ -1,7 +1,5 @@
-// Iterative deepening driver: one search of the game position, ply by ply.
-#include <cstring>
-
-#include "board/move_text.h"
+// Iterative deepening: one search of the game's position, iteration by iteration, on the main
+// worker (which answers it) and on the helpers.
 #include "search/clock.h"
 #include "search/make_unmake.h"
 #include "search/score.h"
@@ -9,18 +7,6 @@
 #include "search/thread_pool.h"
 
 namespace {
-// Copies the n-th word (0-based, blank separated) of text into out, cut to size - 1.
-void MoveWord(const char* text, int n, char* out, size_t size) {
-  while (n > 0 && *text) {
-    while (*text && *text != ' ') text++;
-    while (*text == ' ') text++;
-    n--;
-  }
-  size_t k = 0;
-  while (*text && *text != ' ' && k < size - 1) out[k++] = *text++;
-  out[k] = 0;
-}
-
 bool IsMateScore(int cp) {
   return (cp > kMinReportedMate && cp < kMate) || (cp < -kMinReportedMate && cp > -kMate);
 }
@@ -34,96 +20,19 @@ constexpr int kMaxAspirationDelta = 1000;
 
 }  // namespace
 
-bool SearchWorker::IterateMultiPv(int lines) {
-  // The root's reports and best move of a single line are not those of the lines: the
-  // lines are reported once the iteration is complete, and the first one is the answer.
-  const int wasSilent = silent;
-  char savedBestMove[sizeof bestMoveText];
-  std::memcpy(savedBestMove, bestMoveText, sizeof savedBestMove);
-  silent = 1;
-  const bool complete = SearchLines(lines);
-  silent = wasSilent;
-  std::memcpy(bestMoveText, savedBestMove, sizeof savedBestMove);
-  reportDepth = 0;  // a line's report in progress is not the answer's
-  excludedCount = 0;
-  return complete;
-}
-
-bool SearchWorker::SearchLines(int lineCount) {
-  Position& b = searchPosition;
-  MultiPvLines& lines = *multiPvLines;
-  for (int i = 0; i < lineCount; i++) {
-    excludedCount = i;
-    selDepth = 0;
-    std::memset(pathKeys, 0, sizeof pathKeys);
-    ply = 0;
-    PvLine& l = multiPvLines->inProgress[i];
-    l.pv[0] = 0;
-    const int cp = PVS(depth, -kInfinite, kInfinite, l.pv, 0);
-    if (stop.load(std::memory_order_relaxed)) return false;
-    l.score = cp;
-    l.sel = selDepth;
-    char firstMove[sizeof bestMoveText];
-    MoveWord(l.pv, 0, firstMove, sizeof firstMove);
-    u32 m = 0;
-    for (int k = 0; k < b.moveCount && m == 0; k++)
-      if (std::strcmp(MoveText(b.moves[k]), firstMove) == 0) m = b.moves[k].word;
-    if (m == 0) {  // no line (cannot happen while allowed moves remain): report what there is
-      lineCount = i;
-      break;
-    }
-    excludedMoves[i] = m;
-  }
-  if (lineCount == 0) return false;
-  // Best first; a later line can come out above an earlier one when the table's contents
-  // change between the two searches, so the order is made here, stable for equal scores.
-  for (int i = 0; i < lineCount; i++) {
-    int best = i;
-    for (int k = i + 1; k < lineCount; k++)
-      if (lines.inProgress[k].score > lines.inProgress[best].score) best = k;
-    if (best != i) {
-      PvLine t = lines.inProgress[best];
-      for (int k = best; k > i; k--) lines.inProgress[k] = lines.inProgress[k - 1];
-      lines.inProgress[i] = t;
-    }
-  }
-  for (int i = 0; i < lineCount; i++) lines.completed[i] = lines.inProgress[i];
-  lines.completedCount = lineCount;
-  lines.completedDepth = depth;
-  return true;
-}
-
-void SearchWorker::PrintMultiPvReport() {
-  const MultiPvLines& lines = *multiPvLines;
-  for (int i = 0; i < lines.completedCount; i++)
-    PrintReport(lines.completedDepth, lines.completed[i].sel, lines.completed[i].score,
-                lines.completed[i].pv, i + 1);
-}
-
-void SearchWorker::SetCompleted(int score, const char* pv, int sel) {
-  pthread_mutex_lock(&pool.resultsMutex);
-  std::memcpy(completedPv, pv, sizeof completedPv);
-  completedScore = score;
-  completedDepth = depth;
-  completedSelDepth = sel;
-  pthread_mutex_unlock(&pool.resultsMutex);
-}
-
 void SearchWorker::IterativeDeepening() {
-  StartPathSums();
   const bool isMain = index == 0;
-  // MultiPV: as many lines as there are root moves to search, at most multiPV.
-  const bool multiLine = isMain && multiPV > 1 && searchPosition.moveCount > 0;
+  // MultiPV: as many lines as there are root moves to search, at most multiPvCount.
+  const bool multiLine = isMain && multiPvCount > 1 && searchPosition.moveCount > 0;
   int lineCount = 1;
   if (multiLine) {
     lineCount = 0;
     for (int k = 0; k < searchPosition.moveCount; k++)
       if (RootMoveAllowed(searchPosition.moves[k])) lineCount++;
-    if (lineCount > multiPV) lineCount = multiPV;
+    if (lineCount > multiPvCount) lineCount = multiPvCount;
   }
   // Without a legal move the first iteration has said all there is: mated or stalemate.
   const bool noLegalMoves = searchPosition.moveCount == 0;
-  char pv[kMaxPvText];
   int mateIterations = 0;
   int previousScore = 0;  // the aspiration window's centre
   // What the clock between iterations weighs: how long the best move has held, and how the
@@ -131,44 +40,38 @@ void SearchWorker::IterativeDeepening() {
   int stableIterations = 0;
   int scoreDrop = 0;
   int lastScore = 0;
-  char lastBestMove[sizeof bestMoveText] = "";
-  for (depth = 1;; depth++) {
+  Move lastBestMove;
+  for (rootDepth = 1;; rootDepth++) {
+    const int depth = rootDepth;
     // The main worker always searches the first iteration: it has to answer. A helper stops
     // at the stop and the depth limit, and leaves out the depths its index skips.
     if (depth > 1 || !isMain) {
-      if (stop.load(std::memory_order_relaxed)) break;
-      if (depth > 65) break;
-      if (depthLimit != 0 && depthLimit < depth) break;
+      if (flags.stop.load(std::memory_order_relaxed)) break;
+      if (depth > kMaxPly) break;
+      if (limits.depthLimit != 0 && limits.depthLimit < depth) break;
     }
     if (isMain && depth > 1) {
       if (noLegalMoves) break;
-      if (hardLimit != 0 && infinite.load(std::memory_order_relaxed) == 0 &&
+      if (limits.hardLimit != 0 && !flags.infinite.load(std::memory_order_relaxed) &&
           ClockMs() - startTime >
-              IterationStartLimit(softLimit, hardLimit, stableIterations, scoreDrop))
+              IterationStartLimit(limits.softLimit, limits.hardLimit, stableIterations, scoreDrop))
         break;
     }
-    if (!isMain && depth > 1 && depth < 65 && SkipsDepth(index, depth)) continue;
+    if (!isMain && depth > 1 && depth < kMaxPly && SkipsDepth(index, depth)) continue;
 
     selDepth = 0;
-    if (depth > 5 && !silent) {
-      output.Print("info depth %d\n", depth);
-      reportIsLast = 0;
-    }
+    AnnounceDepth();
     int score;
     if (multiLine) {
       if (!IterateMultiPv(lineCount)) break;
-      const PvLine& best = multiPvLines->completed[0];
-      MoveWord(best.pv, 0, bestMoveText, sizeof bestMoveText);
-      MoveWord(best.pv, 1, ponderText, sizeof ponderText);
-      SetCompleted(best.score, best.pv, best.sel);
+      const RootLine& best = multiPvLines->completed[0];
+      bestRootMove = best.pv.First();
+      ponderMove = best.pv.Second();
+      SetCompleted(best);
       stats.Record(depth, nodes);
-      PrintMultiPvReport();
-      reportIsLast = 1;
+      ReportMultiPvIteration();
       score = best.score;
     } else {
-      std::memset(pathKeys, 0, sizeof pathKeys);
-      ply = 0;
-      pv[0] = 0;
       int delta = kAspirationDelta;
       int alpha = -kInfinite, beta = kInfinite;
       if (depth >= kAspirationDepth && !IsMateScore(previousScore)) {
@@ -176,11 +79,9 @@ void SearchWorker::IterativeDeepening() {
         beta = previousScore + delta;
       }
       for (;;) {
-        pv[0] = 0;
-        std::memset(pathKeys, 0, sizeof pathKeys);
         ply = 0;
-        score = PVS(depth, alpha, beta, pv, 0);
-        if (stop.load(std::memory_order_relaxed)) break;
+        score = PVS(depth, alpha, beta, false);
+        if (flags.stop.load(std::memory_order_relaxed)) break;
         if (score > alpha && score < beta) break;
         delta += delta / 2;
         if (delta > kMaxAspirationDelta) {
@@ -194,151 +95,133 @@ void SearchWorker::IterativeDeepening() {
         }
       }
       previousScore = score;
+      const RootLine line = {depth, selDepth, score, stack[0].pv};
       // The first iteration's move is the answer even when the search stopped inside it.
-      if (isMain && depth == 1 && pv[0]) MoveWord(pv, 0, bestMoveText, sizeof bestMoveText);
-      if (stop.load(std::memory_order_relaxed)) {
+      if (isMain && depth == 1 && line.pv.length > 0) bestRootMove = line.pv.First();
+      if (flags.stop.load(std::memory_order_relaxed)) {
         if (isMain && depth == 1) stats.Record(1, nodes);
         break;
       }
       // From the second iteration on, the main worker reports each one and takes its reply
       // to the best move as the ponder move.
       if (isMain && depth > 1) {
-        PrintInfo(score, pv);
-        if (depth > 4) reportIsLast = 1;
-        MoveWord(pv, 1, ponderText, sizeof ponderText);
+        ReportIteration(line);
+        ponderMove = line.pv.Second();
       }
       if (isMain) stats.Record(depth, nodes);
-      SetCompleted(score, pv, selDepth);
+      SetCompleted(line);
     }
     if (isMain) {
-      char bestMove[sizeof bestMoveText];
-      MoveWord(multiLine ? multiPvLines->completed[0].pv : pv, 0, bestMove, sizeof bestMove);
-      stableIterations = std::strcmp(bestMove, lastBestMove) == 0 ? stableIterations + 1 : 0;
-      std::memcpy(lastBestMove, bestMove, sizeof lastBestMove);
+      flags.firstIterationDone.store(true, std::memory_order_relaxed);
+      const Move iterationBest = completed.pv.First();
+      stableIterations = SameMove(iterationBest, lastBestMove) ? stableIterations + 1 : 0;
+      lastBestMove = iterationBest;
       scoreDrop = depth > 1 ? lastScore - score : 0;
       lastScore = score;
     }
     // A timed search ends once five iterations have found a mate.
     if (isMain && (multiLine || depth > 1) && IsMateScore(score)) mateIterations++;
-    if (isMain && hardLimit != 0 && mateIterations > 4) break;
+    if (isMain && limits.hardLimit != 0 && mateIterations > 4) break;
   }
 }
 
-void SearchWorker::SearchAsHelper(const char* fen, int rule50) {
+void SearchWorker::SetUpRoot(const Position& root) {
+  searchPosition = root;
+  searchPosition.GetHash();  // the key must exist before the first move is made
+  StartPathSums();
+  rootSide = searchPosition.sideToMove;
+  ply = 0;
+}
+
+void SearchWorker::SearchAsHelper(const Position& root, const SearchLimits& searchLimits) {
+  // A helper has no clock of its own: the main worker's stop ends it.
+  limits = searchLimits;
+  limits.softLimit = limits.hardLimit = 0;
+  reporter = nullptr;
   pollNodes = 0;
   selDepth = 0;
-  reportDepth = 0;
-  reportPv[0] = 0;
-  searchPosition.chess960 = game.position.chess960;
-  searchPosition.SetFen(fen);
-  searchPosition.rule50 = rule50;
-  searchPosition.GetHash();
-  rootSide = searchPosition.sideToMove;
+  lastReport = RootLine();
+  SetUpRoot(root);
   searchPosition.GenerateLegal();
-  killers.FollowClears(hashTable);
+  stack.FollowClears(hashTable);
+  history.FollowClears(hashTable);
   IterativeDeepening();
 }
 
-void SearchWorker::Think() {
+SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporter* searchReporter) {
+  limits = searchLimits;
+  reporter = searchReporter;
   nodes = 0;
-  stop.store(0, std::memory_order_relaxed);
+  flags.stop.store(false, std::memory_order_relaxed);
+  flags.firstIterationDone.store(false, std::memory_order_relaxed);
   pollNodes = 0;
   selDepth = 0;
   // The clock runs from the moment the go arrived: the controller's clock started then.
-  startTime = goTime != 0 ? goTime : ClockMs();
-  goTime = 0;
-  ponderText[0] = 0;
-  completedPv[0] = 0;
-  completedScore = 0;
-  completedDepth = 0;
-  completedSelDepth = 0;
-  reportDepth = 0;
-  reportPv[0] = 0;
-  reportIsLast = 0;
+  startTime = limits.goTime != 0 ? limits.goTime : ClockMs();
+  ponderMove = Move();
+  SetCompleted(RootLine());
+  lastReport = RootLine();
+  reportIsLast = false;
 
-  char fen[256];
-  std::strncpy(fen, game.position.GetFen(), sizeof fen - 1);
-  fen[sizeof fen - 1] = 0;
-  searchPosition.chess960 = game.position.chess960;
-  searchPosition.SetFen(fen);
-  searchPosition.rule50 = game.position.rule50;  // the text carries no clock
-  searchPosition.GetHash();                      // the key must exist before the first move is made
-  rootSide = searchPosition.sideToMove;
-  std::memset(pathKeys, 0, sizeof pathKeys);
-  ply = 0;
-  // A position the board refuses is not searched (nor are its moves generated): the
-  // answer is the protocol's null move, as it is when there is no legal move. The default
-  // answer comes from the search board's own list, so the search thread never writes the
-  // game board, which belongs to the command loop.
+  // The game's position, its half-move clock and Chess960 mode with it, on this worker's own
+  // board: the game board belongs to the command loop. A position the board refuses is not
+  // searched (nor are its moves generated): the answer is the protocol's null move, as it is
+  // when there is no legal move.
+  SetUpRoot(game.position);
   const bool playable = searchPosition.UnplayableReason() == nullptr;
-  if (playable) searchPosition.GenerateLegal();
+  if (playable)
+    searchPosition.GenerateLegal();
+  else
+    searchPosition.moveCount = 0;
   hashTable.NewSearch();
-  killers.FollowClears(hashTable);
+  stack.FollowClears(hashTable);
+  history.FollowClears(hashTable);
   excludedCount = 0;
   multiPvLines->completedCount = 0;
-  if (playable && searchPosition.moveCount > 0) {
-    const Move defaultMove = nSearchMoves > 0 ? Move(searchMoves[0]) : searchPosition.moves[0];
-    std::strncpy(bestMoveText, MoveText(defaultMove), sizeof bestMoveText - 1);
-    bestMoveText[sizeof bestMoveText - 1] = 0;
-  } else {
-    std::strcpy(bestMoveText, "0000");
-  }
+  if (searchPosition.moveCount > 0)
+    bestRootMove = limits.nSearchMoves > 0 ? Move(limits.searchMoves[0]) : searchPosition.moves[0];
+  else
+    bestRootMove = Move();
 
   // The helpers search the same root, through the same table, until this thread is done.
-  const bool withHelpers = playable && searchPosition.moveCount > 0 && pool.HelperCount() > 0;
-  if (withHelpers) pool.StartHelpers(*this, fen);
+  const bool withHelpers = searchPosition.moveCount > 0 && pool.HelperCount() > 0;
+  if (withHelpers) pool.StartHelpers(searchPosition, limits);
 
   if (playable) IterativeDeepening();
 
   if (withHelpers) {
     // The helpers wind down while the answer goes out; the caller waits for them after it.
-    stop.store(1, std::memory_order_relaxed);
+    flags.stop.store(true, std::memory_order_relaxed);
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
-    pthread_mutex_lock(&pool.resultsMutex);
-    CompletedIteration helperResults[kMaxThreads - 1];
-    for (int i = 0; i < pool.HelperCount(); i++)
-      helperResults[i] = {pool.Helper(i).completedDepth, pool.Helper(i).completedPv[0] != 0};
-    const int chosenHelper =
-        multiPV == 1 ? ChooseDeeperHelper(completedDepth, helperResults, pool.HelperCount()) : -1;
-    if (chosenHelper >= 0) {
-      const SearchWorker& h = pool.Helper(chosenHelper);
-      std::memcpy(completedPv, h.completedPv, sizeof completedPv);
-      completedScore = h.completedScore;
-      completedDepth = h.completedDepth;
-      completedSelDepth = h.completedSelDepth;
-      MoveWord(completedPv, 0, bestMoveText, sizeof bestMoveText);
-      MoveWord(completedPv, 1, ponderText, sizeof ponderText);
-      reportIsLast = 0;
+    RootLine deepest;
+    if (multiPvCount == 1 && pool.DeepestHelperLine(completed.depth, deepest)) {
+      SetCompleted(deepest);
+      bestRootMove = deepest.pv.First();
+      ponderMove = deepest.pv.Second();
+      reportIsLast = false;
     }
-    pthread_mutex_unlock(&pool.resultsMutex);
   }
 
   // A best move that an interrupted iteration found is not the move the last completed
   // principal variation starts with: its second move is then no reply to it.
-  char firstMove[sizeof bestMoveText];
-  MoveWord(completedPv, 0, firstMove, sizeof firstMove);
-  if (std::strcmp(firstMove, bestMoveText) != 0) ponderText[0] = 0;
+  if (!SameMove(completed.pv.First(), bestRootMove)) ponderMove = Move();
   if (playable) {
-    if (multiPvLines->completedCount > 0 && multiPV > 1) {
-      if (!(reportIsLast && reportNodes == TotalNodes())) PrintMultiPvReport();
+    if (multiPvLines->completedCount > 0 && multiPvCount > 1) {
+      if (!(reportIsLast && reportNodes == TotalNodes())) ReportMultiPvLines();
     } else {
-      PrintFinalReport();
+      ReportFinal();
     }
   }
-}
+  reporter = nullptr;
 
-int SearchWorker::SearchFixedDepth(int searchDepth) {
-  softLimit = 0;
-  hardLimit = 0;
-  nodeLimit = 0;
-  nSearchMoves = 0;
-  goTime = 0;
-  infinite.store(0, std::memory_order_relaxed);
-  depthLimit = searchDepth > 0 ? searchDepth : 1;
-  silent = 1;
-  Think();
-  pool.WaitForHelpers();
-  silent = 0;
-  return completedScore;
+  SearchResult result;
+  result.best = bestRootMove;
+  result.ponder = ponderMove;
+  result.depth = completed.depth;
+  result.selDepth = completed.selDepth;
+  result.score = completed.score;
+  result.pv = completed.pv;
+  result.nodes = TotalNodes();
+  return result;
 }

@@ -13,7 +13,7 @@ inline void SearchWorker::StartPathSums() {
 }
 
 inline UndoRecord SearchWorker::MakeMove(Move move) {
-  CHECK_INVARIANT(madeMoves >= 0 && madeMoves + 1 < kMaxPath, "MakeMove");
+  CHECK_INVARIANT(madeMoves >= 0 && madeMoves < kMaxPly, "MakeMove");
   const UndoRecord undo = searchPosition.DoMove(move);
   pstSums[madeMoves + 1] = PackedAdd(pstSums[madeMoves], PieceSquareDelta(undo));
   madeMoves++;

@@ -104,7 +104,3 @@ class MovePicker : public AttackMap {
   void ScoreCaptures(int begin, int end);
   void ScoreQuiets(int begin, int end);
 };
-
-// Pickers of a search worker (SearchWorker::pickers), one per path level: the search path
-// stays below this many levels (see kMaxPath).
-enum { kPickerLevels = 72 };

@@ -1,9 +1,8 @@
-// Principal variation search (the searched value at a cut-off, alpha when nothing reaches it),
-// internal reduction, futility pruning, late-move reductions and the extensions.
-#include <cstring>
-
+// The principal variation search of one node, step by step: the draws, the table, the static
+// evaluation, the pruning before any move, the singularity test, then the moves with their
+// pruning, extensions and reductions, and the store of the result. Fail-hard at the node's
+// window (the searched value at a cut-off, alpha when nothing reaches it).
 #include "board/invariants.h"
-#include "board/move_text.h"
 #include "board/movegen.h"
 #include "search/history.h"
 #include "search/make_unmake.h"
@@ -11,10 +10,13 @@
 #include "search/score.h"
 #include "search/search_worker.h"
 
-static_assert(int(kMaxPath) <= int(kPickerLevels), "one picker per path level");
+// Mate scores count plies from the root: every mate found on the path lies beyond the threshold
+// that tells them from other scores.
+static_assert(kMate - kMaxPly >= kMateThreshold, "a mate at any ply scores beyond kMateThreshold");
 
 namespace {
-const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, char*, int)";
+const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, bool)";
+constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // Futility pruning: at this remaining depth or less, in a null window, quiet moves with a
 // history below kFutilityHistory are not tried when the static evaluation plus this margin
@@ -69,14 +71,14 @@ int BaseReduction(int depth, int moveNumber) {
   return (750 + kLogMilli[d] * kLogMilli[m] / 2250) / 1000;
 }
 
-// pv = move text + " " + child, cut to the buffer.
-void BuildPv(char* pv, Move move, const char* childPv) {
-  const char* text = MoveText(move);
-  size_t n = 0;
-  while (*text && n < kMaxPvText - 1) pv[n++] = *text++;
-  if (n < kMaxPvText - 1) pv[n++] = ' ';
-  while (*childPv && n < kMaxPvText - 1) pv[n++] = *childPv++;
-  pv[n] = 0;
+// The null move's remaining depth: a third or more less, and more the further the static
+// evaluation stands above beta.
+int NullMoveDepth(int depth, int staticEval, int beta) {
+  int evalPlies = (staticEval - beta) / kNullEvalDivisor;
+  if (evalPlies > kNullMaxEvalPlies) evalPlies = kNullMaxEvalPlies;
+  if (evalPlies < 0) evalPlies = 0;
+  const int nullDepth = depth - kNullBaseReduction - depth / kNullDepthDivisor - evalPlies;
+  return nullDepth > 0 ? nullDepth : 0;
 }
 
 // Whether the side to move has a legal move (asked only of a position in check whose clock
@@ -85,353 +87,446 @@ bool HasLegalMove(const Position& pos) {
   Move list[kMaxMoves];
   return GenerateLegalMoves(pos, list) > 0;
 }
+
+// The late-move reduction of a quiet move: by depth and move number, less for the killers,
+// the counter-move and a good history, more in a null window and when not improving, always
+// keeping one ply.
+int LateMoveReduction(int depth, int moveNumber, bool nullWindow, bool improving, Move move,
+                      int historyScore) {
+  int reduction = BaseReduction(depth, moveNumber);
+  if (nullWindow) reduction++;
+  if (!improving) reduction++;
+  if (move.fields.weight == kKillerWeight) reduction--;
+  int historyPlies = historyScore / kHistoryPerPly;
+  if (historyPlies > kMaxHistoryPlies) historyPlies = kMaxHistoryPlies;
+  if (historyPlies < -kMaxHistoryPlies) historyPlies = -kMaxHistoryPlies;
+  reduction -= historyPlies;
+  if (reduction > depth - 2) reduction = depth - 2;
+  if (reduction < 0) reduction = 0;
+  return reduction;
+}
+
+// Whether a move is a pawn's step to its seventh rank.
+bool ReachesSeventhRank(const Position& pos, Move move) {
+  const int rank = move.fields.to >> 3;
+  const int piece = pos.mailbox[move.fields.from];
+  return (rank == 6 && piece == (kPawn | kWhite << 3)) ||
+         (rank == 1 && piece == (kPawn | kBlack << 3));
+}
 }  // namespace
 
-int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, char* pv, int nullOK) {
-  Position& pos = searchPosition;
+// What a node has found out before its moves, handed from step to step.
+struct SearchWorker::Node {
+  int ply;
+  int depth;        // remaining: one more in check, one less without a hash move
+  int alpha, beta;  // the window left by the mate distance and the table
+  bool nullWindow;  // the caller's window is a null window
+  bool inCheck;
+  u64 key;
+  Move excludedMove;  // the move a singularity test leaves out; 0 = none
+  TTProbe tt;
+  Move ttMove;      // the table's move completed from the board; 0 = none
+  int staticEval;   // kNoEval in check
+  bool improving;   // the static evaluation rose over this side's last one
+  bool mateWindow;  // a mate is in the window or in the evaluation: no pruning on scores
+  bool singular;    // the hash move is searched a ply deeper
+};
 
-  // Count the node and poll the clock. A stopped search counts no more nodes: a node limit
-  // is exact.
-  if (stop.load(std::memory_order_relaxed)) return callerAlpha;
-  nodes++;
-  CheckTime();
-  if (stop.load(std::memory_order_relaxed)) return callerAlpha;
+// Whether the position of the node at nodePly stood before on the path or in the game.
+inline bool SearchWorker::IsRepetition(u64 key, int nodePly) const {
+  // Only the positions since the last capture or pawn move can recur: those up to rule50
+  // half-moves back (one more on the path, where a pass takes no ply).
+  const int reversiblePlies = searchPosition.rule50;
+  for (int i = nodePly - 1; i >= 0 && i >= nodePly - 1 - reversiblePlies; i--)
+    if (stack[i].key == key) return true;
+  // The game's positions before the root, every second one: those with this side to move.
+  // Entry gameKeys.count is the root itself, already on the path.
+  const int pliesBeforeRoot = reversiblePlies + 1 - nodePly;
+  for (int j = searchPosition.sideToMove == rootSide ? 2 : 1;
+       j <= pliesBeforeRoot && j <= gameKeys.count; j += 2)
+    if (gameKeys.keys[gameKeys.count - j] == key) return true;
+  return false;
+}
 
-  // Mate-distance pruning: this node can be mated at once (scoring L + 1 - kMate after its
-  // push) and cannot mate sooner than on its next move. alpha and beta are the window left.
-  const int L = ply;
-  if (L == 0) history.FollowClears(hashTable);
-  int alpha = callerAlpha, beta = callerBeta;
-  const int lowest = L + 1 - kMate;
-  if (callerAlpha < lowest) {
-    if (callerBeta <= lowest) return lowest;
-    alpha = lowest;
+// In a null window, a stored result deep enough ends the node (true, with its score) or
+// narrows the window. A singularity test searches the node without one of its moves: the
+// table's result is not its own.
+inline bool SearchWorker::TableCutoff(Node& node, int& score) const {
+  const TTProbe& tt = node.tt;
+  if (!node.nullWindow || node.excludedMove != 0 || !tt.hit || node.inCheck ||
+      tt.depth < node.depth)
+    return false;
+  if (tt.bound == kBoundExact) {
+    score = node.beta <= tt.score ? node.beta : tt.score > node.alpha ? tt.score : node.alpha;
+    return true;
   }
-  const int highest = (kMate - 1) - L;
-  if (callerBeta > highest) {
-    if (alpha >= highest) return highest;
-    beta = highest;
-  }
-
-  // Repetition against the path and the game. Only the positions since the last capture or
-  // pawn move can recur: those up to rule50 half-moves back (one more on the path, where a
-  // null move takes no entry).
-  const u64 key = pos.GetHash();
-  if (L > 0) {
-    const int reversiblePlies = pos.rule50;
-    for (int i = L - 1; i >= 0 && i >= L - 1 - reversiblePlies; i--)
-      if (pathKeys[i] == key) return 0;
-    // The game's positions before the root, every second one: those with this side to move.
-    // Entry gameKeys.count is the root itself, already on the path.
-    const int pliesBeforeRoot = reversiblePlies + 1 - L;
-    for (int j = pos.sideToMove == rootSide ? 2 : 1; j <= pliesBeforeRoot && j <= gameKeys.count;
-         j += 2)
-      if (gameKeys.keys[gameKeys.count - j] == key) return 0;
-  }
-
-  // A side in check searches one ply deeper.
-  const bool inCheck = pos.IsAttacked(pos.kingSquare[pos.sideToMove], pos.sideToMove);
-  if (inCheck) depthLeft++;
-
-  // Fifty-move rule: a hundred half-moves without a capture or pawn move draw, unless the
-  // last of them mated.
-  if (L > 0 && pos.rule50 >= 100 && (!inCheck || HasLegalMove(pos))) return 0;
-
-  // At the horizon (or deep on the path) the quiescence search takes over, counting the node.
-  if (depthLeft <= 0 || L > 65) {
-    nodes--;
-    const int score = Quiesce(alpha, beta);
-    CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
-    return score;
-  }
-
-  // The table: in a null window a stored result deep enough ends the node or narrows the
-  // window; its move is the hash move in any case.
-  // A singularity test searches this node without one of its moves: the table's result is
-  // not its own, and it stores none.
-  const bool nullWindow = callerAlpha + 1 == callerBeta;
-  const Move leftOut = singularTestMove[L];
-  u32 ttData = 0, ttMove = 0;
-  int ttEval = kNoEval;
-  hashTable.Probe(key, ttData, ttMove, ttEval);
-  ttMove = CompleteMove(pos, ttMove);
-  if (nullWindow && leftOut == 0 && ttData != 0 && !inCheck && int(ttData >> 20) >= depthLeft) {
-    const int ttScore = ScoreFromTT(ttData, L);
-    const u32 flags = ttData & kBoundExact;
-    if (flags == kBoundExact) {
-      if (beta <= ttScore) return beta;
-      return ttScore > alpha ? ttScore : alpha;
-    } else if (flags == kBoundUpper) {
-      if (alpha >= ttScore) return alpha;
-      if (ttScore < beta) beta = ttScore;
-    } else {
-      if (beta <= ttScore) return beta;
-      if (ttScore > alpha) alpha = ttScore;
+  if (tt.bound == kBoundUpper) {
+    if (node.alpha >= tt.score) {
+      score = node.alpha;
+      return true;
     }
+    if (tt.score < node.beta) node.beta = tt.score;
+  } else {
+    if (node.beta <= tt.score) {
+      score = node.beta;
+      return true;
+    }
+    if (tt.score > node.alpha) node.alpha = tt.score;
   }
+  return false;
+}
 
-  char childPv[kMaxPvText];
+// The static evaluation (none in check; the table keeps it for the next visit), and whether it
+// improved on this side's two plies ago. A pass takes no ply, so behind one the node two plies
+// up is not this side's; the first two plies have none; a side that was in check then counts
+// as improving.
+inline void SearchWorker::EvaluateNode(Node& node) {
+  const int eval = node.inCheck                    ? kNoEval
+                   : node.tt.staticEval != kNoEval ? node.tt.staticEval
+                                                   : StaticEval(-kInfinite, kInfinite);
+  node.staticEval = eval;
+  stack[node.ply].staticEval = eval;
+  const StackEntry& twoUp = stack[node.ply - 2];
+  node.improving = !node.inCheck && (stack[node.ply - 1].move == 0 || twoUp.move == 0 ||
+                                     twoUp.staticEval == kNoEval || eval > twoUp.staticEval);
+  node.mateWindow =
+      node.beta >= kMateThreshold || node.beta <= -kMateThreshold || eval >= kMateThreshold;
+}
 
-  // The static evaluation (none in check; the table keeps it for the next visit), and whether
-  // it improved on this side's two plies ago; a side that was in check then counts as
-  // improving.
-  const int staticEval = inCheck             ? kNoEval
-                         : ttEval != kNoEval ? ttEval
-                                             : StaticEval(-kInfinite, kInfinite);
-  pathEval[L] = staticEval;
-  // A pass takes no path level, so behind one two levels back is not this side's node.
-  const bool improving = !inCheck && (L < 2 || pathMoves[L] == 0 || pathMoves[L - 1] == 0 ||
-                                      pathEval[L - 2] == kNoEval || staticEval > pathEval[L - 2]);
-  const bool mateWindow =
-      beta >= kMateThreshold || beta <= -kMateThreshold || staticEval >= kMateThreshold;
-
-  // Reverse futility: in a null window, a static evaluation far enough above beta stands.
-  if (nullWindow && !inCheck && !mateWindow && depthLeft <= kReverseFutilityDepth &&
-      staticEval - kReverseFutilityMargin * depthLeft >= beta)
-    return staticEval;
-
+// Reverse futility and the null move, which may end the node before any move (true, with its
+// score).
+inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& score) {
+  if (!node.nullWindow || node.inCheck || node.mateWindow) return false;
+  // Reverse futility: a static evaluation far enough above beta stands.
+  if (node.depth <= kReverseFutilityDepth &&
+      node.staticEval - kReverseFutilityMargin * node.depth >= node.beta) {
+    score = node.staticEval;
+    return true;
+  }
   // Null move: when passing still fails high in a shallower search, so does the node.
-  if (depthLeft > 1 && nullOK && !inCheck && nullWindow && !mateWindow && staticEval >= beta &&
-      pos.NonPawnCount(pos.sideToMove) > 0) {
-    int evalPlies = (staticEval - beta) / kNullEvalDivisor;
-    if (evalPlies > kNullMaxEvalPlies) evalPlies = kNullMaxEvalPlies;
-    if (evalPlies < 0) evalPlies = 0;
-    const int nullDepth =
-        depthLeft - kNullBaseReduction - depthLeft / kNullDepthDivisor - evalPlies;
-    // The pass takes no path level: the move that led here stands where the reply's own
-    // previous move would. Hidden for the pass, so the histories see no previous move there.
-    const Move ledHere = pathMoves[L];
-    pathMoves[L] = Move();
-    pos.SwitchSide();
-    childPv[0] = 0;
-    const int score = -PVS(nullDepth > 0 ? nullDepth : 0, -beta, 1 - beta, childPv, 0);
-    pos.SwitchSide();
-    pathMoves[L] = ledHere;
-    pathEval[L] = staticEval;  // the pass's search used this level too
-    if (score >= beta) {
-      hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), ttMove, staticEval);
-      return beta;
+  if (node.depth > 1 && nullAllowed && node.staticEval >= node.beta &&
+      searchPosition.NonPawnCount(searchPosition.sideToMove) > 0) {
+    // The pass takes no ply: the reply is searched at this node's ply, where the move that led
+    // here stands as its own previous move. Hidden for the pass, so the histories see no
+    // previous move there.
+    StackEntry& entry = stack[node.ply];
+    StackEntry& above = stack[node.ply - 1];
+    const Move ledHere = above.move;
+    above.move = Move();
+    searchPosition.SwitchSide();
+    const int nullScore = -PVS(NullMoveDepth(node.depth, node.staticEval, node.beta), -node.beta,
+                               1 - node.beta, false);
+    searchPosition.SwitchSide();
+    above.move = ledHere;
+    entry.staticEval = node.staticEval;  // the pass's search used this ply too
+    entry.pv.Clear();
+    if (nullScore >= node.beta) {
+      hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, node.ttMove,
+                      node.staticEval);
+      score = node.beta;
+      return true;
     }
   }
+  return false;
+}
 
-  // Internal iterative reduction: a node the table knows no move for is searched a ply
-  // shallower; its next visit starts from the move this one stores.
-  if (L > 0 && depthLeft >= kNoHashMoveReductionDepth && ttMove == 0 && leftOut == 0) depthLeft--;
-
-  // Singular extension: a hash move whose stored lower bound no other move comes near, in a
-  // search of the others at half depth below that bound less a margin, is searched a ply
-  // deeper; when even the others reach beta, the node fails high without searching more.
-  bool singular = false;
-  if (depthLeft >= kSingularDepth && L > 0 && L < 2 * depth && leftOut == 0 && ttMove != 0 &&
-      (ttData & kBoundLower) != 0 && int(ttData >> 20) >= depthLeft - kSingularDepthMargin) {
-    const int ttScore = ScoreFromTT(ttData, L);
-    if (ttScore > -kMateThreshold && ttScore < kMateThreshold) {
-      const int singularBeta = ttScore - kSingularMarginPerPly * depthLeft;
-      singularTestMove[L] = Move(ttMove);
-      childPv[0] = 0;
-      const int score = PVS(depthLeft / 2, singularBeta - 1, singularBeta, childPv, 0);
-      singularTestMove[L] = Move();
-      pathEval[L] = staticEval;
-      if (stop.load(std::memory_order_relaxed)) return alpha;
-      if (score < singularBeta)
-        singular = true;
-      else if (singularBeta >= beta)
-        return singularBeta;
-    }
+// Singular extension: a hash move whose stored lower bound no other move comes near, in a
+// search of the others at half depth below that bound less a margin, is searched a ply deeper
+// (node.singular); when even the others reach beta, the node fails high without searching
+// more (true, with its score), and a stop during the test ends it with alpha.
+inline bool SearchWorker::SingularTest(Node& node, int& score) {
+  const TTProbe& tt = node.tt;
+  if (node.depth < kSingularDepth || node.ply == 0 || node.ply >= 2 * rootDepth ||
+      node.excludedMove != 0 || node.ttMove == 0 || (tt.bound & kBoundLower) == 0 ||
+      tt.depth < node.depth - kSingularDepthMargin || tt.score <= -kMateThreshold ||
+      tt.score >= kMateThreshold)
+    return false;
+  const int singularBeta = tt.score - kSingularMarginPerPly * node.depth;
+  StackEntry& entry = stack[node.ply];
+  entry.excludedMove = node.ttMove;
+  const int testScore = PVS(node.depth / 2, singularBeta - 1, singularBeta, false);
+  entry.excludedMove = Move();
+  entry.staticEval = node.staticEval;  // the test searched this ply too
+  entry.pv.Clear();
+  if (flags.stop.load(kRelaxed)) {
+    score = node.alpha;
+    return true;
   }
+  if (testScore < singularBeta) {
+    node.singular = true;
+  } else if (singularBeta >= node.beta) {
+    score = singularBeta;
+    return true;
+  }
+  return false;
+}
 
-  // Push the node on the path.
-  pathKeys[ply] = key;
-  ply++;
-  if (ply > selDepth) selDepth = ply;
+// The first move gets the full window. Every later one a null window, at the reduced depth
+// first; one that fails high there is searched again at full depth, and one that lands inside
+// the window (only possible with a wider window) with the full window.
+inline int SearchWorker::SearchMove(bool first, int newDepth, int reduction, int bestScore,
+                                    int beta) {
+  if (first) return -PVS(newDepth, -beta, -bestScore, true);
+  int score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, true);
+  if (score > bestScore && reduction > 0 && !flags.stop.load(kRelaxed))
+    score = -PVS(newDepth, -bestScore - 1, -bestScore, true);
+  if (score > bestScore && score < beta && !flags.stop.load(kRelaxed))
+    score = -PVS(newDepth, -beta, -bestScore, true);
+  return score;
+}
+
+// A quiet move that cut off: a killer of its ply, the counter-move of the move before, and
+// its histories rise while those of the quiet moves tried before it fall.
+inline void SearchWorker::RewardCutoff(const Node& node, Move move, const Move* quietsTried,
+                                       int quietsTriedCount, PieceToHistory* oneBackRow,
+                                       PieceToHistory* twoBackRow) {
+  const int side = searchPosition.sideToMove;
+  stack.StoreKiller(node.ply, side, move);
+  const int bonus = HistoryBonus(node.depth);
+  history.Update(side, move, oneBackRow, twoBackRow, bonus);
+  for (int i = 0; i < quietsTriedCount; i++)
+    history.Update(side, quietsTried[i], oneBackRow, twoBackRow, -bonus);
+  const StackEntry& above = stack[node.ply - 1];
+  if (above.move != 0)
+    history.counterMoves[above.movedPiece][above.move.fields.to] = move.word & kMoveMask;
+}
+
+// The moves, best first by the picker: each one pruned, or extended or reduced, made and
+// searched, until one cuts off; then the node's result goes into the table.
+// Inlined into PVS, its one caller: a call of its own at every node costs about one per cent
+// of the instructions.
+__attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) {
+  Position& pos = searchPosition;
+  StackEntry& entry = stack[node.ply];
   const int side = pos.sideToMove;
 
-  if (stop.load(std::memory_order_relaxed)) {
+  // Push the node on the path.
+  entry.key = node.key;
+  ply++;
+  if (ply > selDepth) selDepth = ply;
+  if (flags.stop.load(kRelaxed)) {
     Pop();
-    return alpha;
+    return node.alpha;
   }
 
-  // The moves one and two plies back (path levels L and L - 1; 0 at the root, after a pass
-  // and before one), their continuation rows and the counter-move of the previous one.
-  const Move oneBack = pathMoves[L];
-  const Move twoBack = oneBack != 0 && L >= 1 ? pathMoves[L - 1] : Move();
-  const int oneBackPiece = int(oneBack.fields.piece) | (1 - side) << 3;
-  const int twoBackPiece = int(twoBack.fields.piece) | side << 3;
-  PieceToHistory* const oneBackRow =
-      oneBack != 0 ? &history.continuation[oneBackPiece][oneBack.fields.to] : nullptr;
+  // The picker: the hash move, this ply's killers, the counter-move of the move one ply back,
+  // and the quiet moves by the histories, with the continuation rows of the moves one and two
+  // plies back (none at the root, after a pass and before one).
+  const StackEntry& oneBack = stack[node.ply - 1];
+  const StackEntry& twoBack = stack[node.ply - 2];
+  PieceToHistory* const oneBackRow = oneBack.move != 0 ? oneBack.continuation : nullptr;
   PieceToHistory* const twoBackRow =
-      twoBack != 0 ? &history.continuation[twoBackPiece][twoBack.fields.to] : nullptr;
+      oneBack.move != 0 && twoBack.move != 0 ? twoBack.continuation : nullptr;
   const Move counterMove =
-      oneBack != 0 ? Move(history.counterMoves[oneBackPiece][oneBack.fields.to]) : Move();
+      oneBack.move != 0 ? Move(history.counterMoves[oneBack.movedPiece][oneBack.move.fields.to])
+                        : Move();
   const QuietOrdering ordering = {history.butterfly[side],
                                   oneBackRow ? oneBackRow : &kNoContinuation,
                                   twoBackRow ? twoBackRow : &kNoContinuation};
+  MovePicker& picker = entry.picker;
+  const u32* const killers = entry.killers.moves[side];
+  picker.Init(pos, MovePicker::kMainMode, node.ttMove, Move(killers[0]), Move(killers[1]),
+              counterMove, &ordering);
 
-  // The picker with the hash move, this level's killers, the counter-move and the
-  // histories, and what the loop decides on.
-  CHECK_INVARIANT(ply < kPickerLevels, kPvsSignature);
-  MovePicker& sort = pickers[ply];
-  sort.Init(pos, MovePicker::kMainMode, Move(ttMove), Move(u32(killers.killers[ply][side][0])),
-            Move(u32(killers.killers[ply][side][1])), counterMove, &ordering);
+  // What the pruning of quiet moves goes by: a futile node (one whose static evaluation with a
+  // margin per ply stays below alpha) and the late-move count of the depth.
+  const bool futile = node.nullWindow && !node.inCheck && node.depth <= kFutilityDepth &&
+                      node.staticEval + kFutilityMargin * node.depth <= node.alpha;
+  const int lateMoveCount = node.depth > kLateMoveDepth ? kMaxRootMoves
+                            : node.improving            ? kLateMoveCounts[node.depth] * 3 / 2
+                                                        : kLateMoveCounts[node.depth];
   // The quiet moves searched here before the current one, for the malus of a cut-off. A
   // position has at most 218 legal moves.
   Move quietsTried[kMaxRootMoves];
   int quietsTriedCount = 0;
-  const bool futile = nullWindow && !inCheck && depthLeft <= kFutilityDepth &&
-                      staticEval + kFutilityMargin * depthLeft <= alpha;
-  const int lateMoveCount =
-      depthLeft <= kLateMoveDepth
-          ? (improving ? kLateMoveCounts[depthLeft] * 3 / 2 : kLateMoveCounts[depthLeft])
-          : kMaxRootMoves;
-  childPv[0] = 0;
-  int bestScore = alpha;  // the best score so far, never below alpha
+  int bestScore = node.alpha;  // the best score so far, never below alpha
   Move bestMove;
   int searched = 0;
-  int score = alpha;
   // Origins whose moves need no attack test after the make, found before the first make.
   u64 safeOrigins = 0;
-  bool safeOriginsReady = inCheck;
+  bool safeOriginsReady = node.inCheck;
 
   for (;;) {
-    const Move move = sort.Next();
+    const Move move = picker.Next();
     if (move.word == 0) break;
-    if (stop.load(std::memory_order_relaxed)) {
+    if (flags.stop.load(kRelaxed)) {
       bestMove = Move();
       break;
     }
     if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
       const int mateScore = kMate - ply;
-      if (beta <= mateScore)
-        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word, staticEval);
+      if (node.beta <= mateScore)
+        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move,
+                        node.staticEval);
       Pop();
       return mateScore;
     }
-    if (L == 0 && !RootMoveAllowed(move)) continue;  // not on the searchmoves list
-    if (leftOut != 0 && SameMove(move, leftOut)) continue;
+    if (node.ply == 0 && !RootMoveAllowed(move)) continue;
+    if (node.excludedMove != 0 && SameMove(move, node.excludedMove)) continue;
 
-    // A pawn step to the seventh rank extends. Once a move has been searched, outside a mate's
-    // window and with no mate against this side, quiet moves (no capture, promotion or check)
-    // are pruned past the late-move count, and in a futile node those weighing less than a
-    // killer with a weak history; moves that give no check are pruned when their exchange
-    // loses more than a margin growing with depth. Late quiet moves are reduced by depth and move
-    // number, less for the killers, the counter-move and a good history, more in a null window and
-    // when not improving, always keeping one ply.
-    int extension = singular && SameMove(move, Move(ttMove)) ? 1 : 0;
+    // Extensions, pruning and reductions (none in check): the singular hash move and a pawn
+    // step to the seventh rank extend. Once a move has been searched, outside a mate's window
+    // and with no mate against this side, quiet moves (no capture, promotion or check) are
+    // pruned past the late-move count, and in a futile node those weighing less than a killer
+    // with a weak history; moves that give no check are pruned when their exchange loses more
+    // than a margin growing with depth. Late quiet moves are reduced.
+    int extension = node.singular && SameMove(move, node.ttMove) ? 1 : 0;
     int reduction = 0;
-    const bool mayPrune = L > 0 && searched > 0 && !mateWindow && bestScore > -kMateThreshold;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
-    if (!inCheck) {
-      const int historyScore = quiet ? sort.QuietScore(move) : 0;
-      const int rank = move.fields.to >> 3;
-      const int piece = pos.mailbox[move.fields.from];
+    if (!node.inCheck) {
+      const bool mayPrune =
+          node.ply > 0 && searched > 0 && !node.mateWindow && bestScore > -kMateThreshold;
+      const int historyScore = quiet ? picker.QuietScore(move) : 0;
       if (extension != 0) {
         // the singular move: searched whole
-      } else if ((rank == 6 && piece == (kPawn | kWhite << 3)) ||
-                 (rank == 1 && piece == (kPawn | kBlack << 3))) {
+      } else if (ReachesSeventhRank(pos, move)) {
         extension = 1;
       } else if (quiet && mayPrune &&
                  (searched >= lateMoveCount || (futile && move.fields.weight < kKillerWeight &&
                                                 historyScore < kFutilityHistory))) {
         continue;
-      } else if (mayPrune && depthLeft <= kExchangePruningDepth && !move.fields.givesCheck &&
+      } else if (mayPrune && node.depth <= kExchangePruningDepth && !move.fields.givesCheck &&
                  !ExchangeAtLeast(pos, move,
-                                  quiet ? -kQuietExchangeMargin * depthLeft
-                                        : -kCaptureExchangeMargin * depthLeft * depthLeft)) {
+                                  quiet ? -kQuietExchangeMargin * node.depth
+                                        : -kCaptureExchangeMargin * node.depth * node.depth)) {
         continue;
-      } else if (quiet && L > 0 && depthLeft >= kMinReductionDepth &&
+      } else if (quiet && node.ply > 0 && node.depth >= kMinReductionDepth &&
                  searched + 1 >= kMinReductionMove) {
-        reduction = BaseReduction(depthLeft, searched + 1);
-        if (nullWindow) reduction++;
-        if (!improving) reduction++;
-        if (move.fields.weight == kKillerWeight) reduction--;
-        int historyPlies = historyScore / kHistoryPerPly;
-        if (historyPlies > kMaxHistoryPlies) historyPlies = kMaxHistoryPlies;
-        if (historyPlies < -kMaxHistoryPlies) historyPlies = -kMaxHistoryPlies;
-        reduction -= historyPlies;
-        if (reduction > depthLeft - 2) reduction = depthLeft - 2;
-        if (reduction < 0) reduction = 0;
+        reduction = LateMoveReduction(node.depth, searched + 1, node.nullWindow, node.improving,
+                                      move, historyScore);
       }
     }
 
+    // Make the move, skip it when it leaves the king attacked, search it and take it back.
     if (!safeOriginsReady) {
-      safeOrigins = SafeOrigins(pos, inCheck);
+      safeOrigins = SafeOrigins(pos, node.inCheck);
       safeOriginsReady = true;
     }
     const UndoRecord undo = MakeMove(move);
-    pathMoves[ply] = move;
+    entry.move = move;
+    entry.movedPiece = int(move.fields.piece) | side << 3;
+    entry.continuation = &history.continuation[entry.movedPiece][move.fields.to];
     const bool illegal =
         !NeedsNoLegalityTest(move, safeOrigins) && pos.IsAttacked(pos.kingSquare[side], side);
+    int score = 0;
     if (!illegal) {
-      // The first move gets the full window. Every later one a null window, at the reduced
-      // depth first; one that fails high there is searched again at full depth, and one that
-      // lands inside the window (only possible with a wider window) with the full window.
       searched++;
-      const int newDepth = depthLeft - 1 + extension;
-      childPv[0] = 0;
-      if (searched == 1) {
-        score = -PVS(newDepth, -beta, -bestScore, childPv, 1);
-      } else {
-        score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, childPv, 1);
-        if (score > bestScore && reduction > 0 && !stop.load(std::memory_order_relaxed)) {
-          childPv[0] = 0;
-          score = -PVS(newDepth, -bestScore - 1, -bestScore, childPv, 1);
-        }
-        if (score > bestScore && score < beta && !stop.load(std::memory_order_relaxed)) {
-          childPv[0] = 0;
-          score = -PVS(newDepth, -beta, -bestScore, childPv, 1);
-        }
-      }
+      score =
+          SearchMove(searched == 1, node.depth - 1 + extension, reduction, bestScore, node.beta);
       CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
       if (searched == 1) bestMove = move;
     }
     UnmakeMove(undo);
     if (illegal) continue;
-    if (stop.load(std::memory_order_relaxed)) break;
+    if (flags.stop.load(kRelaxed)) break;
 
+    // A cut-off ends the node; a better move takes over the principal variation.
     const bool historyQuiet = (move.word & kCaptureOrPromotionBits) == 0;
-    if (score >= beta) {
-      CHECK_INVARIANT(beta > -kMate && beta < kMate, kPvsSignature);
-      if (historyQuiet) {
-        killers.StoreKiller(ply, side, move.word);
-        const int bonus = HistoryBonus(depthLeft);
-        history.Update(side, move, oneBackRow, twoBackRow, bonus);
-        for (int i = 0; i < quietsTriedCount; i++)
-          history.Update(side, quietsTried[i], oneBackRow, twoBackRow, -bonus);
-        if (oneBack != 0)
-          history.counterMoves[oneBackPiece][oneBack.fields.to] = move.word & kMoveMask;
-      }
-      if (leftOut == 0)
-        hashTable.Store(key, PackTTData(depthLeft, kBoundLower, beta, L), move.word, staticEval);
+    if (score >= node.beta) {
+      CHECK_INVARIANT(node.beta > -kMate && node.beta < kMate, kPvsSignature);
+      if (historyQuiet)
+        RewardCutoff(node, move, quietsTried, quietsTriedCount, oneBackRow, twoBackRow);
+      if (node.excludedMove == 0)
+        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move,
+                        node.staticEval);
       Pop();
       return score;
     }
     if (score > bestScore) {
-      BuildPv(pv, move, childPv);
-      if (ply == 1 && !stop.load(std::memory_order_relaxed) && depthLeft >= depth) {
-        PrintInfo(score, pv);
-        std::strncpy(bestMoveText, MoveText(move), sizeof bestMoveText - 1);
-        bestMoveText[sizeof bestMoveText - 1] = 0;
-      }
+      entry.pv.Assign(move, stack[ply].pv);
+      if (node.ply == 0 && !flags.stop.load(kRelaxed) && node.depth >= rootDepth)
+        OnNewRootBest(move, score);
       bestMove = move;
       bestScore = score;
     }
     if (historyQuiet && quietsTriedCount < kMaxRootMoves) quietsTried[quietsTriedCount++] = move;
   }
 
-  // The node's result is the best score, or without a legal move mate or stalemate (but
-  // alpha in a singularity test that left out the only move); it goes into the table unless
-  // the search stopped.
+  // The node's result is the best score, or without a legal move mate or stalemate (but alpha
+  // in a singularity test that left out the only move); it goes into the table unless the
+  // search stopped, or the node was searched without a move, or it is a root restricted by
+  // searchmoves or by the lines MultiPV took before, which has no value of the position.
   int result = bestScore;
-  const bool stopped = stop.load(std::memory_order_relaxed) != 0;
-  if (searched == 0 && !stopped && leftOut == 0) result = inCheck ? ply - kMate : 0;
+  const bool stopped = flags.stop.load(kRelaxed);
+  if (searched == 0 && !stopped && node.excludedMove == 0) result = node.inCheck ? ply - kMate : 0;
   Pop();
-  // A root restricted by searchmoves or by the lines MultiPV took before has no value of
-  // the position to store, nor has a node searched without a move.
-  if (stopped || leftOut != 0 || (L == 0 && (nSearchMoves != 0 || excludedCount != 0)))
-    return result;
+  if (stopped || node.excludedMove != 0 || (node.ply == 0 && RootIsRestricted())) return result;
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
-  const u32 flags = searched == 0 || result > alpha ? kBoundExact : kBoundUpper;
-  hashTable.Store(key, PackTTData(depthLeft, flags, result, L), bestMove.word, staticEval);
+  const Bound bound = searched == 0 || result > node.alpha ? kBoundExact : kBoundUpper;
+  hashTable.Store(node.key, node.depth, bound, result, node.ply, bestMove, node.staticEval);
   return result;
+}
+
+int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullAllowed) {
+  Position& pos = searchPosition;
+  StackEntry& entry = stack[ply];
+  entry.pv.Clear();
+
+  // Count the node and poll the clock. A stopped search counts no more nodes: a node limit
+  // is exact.
+  if (flags.stop.load(kRelaxed)) return callerAlpha;
+  nodes++;
+  CheckTime();
+  if (flags.stop.load(kRelaxed)) return callerAlpha;
+
+  Node node;
+  node.ply = ply;
+  node.depth = depthLeft;
+  node.nullWindow = callerAlpha + 1 == callerBeta;
+  node.singular = false;
+
+  // Mate-distance pruning: this node can be mated at once (scoring ply + 1 - kMate after its
+  // push) and cannot mate sooner than on its next move: the window left.
+  node.alpha = callerAlpha;
+  node.beta = callerBeta;
+  const int lowest = node.ply + 1 - kMate;
+  if (callerAlpha < lowest) {
+    if (callerBeta <= lowest) return lowest;
+    node.alpha = lowest;
+  }
+  const int highest = (kMate - 1) - node.ply;
+  if (callerBeta > highest) {
+    if (node.alpha >= highest) return highest;
+    node.beta = highest;
+  }
+
+  // Draws: a repetition of the path or the game, and the fifty-move rule (a hundred half-moves
+  // without a capture or pawn move draw, unless the last of them mated). A side in check
+  // searches one ply deeper.
+  node.key = pos.GetHash();
+  if (node.ply > 0 && IsRepetition(node.key, node.ply)) return 0;
+  node.inCheck = pos.IsAttacked(pos.kingSquare[pos.sideToMove], pos.sideToMove);
+  if (node.inCheck) node.depth++;
+  if (node.ply > 0 && pos.rule50 >= 100 && (!node.inCheck || HasLegalMove(pos))) return 0;
+
+  // At the horizon (or at the deepest ply) the quiescence search takes over, counting the node.
+  if (node.depth <= 0 || node.ply >= kMaxPly) {
+    nodes--;
+    const int score = Quiesce(node.alpha, node.beta);
+    CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
+    return score;
+  }
+
+  // The table: its result may end the node or narrow the window; its move is the hash move.
+  int score;
+  node.excludedMove = entry.excludedMove;
+  node.tt = hashTable.Probe(node.key, node.ply);
+  node.ttMove = CompleteMove(pos, node.tt.move);
+  if (TableCutoff(node, score)) return score;
+
+  // The static evaluation, then the pruning before any move: reverse futility, the null move.
+  EvaluateNode(node);
+  if (PrunesBeforeMoves(node, nullAllowed, score)) return score;
+
+  // Internal iterative reduction: a node the table knows no move for is searched a ply
+  // shallower; its next visit starts from the move this one stores.
+  if (node.ply > 0 && node.depth >= kNoHashMoveReductionDepth && node.ttMove == 0 &&
+      node.excludedMove == 0)
+    node.depth--;
+
+  // A hash move that no other move comes near is searched deeper.
+  if (SingularTest(node, score)) return score;
+
+  return SearchMoves(node);
 }

@@ -1,6 +1,5 @@
 // Quiescence search: captures and promotions with a stand-pat score, fail-soft. The table's
 // results cut it short where their bounds allow; it stores nothing.
-#include "board/invariants.h"
 #include "search/make_unmake.h"
 #include "search/move_picker.h"
 #include "search/score.h"
@@ -14,36 +13,29 @@ constexpr int kDeltaMargin = 200;
 
 int SearchWorker::Quiesce(int alpha, int beta) {
   Position& pos = searchPosition;
-  if (ply >= 64 || stop.load(std::memory_order_relaxed)) return StaticEval(alpha, beta);
+  if (ply >= kMaxPly || flags.stop.load(std::memory_order_relaxed)) return StaticEval(alpha, beta);
   nodes++;
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
 
-  u32 ttData = 0, ttMove = 0;
-  int ttEval = kNoEval;
-  hashTable.Peek(key, ttData, ttMove, ttEval);
-  if (ttData != 0) {
-    const int ttScore = ScoreFromTT(ttData, ply);
-    const u32 flags = ttData & kBoundExact;
-    if (flags == kBoundExact || (flags == kBoundLower && ttScore >= beta) ||
-        (flags == kBoundUpper && ttScore <= alpha))
-      return ttScore;
-  }
+  const TTProbe tt = hashTable.Peek(key, ply);
+  if (tt.hit && (tt.bound == kBoundExact || (tt.bound == kBoundLower && tt.score >= beta) ||
+                 (tt.bound == kBoundUpper && tt.score <= alpha)))
+    return tt.score;
 
   const int standPat = StaticEval(alpha, beta);
   if (standPat >= beta) return standPat;
   int best = standPat > alpha ? standPat : alpha;
 
-  pathKeys[ply] = key;
+  // Push the node. No node below reads its key: the quiescence search tests no repetition.
+  MovePicker& sort = stack[ply].picker;
   ply++;
   if (ply > selDepth) selDepth = ply;
 
-  CHECK_INVARIANT(ply < kPickerLevels, "Quiesce");
-  MovePicker& sort = pickers[ply];
   sort.Init(pos, MovePicker::kQuiescenceMode);
   for (;;) {
     const Move move = sort.SelectNext();
-    if (move.word == 0 || stop.load(std::memory_order_relaxed)) break;
+    if (move.word == 0 || flags.stop.load(std::memory_order_relaxed)) break;
     if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
       const int mateScore = kMate - ply;
       Pop();
@@ -55,7 +47,6 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     if (standPat + MaterialGain(move) + kDeltaMargin <= alpha) continue;
     const int movingSide = pos.sideToMove;
     const UndoRecord undo = MakeMove(move);
-    pathMoves[ply] = move;
     const bool illegal = pos.IsAttacked(pos.kingSquare[movingSide], movingSide);
     int score = 0;
     if (!illegal) score = -Quiesce(-beta, -best);

@@ -7,6 +7,10 @@
 // Root moves of a searchmoves list; a position has at most 218 legal moves.
 enum { kMaxRootMoves = 256 };
 
+// The deepest ply of the search: a node this far from the root is evaluated, not searched, and
+// no iteration is deeper.
+constexpr int kMaxPly = 64;
+
 // The Move Overhead option: milliseconds of the side's clock that a budget leaves for the
 // move to reach the controller.
 enum { kOverheadDefault = 50, kOverheadMin = 0, kOverheadMax = 5000 };

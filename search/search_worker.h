@@ -1,36 +1,40 @@
-// A search worker: one search thread's board, path, pickers, killers, counters and limits.
-// The engine's thread pool builds them: worker 0, the main worker, runs the search the protocol
-// asks for and answers it; with Threads above 1, helper workers 1, 2, ... search the same root
-// on threads of their own. Every worker of an engine shares that engine's transposition
-// table, stop flag, game and output by reference, and nothing else.
+// A search worker: one search thread's board, stack, histories, counters and limits.
+// The engine's thread pool builds them: worker 0, the main worker, runs the searches the engine
+// is asked for, reports them and answers them; with Threads above 1, helper workers 1, 2, ...
+// search the same root on threads of their own. Every worker of an engine shares that engine's
+// transposition table, search flags and game by reference, and nothing else. Its state is its
+// own: the pool reaches it only through the few calls below.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "board/game.h"
-#include "board/output.h"
 #include "board/position.h"
 #include "board/types.h"
 #include "board/undo_record.h"
 #include "eval/packed_score.h"
 #include "eval/pawn_table.h"
 #include "search/history.h"
-#include "search/move_picker.h"
-#include "search/score.h"
+#include "search/pv_line.h"
+#include "search/report.h"
 #include "search/search_limits.h"
+#include "search/search_stats.h"
+#include "search/stack.h"
 #include "search/transposition_table.h"
 
 class ThreadPool;
 
-enum {
-  kMaxPath = 70,       // path arrays; the path never grows beyond 66 entries
-  kMaxPvText = 1024,   // principal-variation text of one search frame
-  kMaxStatDepth = 60,  // search statistics, by iteration depth
-  kMaxMultiPv = 256,   // lines of a MultiPV search
-  // The main worker's time limits in ms until a go sets them: a search started without
-  // limits still ends.
-  kUnsetTimeLimitMs = 500000
+enum { kMaxMultiPv = 256 };  // lines of a MultiPV search
+
+// The flags every worker of an engine reads at its nodes (relaxed loads and stores): stop ends
+// the search; infinite marks an infinite or ponder search, which has no clock and holds its
+// answer until stop or ponderhit clears it.
+struct SearchFlags {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> infinite{false};
+  std::atomic<bool> firstIterationDone{false};  // the main worker completed its first iteration
 };
 
 // A count that its own thread advances while others read it (reports sum the node counts of
@@ -52,139 +56,72 @@ class RelaxedCounter {
   }
 };
 
-// Search statistics of an engine, indexed by iteration depth: the node count summed over
-// every completed iteration of that depth, and how many such iterations ended.
-struct SearchStats {
-  uint64_t nodes[kMaxStatDepth] = {};
-  int32_t iterations[kMaxStatDepth] = {};
-
-  // Zeroes both.
-  void Clear();
-  // Counts one iteration of depth that ended with nodes searched so far.
-  void Record(int depth, uint64_t nodeCount);
-};
-
-// One line of a MultiPV search: its score, selective depth and principal variation.
-struct PvLine {
-  int score;
-  int sel;
-  char pv[kMaxPvText];
+// A line the root searched: the iteration depth it belongs to (0 = none), its selective depth,
+// score and principal variation.
+struct RootLine {
+  int depth = 0;
+  int selDepth = 0;
+  int score = 0;
+  PvLine pv;
 };
 
 // The lines of a MultiPV search: those of the iteration in progress, in the order searched,
 // and those of the last completed iteration, best first. Only the main worker has them.
 struct MultiPvLines {
-  PvLine inProgress[kMaxMultiPv];
-  PvLine completed[kMaxMultiPv];
+  RootLine inProgress[kMaxMultiPv];
+  RootLine completed[kMaxMultiPv];
   int completedCount = 0;
-  int completedDepth = 0;  // iteration depth of completed
 };
 
 // Aligned to a cache line: the workers of two threads never share one.
 class alignas(64) SearchWorker {
  public:
-  RelaxedCounter nodes;    // nodes this thread visited in the current search
-  uint64_t pollNodes;      // nodes at the last clock poll
-  int depth;               // iteration in progress
-  int selDepth;            // greatest ply reached in the iteration
-  int64_t startTime;       // ClockMs() at the start of the search
-  int64_t goTime;          // ClockMs() when the go arrived, the search's start; 0 = Think's own
-  const int index;         // 0 = the main worker; 1, 2, ... the helpers (SkipsDepth)
-  std::atomic<int>& stop;  // 1 = stop the search (relaxed); the engine's, for every worker
-  int depthLimit;          // last iteration allowed; 0 = none
-  int softLimit;           // planned time in ms (SearchLimits); 0 = none
-  int hardLimit;           // time in ms at which the search stops; 0 = none
-  uint64_t nodeLimit;      // the search stops once it has visited this many nodes; 0 = none
-  int nSearchMoves;        // root moves allowed (searchmoves); 0 = every legal move
-  u32 searchMoves[kMaxRootMoves];  // their move words, as the legal move list holds them
-  int ply;                         // positions on the search path
-  u64 pathKeys[kMaxPath];
-  Move pathMoves[kMaxPath];
-  int pathEval[kMaxPath];           // static evaluation of each level's node; kNoEval in check
-  Move singularTestMove[kMaxPath];  // the move a singularity test leaves out at each level
-  int rootSide;                     // side to move at the root of the search
-  Position searchPosition;
-  // The piece-square sum of the search board after each of the moves made on it since the
-  // root (entry 0: the root), and how many are made (search/make_unmake.h). The search makes
-  // at most one move per path level, and the path never grows beyond 66 entries.
-  PackedScore pstSums[kMaxPath];
-  int madeMoves;
-  TranspositionTable& hashTable;  // the engine's, for every worker
-  Game& game;                     // the engine's game, read only: the root and the keys before it
-  const GameKeys& gameKeys;       // game.keys
-  ThreadPool& pool;               // the workers that search with this one
-  const OutputSink& output;       // where reports go
-  SearchStats& stats;             // the engine's statistics (the main worker records them)
-  KillerTable killers;            // this worker's own
-  SearchHistory history;          // this worker's own (2 MB, built with the worker)
-  PawnTable pawnTable;            // this worker's own: its search board's pawn structures
-  // The pickers, one per path level. A node takes the picker of the level its own position
-  // was pushed to, so the pickers of the nodes on the path never overlap, and Init sets up
-  // everything a node reads: reusing them spares building a fresh move list for every node.
-  MovePicker pickers[kPickerLevels];
-  char bestMoveText[10];         // move of the bestmove line; "0000" when there is no legal move
-  char ponderText[8];            // expected reply; empty when there is none
-  std::atomic<int> infinite;     // 1 = infinite or ponder search: no clock, result held
-  int silent;                    // 1 = Think and PrintInfo print nothing (fixed-depth searches)
-  int completedScore;            // score of the last completed iteration
-  char completedPv[kMaxPvText];  // PV text of the last completed iteration
-  int completedDepth;            // its depth (0 = none completed yet) and its selective depth
-  int completedSelDepth;
-  // The last report PrintInfo was handed (printed or not): the root's newest best move, or
-  // the last completed iteration. reportDepth 0 = none in this search.
-  int reportDepth, reportSelDepth, reportScore;
-  char reportPv[kMaxPvText];
-  // 1 = the last line this search printed is the report of the last completed iteration.
-  int reportIsLast;
-  // The node count the last report line printed carries: helpers go on counting after it, so
-  // a later reading of TotalNodes is not what the line says.
-  uint64_t reportNodes;
-  int multiPV;        // lines to search and report (MultiPV option); helpers search one
-  int excludedCount;  // root moves that the MultiPV line being searched leaves out
-  u32 excludedMoves[kMaxMultiPv];
-  std::unique_ptr<MultiPvLines> multiPvLines;  // the main worker's; null for a helper
-
-  // Worker index of the pool, sharing the table, stop flag, game, output and statistics of
-  // one engine. Worker 0 reports and answers; a helper prints nothing.
-  SearchWorker(int index, TranspositionTable& table, std::atomic<int>& stop, Game& game,
-               ThreadPool& pool, const OutputSink& output, SearchStats& stats);
+  // Worker index of the pool (0 = the main worker), sharing the table, flags, game and
+  // statistics of one engine.
+  SearchWorker(int index, TranspositionTable& table, SearchFlags& flags, const Game& game,
+               ThreadPool& pool, SearchStats& stats);
   SearchWorker(const SearchWorker&) = delete;
   SearchWorker& operator=(const SearchWorker&) = delete;
 
-  // One search of the game's position under the limits set by the go command.
-  // Leaves the answer in bestMoveText and ponderText; it prints the info lines, ending with
-  // a report of the whole search, but NOT the bestmove line: the search thread that called
-  // it holds an infinite or ponder result until stop or ponderhit and then prints it. With
-  // helper threads it returns with stop set and the helpers winding down: the caller runs
-  // the pool's WaitForHelpers before the table or the game board may change.
-  void Think();
+  // The main worker's search of the game's position under limits, with the pool's helpers when
+  // it has some. Hands its reports to reporter (none when null) but not its answer: the caller
+  // holds an infinite or ponder result until it is let go, then hands the answer on. With
+  // helpers it returns with stop set and the helpers winding down: the caller waits for them
+  // (ThreadPool::WaitForHelpers) before the table or the game may change. The result's node
+  // count is this thread's view at the end.
+  SearchResult Think(const SearchLimits& limits, SearchReporter* reporter);
+  // A helper's share of a search: iterative deepening of a copy of root over the depths this
+  // helper takes (SkipsDepth), under the depth, node and root-move limits, until the stop.
+  void SearchAsHelper(const Position& root, const SearchLimits& limits);
+  // Called for a helper before it is woken for a search: no count or result of an earlier
+  // search may be taken for one of this one.
+  void ClearForSearch();
 
-  // Fixed-depth search for tests and the bench, on the calling thread, with no clock
-  // (helpers join in when the pool has them): searches the game's position with iterations
-  // 1..searchDepth (no time, node or root-move limit, infinite 0, depthLimit searchDepth),
-  // printing nothing. Keeps the table's contents (call hashTable.Clear() first for a
-  // reproducible count). Returns the score of
-  // the last completed iteration; nodes, bestMoveText, ponderText and completedPv hold the
-  // node count, best move, expected reply and principal variation ("e2e4 e7e5 ").
-  int SearchFixedDepth(int searchDepth);
+  // Nodes this worker visited in the current search (read by any thread).
+  uint64_t Nodes() const { return nodes; }
+  // The last iteration this worker completed in the current search (depth 0 = none).
+  RootLine CompletedLine() const;
+  // Lines to search and report (the MultiPV option; the main worker's only). Only while no
+  // search runs.
+  void SetMultiPv(int lines) { multiPvCount = lines; }
 
-  // A helper's share of a search: iterative deepening over the depths that this helper
-  // takes (SkipsDepth) until stop or the depth limit, printing nothing, on the root position
-  // text fen with half-move clock rule50. Leaves its last completed iteration in
-  // completedDepth, completedScore, completedPv and completedSelDepth; these and its node
-  // count were zeroed by the thread that started it.
-  void SearchAsHelper(const char* fen, int rule50);
-  // The iterative deepening of every worker: iterations 1, 2, ... of the root on the search
-  // board until the stop, a limit or (for the main worker) the clock ends them. The main
-  // worker searches multiPV lines when that is above 1, reports and keeps the answer; a
-  // helper searches one line, over the depths its index takes, and prints nothing. Each
-  // completed iteration lands in completedDepth, completedScore, completedPv and
-  // completedSelDepth (under the pool's resultsMutex).
+ private:
+  friend class SearchTestAccess;  // tests/search_helpers.h: the tree search at single nodes
+
+  // Iterative deepening and its driver (iterative_deepening.cpp).
+  // Puts a copy of root on the search board, with this worker's pawn table, at ply 0.
+  void SetUpRoot(const Position& root);
+  // Iterations 1, 2, ... of the root until the stop, a limit or (for the main worker) the
+  // clock ends them. The main worker searches its MultiPV lines when it has more than one,
+  // reports and keeps the answer; a helper searches one line, over the depths its index
+  // takes. Each completed iteration lands in completed.
   void IterativeDeepening();
-  // Stores the iteration of depth just completed, with its score, pv and selective depth.
-  void SetCompleted(int score, const char* pv, int sel);
+  void SetCompleted(const RootLine& line);
   // Nodes of this search on every thread.
   uint64_t TotalNodes() const;
+  // Run at every node after counting it: sets stop once the node limit is reached, and
+  // polls the clock at most once per 301 nodes, setting stop past the hard limit.
+  void CheckTime();
 
   // Make, unmake and the static evaluation on the search board, with the piece-square sums
   // (search/make_unmake.h). StartPathSums computes the root's sum in full once the board is
@@ -194,37 +131,99 @@ class alignas(64) SearchWorker {
   void UnmakeMove(const UndoRecord& undo);
   int StaticEval(int alpha, int beta);
 
-  int PVS(int depth, int alpha, int beta, char* pv, int nullOK);
+  // The node at ply `ply` (pvs.cpp): its score, and its principal variation in stack[ply].pv.
+  int PVS(int depth, int alpha, int beta, bool nullAllowed);
+  // The quiescence search of the node at ply `ply` (quiesce.cpp).
   int Quiesce(int alpha, int beta);
   void Pop() {
     if (ply > 0) ply--;
   }
 
-  // Run at every node after counting it: from the second iteration on, sets stop once the node
-  // limit is reached, and polls the clock at most once per 301 nodes, setting stop past the
-  // hard limit.
-  void CheckTime();
-  // A report of the root's score and principal variation ("e2e4 e7e5 "): kept as the last
-  // report, and printed from iteration depth 5 on.
-  void PrintInfo(int score, const char* pv);
-  // Prints one report line: "info depth D seldepth S score cp X|mate M nodes N nps P hashfull
-  // H time T pv m1 m2 ..." with nodes and time of the search so far; no pv field for an
-  // empty pv; keeps the node count printed in reportNodes.
-  // line > 0 (MultiPV): " multipv line" follows the seldepth field.
-  void PrintReport(int searchDepth, int sel, int score, const char* pv, int line = 0);
-  // The closing report of a search, printed just before its bestmove: the last completed
-  // iteration (or the root's later best move when that is the move played) with the nodes
-  // and time of the whole search, unless the line just printed is already that report.
-  void PrintFinalReport();
-  // One MultiPV iteration at depth: searches lines lines over the root moves, each
-  // without the first moves of the earlier ones, into the lines in progress. False when the
-  // search stopped before the iteration was complete.
-  bool IterateMultiPv(int lines);
-  bool SearchLines(int lines);  // IterateMultiPv's searches, with the root's reports off
-  // Prints the lines of the last completed MultiPV iteration with the nodes and time so far.
-  void PrintMultiPvReport();
+  // The steps of PVS (pvs.cpp), on what the node has found out so far.
+  struct Node;
+  bool IsRepetition(u64 key, int nodePly) const;
+  bool TableCutoff(Node& node, int& score) const;
+  void EvaluateNode(Node& node);
+  bool PrunesBeforeMoves(Node& node, bool nullAllowed, int& score);
+  bool SingularTest(Node& node, int& score);
+  int SearchMoves(Node& node);
+  int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
+  void RewardCutoff(const Node& node, Move move, const Move* quietsTried, int quietsTriedCount,
+                    PieceToHistory* oneBackRow, PieceToHistory* twoBackRow);
 
-  // Whether a root move may be searched under the searchmoves list and is not one that an
-  // earlier MultiPV line of the iteration took.
+  // The root (root.cpp). Whether a root move may be searched under the searchmoves list and
+  // is not one that an earlier MultiPV line of the iteration took; whether the root's moves
+  // are restricted so (its score is then no value of the position).
   bool RootMoveAllowed(Move m) const;
+  bool RootIsRestricted() const;
+  // A root move that beat the best one so far in a full-depth search of the root, its line in
+  // stack[0].pv: the move to play, and a report.
+  void OnNewRootBest(Move move, int score);
+  // One MultiPV iteration: searches lines lines over the root moves, each without the first
+  // moves of the earlier ones, with the root's reports and best move left alone. False when
+  // the search stopped before the iteration was complete.
+  bool IterateMultiPv(int lines);
+  bool SearchLines(int lines);
+  // The root's reports. RecordRootReport keeps the root's score and line as the last report
+  // and reports it from iteration depth 5 on; Report hands a line to the reporter with the
+  // nodes and time so far (line > 0: its MultiPV number); ReportFinal closes a search with the
+  // last completed iteration (or the root's later best move when that is the move played),
+  // unless the last report handed out is already that; ReportMultiPvLines reports the lines of
+  // the last completed MultiPV iteration.
+  void RecordRootReport(int score, const PvLine& pv);
+  // The start of an iteration (from depth 6 on), a completed iteration of one line (from depth
+  // 5 on: the last report is then that iteration's) and of MultiPV lines (at every depth).
+  void AnnounceDepth();
+  void ReportIteration(const RootLine& line);
+  void ReportMultiPvIteration();
+  IterationReport MakeReport(const RootLine& line, int multiPv) const;
+  void Report(const RootLine& line, int multiPv = 0);
+  void ReportFinal();
+  void ReportMultiPvLines();
+
+  // Shared with the engine's other workers.
+  const int index;  // 0 = the main worker; 1, 2, ... the helpers (SkipsDepth)
+  TranspositionTable& hashTable;
+  SearchFlags& flags;
+  const Game& game;  // read only: the root and the keys before it
+  const GameKeys& gameKeys;
+  ThreadPool& pool;    // the workers that search with this one
+  SearchStats& stats;  // the main worker records them
+
+  // The search in progress.
+  SearchLimits limits;
+  SearchReporter* reporter;  // null: nothing is reported (helpers, MultiPV line searches)
+  RelaxedCounter nodes;      // nodes this thread visited in the current search
+  uint64_t pollNodes;        // nodes at the last clock poll
+  int64_t startTime;         // ClockMs() when the search started (the go's arrival)
+  int rootDepth;             // the iteration in progress
+  int selDepth;              // greatest ply reached in the iteration
+  int ply;                   // the current node's ply
+  int rootSide;              // side to move at the root
+  Position searchPosition;
+  // The piece-square sum of the search board after each of the moves made on it since the
+  // root (entry 0: the root), and how many are made (search/make_unmake.h). Moves are made only
+  // from nodes above kMaxPly, and a pass makes none: at most kMaxPly are made at once.
+  PackedScore pstSums[kMaxPly + 1];
+  int madeMoves;
+  SearchStack stack;
+  SearchHistory history;  // 2 MB, built with the worker
+  PawnTable pawnTable;    // the search board's pawn structures
+
+  // The root's results.
+  Move bestRootMove;                  // the move to play; 0 when there is no legal move
+  Move ponderMove;                    // the expected reply; 0 when there is none
+  mutable std::mutex completedMutex;  // guards completed, which the main worker reads of helpers
+  RootLine completed;                 // the last completed iteration (depth 0 = none yet)
+  // The last report RecordRootReport was handed (reported or not): the root's newest best
+  // move, or the last completed iteration (depth 0 = none in this search).
+  RootLine lastReport;
+  // The last report handed out is the one of the last completed iteration, with the node
+  // count reportNodes.
+  bool reportIsLast;
+  uint64_t reportNodes;
+  int multiPvCount;   // lines to search and report; helpers search one
+  int excludedCount;  // root moves that the MultiPV line being searched leaves out
+  Move excludedMoves[kMaxMultiPv];
+  std::unique_ptr<MultiPvLines> multiPvLines;  // the main worker's; null for a helper
 };

@@ -1,91 +1,62 @@
+// The search threads: the helpers' sleep and wake-up, the main search thread's request
+// handshake, and the hold of an infinite or ponder answer.
 #include "search/thread_pool.h"
 
-#include <cstring>
-#include <ctime>
+#include <chrono>
+#include <system_error>
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
+// How often a stop request is repeated while the search thread has not reported.
+constexpr auto kStopRetry = std::chrono::milliseconds(2);
 }  // namespace
 
-ThreadPool::ThreadPool(TranspositionTable& sharedTable, Game& searchedGame, const OutputSink& sink,
+ThreadPool::ThreadPool(TranspositionTable& sharedTable, const Game& searchedGame,
                        SearchStats& searchStats)
-    : stop(0),
-      table(sharedTable),
+    : table(sharedTable),
       game(searchedGame),
-      output(sink),
       stats(searchStats),
-      mainWorker(nullptr),
-      helpers(),
-      rootFen() {
-  pthread_mutex_init(&resultsMutex, nullptr);
-  pthread_mutex_init(&poolMutex, nullptr);
-  pthread_cond_init(&poolGo, nullptr);
-  pthread_cond_init(&poolDone, nullptr);
-  pthread_mutex_init(&searchMutex, nullptr);
-  pthread_cond_init(&goCond, nullptr);
-  pthread_cond_init(&doneCond, nullptr);
-  pthread_cond_init(&heldCond, nullptr);
-  mainWorker = new SearchWorker(0, table, stop, game, *this, output, stats);
-}
+      mainWorker(new SearchWorker(0, table, flags, game, *this, stats)) {}
 
 ThreadPool::~ThreadPool() {
-  if (searchThreadStarted) {
-    pthread_mutex_lock(&searchMutex);
-    StopAndWaitLocked();
-    quitSearch = true;
-    pthread_cond_broadcast(&goCond);
-    pthread_mutex_unlock(&searchMutex);
-    pthread_join(searchThread, nullptr);
+  if (searchThread.joinable()) {
+    {
+      std::unique_lock<std::mutex> lock(searchMutex);
+      StopAndWaitLocked(lock);
+      quitSearch = true;
+      goCond.notify_all();
+    }
+    searchThread.join();
   }
   WaitForHelpers();
   JoinHelpers();
-  delete mainWorker;
-  pthread_cond_destroy(&heldCond);
-  pthread_cond_destroy(&doneCond);
-  pthread_cond_destroy(&goCond);
-  pthread_mutex_destroy(&searchMutex);
-  pthread_cond_destroy(&poolDone);
-  pthread_cond_destroy(&poolGo);
-  pthread_mutex_destroy(&poolMutex);
-  pthread_mutex_destroy(&resultsMutex);
 }
 
 // The helpers.
 
-void* ThreadPool::HelperThreadMain(void* arg) {
-  HelperThread* helper = static_cast<HelperThread*>(arg);
-  helper->pool->HelperLoop(*helper);
-  return nullptr;
-}
-
 void ThreadPool::HelperLoop(HelperThread& helper) {
   for (;;) {
-    pthread_mutex_lock(&poolMutex);
-    while (!quitHelpers && generation == helper.seenGeneration)
-      pthread_cond_wait(&poolGo, &poolMutex);
-    if (quitHelpers) {
-      pthread_mutex_unlock(&poolMutex);
-      return;
+    {
+      std::unique_lock<std::mutex> lock(poolMutex);
+      poolGo.wait(lock, [&] { return quitHelpers || generation != helper.seenGeneration; });
+      if (quitHelpers) return;
+      helper.seenGeneration = generation;
     }
-    helper.seenGeneration = generation;
-    pthread_mutex_unlock(&poolMutex);
-
-    helper.worker->SearchAsHelper(rootFen, rootRule50);
-
-    pthread_mutex_lock(&poolMutex);
-    if (--pendingHelpers == 0) pthread_cond_signal(&poolDone);
-    pthread_mutex_unlock(&poolMutex);
+    helper.worker->SearchAsHelper(root, helperLimits);
+    std::lock_guard<std::mutex> lock(poolMutex);
+    if (--pendingHelpers == 0) poolDone.notify_one();
   }
 }
 
 void ThreadPool::JoinHelpers() {
-  pthread_mutex_lock(&poolMutex);
-  quitHelpers = true;
-  pthread_cond_broadcast(&poolGo);
-  pthread_mutex_unlock(&poolMutex);
+  {
+    std::lock_guard<std::mutex> lock(poolMutex);
+    quitHelpers = true;
+    poolGo.notify_all();
+  }
   for (int i = 0; i < helperCount; i++) {
-    pthread_join(helpers[i].thread, nullptr);
-    delete helpers[i].worker;
+    helpers[i].thread.join();
+    helpers[i].worker.reset();
   }
   helperCount = 0;
   quitHelpers = false;
@@ -98,12 +69,13 @@ void ThreadPool::SetThreadCount(int threads) {
   WaitForHelpers();
   JoinHelpers();
   for (int i = 0; i < threads - 1; i++) {
-    HelperThread& a = helpers[i];
-    a.pool = this;
-    a.worker = new SearchWorker(i + 1, table, stop, game, *this, output, stats);
-    a.seenGeneration = generation;
-    if (pthread_create(&a.thread, nullptr, HelperThreadMain, &a) != 0) {
-      delete a.worker;  // fewer threads than asked for: search with those there are
+    HelperThread& helper = helpers[i];
+    helper.worker.reset(new SearchWorker(i + 1, table, flags, game, *this, stats));
+    helper.seenGeneration = generation;
+    try {
+      helper.thread = std::thread(&ThreadPool::HelperLoop, this, std::ref(helper));
+    } catch (const std::system_error&) {
+      helper.worker.reset();  // fewer threads than asked for: search with those there are
       break;
     }
     helperCount = i + 1;
@@ -135,137 +107,127 @@ int ChooseDeeperHelper(int mainDepth, const CompletedIteration* helpers, int cou
 }
 
 uint64_t ThreadPool::TotalNodes() const {
-  uint64_t n = mainWorker->nodes;
-  for (int i = 0; i < helperCount; i++) n += helpers[i].worker->nodes;
+  uint64_t n = mainWorker->Nodes();
+  for (int i = 0; i < helperCount; i++) n += helpers[i].worker->Nodes();
   return n;
 }
 
-void ThreadPool::StartHelpers(const SearchWorker& mainSearch, const char* fen) {
+void ThreadPool::StartHelpers(const Position& rootPosition, const SearchLimits& limits) {
   if (helperCount == 0) return;
-  std::strncpy(rootFen, fen, sizeof rootFen - 1);
-  rootFen[sizeof rootFen - 1] = 0;
-  rootRule50 = mainSearch.searchPosition.rule50;
-  for (int i = 0; i < helperCount; i++) {
-    SearchWorker& p = *helpers[i].worker;
-    p.nodes = 0;
-    p.depthLimit = mainSearch.depthLimit;
-    p.nodeLimit = mainSearch.nodeLimit;
-    p.nSearchMoves = mainSearch.nSearchMoves;
-    for (int k = 0; k < mainSearch.nSearchMoves; k++) p.searchMoves[k] = mainSearch.searchMoves[k];
-    // No result of an earlier search may be taken for one of this search.
-    pthread_mutex_lock(&resultsMutex);
-    p.completedPv[0] = 0;
-    p.completedScore = 0;
-    p.completedDepth = 0;
-    p.completedSelDepth = 0;
-    pthread_mutex_unlock(&resultsMutex);
-  }
-  pthread_mutex_lock(&poolMutex);
+  for (int i = 0; i < helperCount; i++) helpers[i].worker->ClearForSearch();
+  std::lock_guard<std::mutex> lock(poolMutex);
+  root = rootPosition;
+  helperLimits = limits;
   pendingHelpers = helperCount;
   generation++;
-  pthread_cond_broadcast(&poolGo);
-  pthread_mutex_unlock(&poolMutex);
+  poolGo.notify_all();
+}
+
+bool ThreadPool::DeepestHelperLine(int depth, RootLine& line) const {
+  CompletedIteration iterations[kMaxThreads - 1];
+  for (int i = 0; i < helperCount; i++) {
+    const RootLine completed = helpers[i].worker->CompletedLine();
+    iterations[i] = {completed.depth, completed.pv.length > 0};
+  }
+  const int chosen = ChooseDeeperHelper(depth, iterations, helperCount);
+  if (chosen < 0) return false;
+  // Read again: a helper winding down may have completed one more iteration since, deeper still.
+  line = helpers[chosen].worker->CompletedLine();
+  return true;
 }
 
 void ThreadPool::WaitForHelpers() {
   if (helperCount == 0) return;
-  pthread_mutex_lock(&poolMutex);
-  while (pendingHelpers > 0) pthread_cond_wait(&poolDone, &poolMutex);
-  pthread_mutex_unlock(&poolMutex);
+  std::unique_lock<std::mutex> lock(poolMutex);
+  poolDone.wait(lock, [&] { return pendingHelpers == 0; });
 }
 
-// The main search thread.
+// The searches.
 
-void* ThreadPool::SearchThreadMain(void* arg) {
-  static_cast<ThreadPool*>(arg)->SearchLoop();
-  return nullptr;
+void ThreadPool::Answer(const SearchResult& result, SearchReporter* reporter) {
+  // An infinite or ponder search holds its result until stop or ponderhit, asleep.
+  {
+    std::unique_lock<std::mutex> lock(searchMutex);
+    heldCond.wait(lock, [&] { return !flags.infinite.load(kRelaxed); });
+  }
+  if (reporter) reporter->OnBestMove(BestMove{result.best, result.ponder});
+}
+
+SearchResult ThreadPool::Search(const SearchLimits& limits, SearchReporter* reporter) {
+  SearchLimits timed = limits;
+  timed.infinite = 0;  // nothing would let a held result go
+  flags.infinite.store(false, kRelaxed);
+  SearchResult result = mainWorker->Think(timed, reporter);
+  Answer(result, reporter);
+  WaitForHelpers();
+  result.nodes = TotalNodes();
+  return result;
 }
 
 void ThreadPool::SearchLoop() {
-  SearchWorker* p = mainWorker;
   for (;;) {
-    pthread_mutex_lock(&searchMutex);
-    while (!goPending && !quitSearch) pthread_cond_wait(&goCond, &searchMutex);
-    if (quitSearch) {
-      pthread_mutex_unlock(&searchMutex);
-      return;
+    SearchLimits limits;
+    SearchReporter* reporter;
+    {
+      std::unique_lock<std::mutex> lock(searchMutex);
+      goCond.wait(lock, [&] { return goPending || quitSearch; });
+      if (quitSearch) return;
+      goPending = false;
+      searching = true;
+      limits = requestedLimits;
+      reporter = requestedReporter;
     }
-    goPending = false;
-    searching = true;
-    pthread_mutex_unlock(&searchMutex);
-
-    p->Think();
-    // An infinite or ponder search holds its result until stop or ponderhit, asleep.
-    pthread_mutex_lock(&searchMutex);
-    while (p->infinite.load(kRelaxed) == 1) pthread_cond_wait(&heldCond, &searchMutex);
-    pthread_mutex_unlock(&searchMutex);
-    if (p->ponderText[0])
-      output.Print("bestmove %s ponder %s\n", p->bestMoveText, p->ponderText);
-    else
-      output.Print("bestmove %s\n", p->bestMoveText);
+    Answer(mainWorker->Think(limits, reporter), reporter);
     // Helpers still winding down finish before the next command may change what they use.
     WaitForHelpers();
-
-    pthread_mutex_lock(&searchMutex);
+    std::lock_guard<std::mutex> lock(searchMutex);
     searching = false;
-    pthread_cond_signal(&doneCond);
-    pthread_mutex_unlock(&searchMutex);
+    doneCond.notify_all();
   }
 }
 
 void ThreadPool::StartSearchThread() {
-  if (searchThreadStarted) return;
-  searchThreadStarted = pthread_create(&searchThread, nullptr, SearchThreadMain, this) == 0;
+  if (searchThread.joinable()) return;
+  try {
+    searchThread = std::thread(&ThreadPool::SearchLoop, this);
+  } catch (const std::system_error&) {
+    // No search thread: searches run only on a caller's thread.
+  }
 }
 
 void ThreadPool::SignalStop() {
-  mainWorker->infinite.store(0, kRelaxed);
-  stop.store(1, kRelaxed);
-  pthread_cond_broadcast(&heldCond);
+  flags.infinite.store(false, kRelaxed);
+  flags.stop.store(true, kRelaxed);
+  heldCond.notify_all();
 }
 
-// Think clears `stop` when it begins, so a request that lands before that moment would be
+// Think clears stop when it begins, so a request that lands before that moment would be
 // lost: the flags are set again after every short wait until the thread reports.
-void ThreadPool::StopAndWaitLocked() {
+void ThreadPool::StopAndWaitLocked(std::unique_lock<std::mutex>& lock) {
+  if (!searchThread.joinable()) return;
   while (goPending || searching) {
     SignalStop();
-    timespec limit;
-    clock_gettime(CLOCK_REALTIME, &limit);
-    limit.tv_nsec += 2000000;  // 2 ms
-    if (limit.tv_nsec >= 1000000000) {
-      limit.tv_nsec -= 1000000000;
-      limit.tv_sec += 1;
-    }
-    pthread_cond_timedwait(&doneCond, &searchMutex, &limit);
+    doneCond.wait_for(lock, kStopRetry);
   }
 }
 
 void ThreadPool::WaitForIdleSearch() {
-  pthread_mutex_lock(&searchMutex);
-  StopAndWaitLocked();
-  pthread_mutex_unlock(&searchMutex);
+  std::unique_lock<std::mutex> lock(searchMutex);
+  StopAndWaitLocked(lock);
 }
 
 void ThreadPool::EndPonder() {
-  pthread_mutex_lock(&searchMutex);
-  mainWorker->infinite.store(0, kRelaxed);
-  pthread_cond_broadcast(&heldCond);
-  pthread_mutex_unlock(&searchMutex);
+  std::lock_guard<std::mutex> lock(searchMutex);
+  flags.infinite.store(false, kRelaxed);
+  heldCond.notify_all();
 }
 
-void ThreadPool::RequestSearch(const SearchLimits& limits) {
-  pthread_mutex_lock(&searchMutex);
-  StopAndWaitLocked();
-  SearchWorker& w = *mainWorker;
-  w.depthLimit = limits.depthLimit;
-  w.softLimit = limits.softLimit;
-  w.hardLimit = limits.hardLimit;
-  w.nodeLimit = limits.nodeLimit;
-  w.goTime = limits.goTime;
-  w.nSearchMoves = limits.nSearchMoves;
-  for (int i = 0; i < limits.nSearchMoves; i++) w.searchMoves[i] = limits.searchMoves[i];
-  w.infinite.store(limits.infinite, kRelaxed);
+void ThreadPool::RequestSearch(const SearchLimits& limits, SearchReporter& reporter) {
+  std::unique_lock<std::mutex> lock(searchMutex);
+  StopAndWaitLocked(lock);
+  requestedLimits = limits;
+  requestedReporter = &reporter;
+  flags.infinite.store(limits.infinite != 0, kRelaxed);
   goPending = true;
-  pthread_cond_signal(&goCond);
-  pthread_mutex_unlock(&searchMutex);
+  goCond.notify_one();
 }

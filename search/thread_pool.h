@@ -1,19 +1,23 @@
 // The search threads of one engine: the main search thread, which takes the searches the
-// protocol asks for, runs the main worker's Think and prints the bestmove line, and the helper
-// threads of a search with Threads above 1. Helpers are started when the thread count is set,
-// sleep between searches, and search the same root as the main worker, cooperating only
-// through the shared table. Think wakes them at its start and sets stop at its end; the main
-// search thread waits until all of them are asleep again (after the bestmove line, so that a
-// helper slow to see the stop does not delay the answer) before anything they use may change.
+// protocol asks for, runs the main worker's Think and hands the answer to the search's
+// reporter, and the helper threads of a search with Threads above 1. Helpers are started when
+// the thread count is set, sleep between searches, and search the same root as the main
+// worker, cooperating only through the shared table. Think wakes them at its start and sets
+// stop at its end; the thread that ran Think waits until all of them are asleep again (after
+// the answer, so that a helper slow to see the stop does not delay it) before anything they use
+// may change.
 #pragma once
-#include <pthread.h>
-
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "board/game.h"
-#include "board/output.h"
+#include "board/position.h"
+#include "search/report.h"
 #include "search/search_limits.h"
+#include "search/search_stats.h"
 #include "search/search_worker.h"
 #include "search/transposition_table.h"
 
@@ -35,97 +39,100 @@ int ChooseDeeperHelper(int mainDepth, const CompletedIteration* helpers, int cou
 
 class ThreadPool {
  public:
-  // The stop flag of every worker: 1 = stop the search (relaxed loads and stores).
-  std::atomic<int> stop;
-  // Guards the last completed iteration of every helper (completedDepth, completedScore,
-  // completedSelDepth, completedPv), which Think reads while the helpers may still be winding
-  // down.
-  pthread_mutex_t resultsMutex;
-
-  // Builds the main worker on the engine's table, game, output and statistics; no thread yet.
-  ThreadPool(TranspositionTable& table, Game& game, const OutputSink& output, SearchStats& stats);
+  // Builds the main worker on the engine's table, game and statistics; no thread yet.
+  ThreadPool(TranspositionTable& table, const Game& game, SearchStats& stats);
   // Stops any search, then ends and joins every thread it started.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  SearchWorker& Main() { return *mainWorker; }
-  const SearchWorker& Main() const { return *mainWorker; }
-
   // Sets the number of search threads, clamped to 1..kMaxThreads: joins the helpers there are
-  // and starts threads - 1 new ones. Only while no search runs.
+  // and starts threads - 1 new ones (fewer when the system refuses more). Only while no search
+  // runs.
   void SetThreadCount(int threads);
-  // Helpers in use (search threads less one).
-  int HelperCount() const { return helperCount; }
-  // The worker of helper i (0 <= i < HelperCount()); asleep outside a search.
-  const SearchWorker& Helper(int i) const { return *helpers[i].worker; }
+  // The main worker's MultiPV lines. Only while no search runs.
+  void SetMultiPv(int lines) { mainWorker->SetMultiPv(lines); }
   // Nodes of the current search on every worker. Read by the searching threads.
   uint64_t TotalNodes() const;
 
-  // Called by Think on the main worker once the root is set up: the helpers search fen with
-  // mainWorker's depth limit, node limit and root-move list.
-  void StartHelpers(const SearchWorker& mainWorker, const char* fen);
-  // Waits until every helper is asleep: after Think, before the table, the position or the
-  // thread count may change. Answers at once without helpers.
-  void WaitForHelpers();
+  // A search on the calling thread, with the helpers: reports to reporter (none when null),
+  // answers it there too, and returns once the helpers are asleep again. The search thread,
+  // when started, must be idle.
+  SearchResult Search(const SearchLimits& limits, SearchReporter* reporter);
 
-  // Starts the main search thread (joined only by the destructor). Without it, a search
-  // runs only on a caller's thread (SearchFixedDepth), and the waits below answer at once.
+  // Starts the main search thread (joined only by the destructor). Without it, RequestSearch
+  // only queues a search and the waits below answer at once.
   void StartSearchThread();
   // Stops a search that is requested or running (a held infinite or ponder search too) and
-  // waits until its bestmove line is out. Answers at once when the thread is idle.
+  // waits until its answer is out. Answers at once when the thread is idle.
   void WaitForIdleSearch();
   // Ends pondering: the running search goes on under its clock.
   void EndPonder();
-  // Waits for an idle search thread, installs the limits and hands the search over.
-  void RequestSearch(const SearchLimits& limits);
+  // Waits for an idle search thread, then hands it a search: limits, and the reporter that gets
+  // its reports and answer (it must outlive the search).
+  void RequestSearch(const SearchLimits& limits, SearchReporter& reporter);
+
+  // For the main worker's Think. Helpers in use (search threads less one); waking them for a
+  // search of a copy of root under the depth, node and root-move limits; the deepest line a
+  // helper completed beyond depth, if one did; waiting until every helper is asleep (after
+  // Think, before the table, the position or the thread count may change; at once without
+  // helpers).
+  int HelperCount() const { return helperCount; }
+  void StartHelpers(const Position& root, const SearchLimits& limits);
+  bool DeepestHelperLine(int depth, RootLine& line) const;
+  void WaitForHelpers();
+
+  SearchFlags flags;  // stop and infinite, for every worker of the engine
+  // The main worker, for the engine's tests of the tree search.
+  SearchWorker& MainWorker() { return *mainWorker; }
 
  private:
   // One helper thread and its worker.
   struct HelperThread {
-    ThreadPool* pool;
-    SearchWorker* worker;
-    pthread_t thread;
-    unsigned seenGeneration;  // the generation this helper searched last
+    std::unique_ptr<SearchWorker> worker;
+    std::thread thread;
+    unsigned seenGeneration = 0;  // the generation this helper searched last
   };
 
-  static void* HelperThreadMain(void* arg);
-  static void* SearchThreadMain(void* arg);
   void HelperLoop(HelperThread& helper);
   void SearchLoop();
   void JoinHelpers();
+  // Hands the answer to the reporter once a held search has been let go (lock on searchMutex
+  // taken and released inside).
+  void Answer(const SearchResult& result, SearchReporter* reporter);
   // With searchMutex held.
   void SignalStop();
-  void StopAndWaitLocked();
+  void StopAndWaitLocked(std::unique_lock<std::mutex>& lock);
 
   TranspositionTable& table;
-  Game& game;
-  const OutputSink& output;
+  const Game& game;
   SearchStats& stats;
-  SearchWorker* mainWorker;
+  std::unique_ptr<SearchWorker> mainWorker;
 
-  // The helpers. Guarded by poolMutex: generation, pendingHelpers and quitHelpers, and every
-  // wait and signal of poolGo and poolDone.
-  pthread_mutex_t poolMutex;
-  pthread_cond_t poolGo;     // a search for the helpers, or quitHelpers
-  pthread_cond_t poolDone;   // pendingHelpers reached 0
-  unsigned generation = 0;   // searches handed to the helpers so far
-  int pendingHelpers = 0;    // helpers still searching the current search
-  bool quitHelpers = false;  // the helpers are to end (a new thread count)
+  // The helpers. poolMutex guards generation, pendingHelpers, quitHelpers and the search
+  // handed over (root, helperLimits), and every wait and signal of poolGo and poolDone.
+  std::mutex poolMutex;
+  std::condition_variable poolGo;    // a search for the helpers, or quitHelpers
+  std::condition_variable poolDone;  // pendingHelpers reached 0
+  unsigned generation = 0;           // searches handed to the helpers so far
+  int pendingHelpers = 0;            // helpers still searching the current search
+  bool quitHelpers = false;          // the helpers are to end (a new thread count)
   HelperThread helpers[kMaxThreads - 1];
   int helperCount = 0;  // written only while no search runs and no helper exists
-  char rootFen[256];    // the root of the search handed over, as Think wrote it
-  int rootRule50 = 0;   // the root's half-move clock, which the text does not carry
+  Position root;        // the root of the search handed over, as Think set it up
+  SearchLimits helperLimits;
 
-  // The main search thread. searchMutex guards goPending, searching and quitSearch, and
-  // every wait and signal of the three conditions.
-  pthread_mutex_t searchMutex;
-  pthread_cond_t goCond;    // a search has been requested, or quitSearch
-  pthread_cond_t doneCond;  // a search has ended and its bestmove line is out
-  pthread_cond_t heldCond;  // a held infinite or ponder result may be let go
-  bool goPending = false;   // a request the search thread has not taken yet
-  bool searching = false;   // from taking a request until after its bestmove line
-  bool quitSearch = false;  // the search thread is to end (the destructor)
-  bool searchThreadStarted = false;
-  pthread_t searchThread;
+  // The main search thread. searchMutex guards the request (goPending, requestedLimits,
+  // requestedReporter), searching and quitSearch, and every wait and signal of the three
+  // conditions.
+  std::mutex searchMutex;
+  std::condition_variable goCond;    // a search has been requested, or quitSearch
+  std::condition_variable doneCond;  // a search has ended and its answer is out
+  std::condition_variable heldCond;  // a held infinite or ponder result may be let go
+  bool goPending = false;            // a request the search thread has not taken yet
+  bool searching = false;            // from taking a request until after its answer
+  bool quitSearch = false;           // the search thread is to end (the destructor)
+  SearchLimits requestedLimits;
+  SearchReporter* requestedReporter = nullptr;
+  std::thread searchThread;  // joinable once started
 };

@@ -2,23 +2,43 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-
-#include "board/invariants.h"
-#include "search/score.h"
 
 namespace {
-constexpr u32 kAgeBits = 0xF0000000u;
 constexpr u32 kDepthBits = 0x0FF00000u;
+constexpr int kDepthShift = 20;
+constexpr int kBoundShift = 16;
 constexpr u32 kCheckBit = 1u << 18;  // the move's gives-check flag, kept in the data word
+constexpr int kAgeShift = 28;
 constexpr u32 kStoredMoveBits = 0xFFFFu;
+constexpr u32 kScoreBits = 0xFFFFu;
 constexpr int kEvalOffset = 32768;  // evaluations -32767..32767 keep 1..65535; 0 is none
 
-// What Probe and Peek hand out of a found entry: its data without the age bits.
-void HandOut(const TTContents& c, u32& data, u32& move, int& eval) {
-  data = c.data & ~kAgeBits;
-  move = c.move;
-  eval = c.eval;
+// The data word of a result at ply. A mate score is kept as the distance from the node that
+// stores it, so that it holds wherever on a path the same position is met again.
+u32 PackData(int depth, Bound bound, int score, int ply) {
+  if (score >= kMateThreshold)
+    score += ply;
+  else if (score <= -kMateThreshold)
+    score -= ply;
+  return u32(depth) << kDepthShift | u32(bound) << kBoundShift | (u32(score) & kScoreBits);
+}
+
+// A found entry as a node at ply reads it: its mate scores counted from the root again.
+TTProbe HandOut(const TTContents& c, int ply) {
+  TTProbe probe;
+  probe.hit = true;
+  probe.move = Move(c.move);
+  int score = int(c.data & kScoreBits);
+  if (score > kMate) score -= 65536;  // the low 16 bits back to a signed score
+  if (score >= kMateThreshold)
+    score -= ply;
+  else if (score <= -kMateThreshold)
+    score += ply;
+  probe.score = score;
+  probe.staticEval = c.eval;
+  probe.depth = int((c.data & kDepthBits) >> kDepthShift);
+  probe.bound = Bound((c.data >> kBoundShift) & kBoundExact);
+  return probe;
 }
 
 int Clamp(int megabytes) {
@@ -128,7 +148,8 @@ TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
   u32 worst = ~0u;
   for (int i = 0; i < 4; i++) {
     // Current entries rank above all others; within each group the depth decides.
-    const u32 value = ((c[i].data >> 28) == current ? 0x100u : 0u) | ((c[i].data >> 20) & 0xFFu);
+    const u32 value = ((c[i].data >> kAgeShift) == current ? 0x100u : 0u) |
+                      ((c[i].data & kDepthBits) >> kDepthShift);
     if (value < worst) {
       victim = i;
       worst = value;
@@ -140,64 +161,30 @@ TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
   return &e[victim];
 }
 
-void TranspositionTable::Probe(u64 key, u32& data, u32& move, int& eval) {
+TTProbe TranspositionTable::Probe(u64 key, int ply) {
   TTContents c;
-  if (Slot(key, c)) HandOut(c, data, move, eval);
+  if (Slot(key, c) && c.data != 0) return HandOut(c, ply);
+  return TTProbe();
 }
 
-void TranspositionTable::Peek(u64 key, u32& data, u32& move, int& eval) const {
+TTProbe TranspositionTable::Peek(u64 key, int ply) const {
   const TTEntry* e = entries + key % uint64_t(buckets) * 4;
   for (int i = 0; i < 4; i++) {
     const TTContents c = e[i].Read();
-    if (c.key == key && c.data != 0) {
-      HandOut(c, data, move, eval);
-      return;
-    }
+    if (c.key == key && c.data != 0) return HandOut(c, ply);
   }
+  return TTProbe();
 }
 
-u32 PackTTData(int depth, u32 flags, int score, int L) {
-  if (score >= kMateThreshold)
-    score += L;
-  else if (score <= -kMateThreshold)
-    score -= L;
-  return u32(depth) << 20 | flags | (u32(score) & 0xFFFFu);
-}
-
-int ScoreFromTT(u32 data, int L) {
-  int score = int(data & 0xFFFFu);
-  if (score > kMate) score -= 65536;  // the low 16 bits back to a signed score
-  if (score >= kMateThreshold) return score - L;
-  if (score <= -kMateThreshold) return score + L;
-  return score;
-}
-
-void TranspositionTable::Store(u64 key, u32 data, u32 move, int eval) {
+void TranspositionTable::Store(u64 key, int depth, Bound bound, int score, int ply, Move move,
+                               int staticEval) {
   TTContents c;
   TTEntry* e = Slot(key, c);
   if (!e) return;
+  const u32 data = PackData(depth, bound, score, ply);
   const u32 current = u32(age.load(std::memory_order_relaxed));
-  e->Write(key, (data & kDepthBits) >= (c.data & kDepthBits) ? data | current << 28 : c.data, move,
-           eval);
-}
-
-KillerTable::KillerTable() : killers(), clearsSeen(0) {}
-
-void KillerTable::FollowClears(const TranspositionTable& table) {
-  const u32 c = table.clears.load(std::memory_order_relaxed);
-  if (c == clearsSeen) return;
-  std::memset(killers, 0, sizeof killers);
-  clearsSeen = c;
-}
-
-void KillerTable::StoreKiller(int level, int side, u32 move) {
-  CHECK_INVARIANT(level >= 0 && level < kKillerLevels && (side == 0 || side == 1),
-                  "void KillerTable::StoreKiller(int, int, u32)");
-  int m = int(move & kMoveMask);
-  int* k = killers[level][side];
-  if (m == k[0]) return;
-  k[1] = k[0];
-  k[0] = m;
+  e->Write(key, (data & kDepthBits) >= (c.data & kDepthBits) ? data | current << kAgeShift : c.data,
+           move.word, staticEval);
 }
 
 int TranspositionTable::HashFull() const {
@@ -206,7 +193,7 @@ int TranspositionTable::HashFull() const {
   const u32 current = u32(age.load(std::memory_order_relaxed));
   for (int i = 0; i < n; i++) {
     const u32 data = entries[i].Read().data;
-    if (data != 0 && data >> 28 == current) filled++;
+    if (data != 0 && data >> kAgeShift == current) filled++;
   }
   return n > 0 ? filled * 1000 / n : 0;
 }

@@ -1,6 +1,5 @@
 // Transposition table: buckets of four 16-byte entries, one 64-byte line each, shared by
-// every search thread; and the killer-move table that each search thread has of its own and
-// that is emptied whenever the transposition table is.
+// every search thread.
 //
 // The entries may be read and written by several search threads at once without a lock.
 // An entry keeps its content (data and move in one word) and, beside it, the key XOR that
@@ -12,13 +11,26 @@
 #include <cstddef>
 
 #include "board/types.h"
+#include "search/score.h"
 
-// One cached search result as the table hands it out. data: bits 0..15 score (16-bit two's
-// complement), bit 16 upper bound, bit 17 lower bound (both = exact), bits 20..27 depth,
-// bits 28..31 age; 0 = no result. move: the move's from, to, promotion and en-passant fields
-// (bits 0..15) and its gives-check flag; the table keeps no piece, capture or weight (the
-// search reads them off the board: CompleteMove); 0 = none. eval: the position's static
-// evaluation, kNoEval when none was stored.
+// What a stored score is: a bound on the position's value from above or below, or its value.
+enum Bound : u32 { kBoundNone = 0, kBoundUpper = 1, kBoundLower = 2, kBoundExact = 3 };
+
+// What the table holds for a position, as Probe and Peek hand it to a node.
+struct TTProbe {
+  bool hit = false;  // a result is stored for the key; without one the rest is empty
+  // The stored move: its from, to, promotion and en-passant fields and its gives-check flag;
+  // the piece, capture and weight are the board's (CompleteMove). 0 = none.
+  Move move;
+  int score = 0;             // the stored score, mates counted from the root of the probing node
+  int staticEval = kNoEval;  // the position's static evaluation; kNoEval when none is stored
+  int depth = 0;             // the remaining depth the result was searched with
+  Bound bound = kBoundNone;
+};
+
+// One entry's words as stored. data: bits 0..15 score (16-bit two's complement, mates as the
+// distance from the node that stored them), bits 16..17 the bound, bits 20..27 depth, bits
+// 28..31 age; 0 = no result. move: as TTProbe::move. eval: as TTProbe::staticEval.
 struct TTContents {
   u64 key;
   u32 data;
@@ -42,23 +54,16 @@ struct TTEntry {
 static_assert(sizeof(TTEntry) == 16, "four entries fill one 64-byte line");
 static_assert(std::atomic<u64>::is_always_lock_free, "entries are read and written without a lock");
 
-enum {
-  kBoundUpper = 0x10000,
-  kBoundLower = 0x20000,
-  kBoundExact = 0x30000,
-  kMinHashMb = 4,
-  kMaxHashMb = 8192,
-  kDefaultHashMb = 32,
-  kKillerLevels = 100  // path levels; the search path never exceeds 66
-};
+enum { kMinHashMb = 4, kMaxHashMb = 8192, kDefaultHashMb = 32 };
 
 class TranspositionTable {
  public:
-  int buckets;              // buckets in use; the modulus of the index
-  TTEntry* entries;         // first 64-byte boundary inside block
-  void* block;              // the allocation: (buckets * 4 + 8) entries
-  std::atomic<int> age;     // 1..6 during searches, 0 after construction, clear or resize
-  std::atomic<u32> clears;  // Clear and Resize calls so far: killers follow it (KillerTable)
+  int buckets;           // buckets in use; the modulus of the index
+  TTEntry* entries;      // first 64-byte boundary inside block
+  void* block;           // the allocation: (buckets * 4 + 8) entries
+  std::atomic<int> age;  // 1..6 during searches, 0 after construction, clear or resize
+  // Clear and Resize calls so far: every thread's killers and histories follow it.
+  std::atomic<u32> clears;
 
   // Builds a table of kDefaultHashMb megabytes. The engine that owns it destroys it only
   // once no search thread runs.
@@ -86,18 +91,17 @@ class TranspositionTable {
 
   // Advances the age: 1, 2, ..., 6, 1, ...
   void NewSearch();
-  // The caller sets data and move to 0 and eval to kNoEval first. On a hit they receive the
-  // entry's move, its data without the age bits and its evaluation; a miss claims a slot for
-  // the key and sets them to those values of an empty entry. The slot claimed is an entry of an
-  // earlier search if the bucket has one, else the shallowest of the current search, so a new
-  // result always finds a place.
-  void Probe(u64 key, u32& data, u32& move, int& eval);
-  // data without age bits: depth << 20 | bound flags | (score & 0xFFFF). A deeper result
-  // already there keeps its data; the move and the evaluation are replaced in any case. An
-  // evaluation beyond +-32767 is kept as none.
-  void Store(u64 key, u32 data, u32 move, int eval);
+  // What the table holds for key, for a node at ply (its mate scores count from the root). A
+  // miss claims a slot for the key: an entry of an earlier search if the bucket has one, else
+  // the shallowest of the current search, so a new result always finds a place.
+  TTProbe Probe(u64 key, int ply);
   // Like Probe, but a miss leaves the bucket as it is: for readers that store nothing.
-  void Peek(u64 key, u32& data, u32& move, int& eval) const;
+  TTProbe Peek(u64 key, int ply) const;
+  // The result of a node at ply: its remaining depth, bound, score (mates from the root),
+  // move and static evaluation. A deeper result already there keeps its depth, bound and
+  // score; the move and the evaluation are replaced in any case. An evaluation beyond +-32767
+  // is kept as none.
+  void Store(u64 key, int depth, Bound bound, int score, int ply, Move move, int staticEval);
 
  private:
   TTEntry* Slot(u64 key, TTContents& seen);
@@ -106,25 +110,4 @@ class TranspositionTable {
   // Used only when not even the smallest table can be allocated: one bucket, which keeps
   // Probe and Store safe (everything lands in bucket 0 and is hardly cached).
   alignas(64) TTEntry fallbackTable[4 + 8];
-};
-
-// The data word of a search result at path length L: the table keeps a mate score as the
-// distance from the node that stores it, so that it holds wherever on a path the same
-// position is met again.
-u32 PackTTData(int depth, u32 flags, int score, int L);
-// The stored score turned back into a score from the root for a node of path length L.
-int ScoreFromTT(u32 data, int L);
-
-// The killer moves of one search thread: two slots by path level and side to move.
-struct KillerTable {
-  int killers[kKillerLevels][2]
-             [2];  // [level][side][slot], low 23 bits of a move word; slot 0 newest
-  u32 clearsSeen;  // the table's clears when these were last emptied
-
-  KillerTable();
-  // Empties the killers when the table has been cleared or resized since they last were. Run
-  // at the start of every search.
-  void FollowClears(const TranspositionTable& table);
-  // The new killer goes to slot 0, the one there to slot 1 (unless it is there already).
-  void StoreKiller(int level, int side, u32 move);
 };

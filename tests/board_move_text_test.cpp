@@ -39,6 +39,53 @@ TEST(MoveText, CoordinateText) {
   EXPECT_EQ(t[4], 0);
 }
 
+// Text and move, both ways: every legal move's text names that move and no other, in either
+// mode; a castling is written in the mode's form (the king taking its rook in Chess960 mode,
+// the king's two-file step otherwise, when the king moves two files).
+TEST(MoveText, EveryLegalMoveReadsBackFromItsText) {
+  const struct {
+    const char* fen;
+    const char* castlingStandard;  // the text of one castling in each mode; "" for none
+    const char* castlingChess960;
+  } cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "e1g1", "e1h1"},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "e1c1", "e1a1"},
+      {"4k3/8/8/8/8/8/8/3RKR2 w DF - 0 1", "e1g1", "e1f1"},
+      {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "", ""},
+      {"1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1", "g1h1", "g1h1"},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", "e1g1", "e1h1"},
+      {"8/5P1k/8/8/8/8/1p6/K7 b - - 0 1", "", ""},  // promotions
+  };
+  for (const auto& c : cases)
+    for (const bool chess960 : {false, true}) {
+      SCOPED_TRACE(std::string(c.fen) + (chess960 ? " chess960" : " standard"));
+      Position d;
+      d.chess960 = chess960;
+      d.SetFen(c.fen);
+      d.GenerateLegal();
+      ASSERT_GT(d.moveCount, 0);
+      std::set<std::string> texts;
+      for (int i = 0; i < d.moveCount; i++) {
+        const std::string text = MoveText(d.moves[i]);
+        texts.insert(text);
+        EXPECT_EQ(ParseMoveText(d, text.c_str()).word, d.moves[i].word) << text;
+      }
+      EXPECT_EQ(int(texts.size()), d.moveCount);
+      const char* castling = chess960 ? c.castlingChess960 : c.castlingStandard;
+      if (castling[0]) {
+        EXPECT_EQ(texts.count(castling), 1u) << castling;
+      }
+    }
+  Position d;
+  d.SetFen(kStartFen);
+  d.GenerateLegal();
+  for (const char* text : {"", "e2", "e2e5", "e7e5", "i2i4", "e2e4q", "e2e4x"}) {
+    const bool legal = std::string(text) == "e2e4x";  // no promotion letter: no promotion
+    EXPECT_EQ(ParseMoveText(d, text).word != 0, legal) << text;
+  }
+  EXPECT_EQ(ParseMoveText(d, nullptr).word, 0u);
+}
+
 // Exactly the picker's moves that are legal, with neither weight nor gives-check flag.
 // Counts confirmed with stockfish (go perft 1).
 TEST(GenerateLegal, ThePickersLegalMovesWithoutWeights) {

@@ -1,4 +1,4 @@
-// Transposition table: slot choice, claiming, the depth rule, ages, sizes and killers.
+// Transposition table: slot choice, claiming, the depth rule, ages and sizes.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -33,68 +33,113 @@ class HashTable : public ::testing::Test {
   // The n-th key that falls in bucket b.
   u64 Key(u64 b, u64 n) const { return b + n * u64(t.buckets); }
   TTEntry& Entry(u64 b, int i) { return t.entries[b * 4 + i]; }
-  u32 Data(int depth, u32 flags, int score) {
-    return u32(depth) << 20 | flags | (u32(score) & 0xFFFF);
+  // The data word of an entry as it is stored, without its age.
+  static u32 Data(int depth, Bound bound, int score) {
+    return u32(depth) << 20 | u32(bound) << 16 | (u32(score) & 0xFFFF);
+  }
+  // A result stored by a node at ply 0.
+  void Put(u64 key, int depth, Bound bound, int score, u32 move = 0, int eval = kNoEval) {
+    t.Store(key, depth, bound, score, 0, Move(move), eval);
   }
 };
 
+// What a probe hands out, field by field, for comparisons.
+struct Fields {
+  bool hit;
+  int depth;
+  Bound bound;
+  int score;
+  u32 move;
+  int eval;
+  bool operator==(const Fields& o) const {
+    return hit == o.hit && depth == o.depth && bound == o.bound && score == o.score &&
+           move == o.move && eval == o.eval;
+  }
+};
+Fields Of(const TTProbe& p) {
+  return {p.hit, p.depth, p.bound, p.score, p.move.word, p.staticEval};
+}
+void PrintTo(const Fields& f, std::ostream* os) {
+  *os << "{hit " << f.hit << " depth " << f.depth << " bound " << f.bound << " score " << f.score
+      << " move " << f.move << " eval " << f.eval << "}";
+}
+const Fields kMiss = {false, 0, kBoundNone, 0, 0, kNoEval};
+
 TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
-  u32 d = 0, m = 0;
-  int e = kNoEval;
   const u64 k1 = Key(7, 1), k2 = Key(7, 2);
-  t.Probe(k1, d, m, e);
-  EXPECT_EQ(d, 0u);
-  EXPECT_EQ(m, 0u);
+  EXPECT_EQ(Of(t.Probe(k1, 0)), kMiss);
   EXPECT_EQ(Entry(7, 0).Read().key, k1);  // claimed at once
-  t.Store(k1, Data(3, kBoundExact, 25), 1234, kNoEval);
-  t.Probe(k2, d, m, e);
+  Put(k1, 3, kBoundExact, 25, 1234);
+  t.Probe(k2, 0);
   EXPECT_EQ(Entry(7, 1).Read().key, k2);
 
-  d = m = 0;
-  t.Probe(k1, d, m, e);
-  EXPECT_EQ(d, Data(3, kBoundExact, 25));  // age bits cleared on the way out
-  EXPECT_EQ(m, 1234u);
+  EXPECT_EQ(Of(t.Probe(k1, 0)), (Fields{true, 3, kBoundExact, 25, 1234, kNoEval}));
   EXPECT_EQ(Entry(7, 0).Read().data >> 28, 1u);
 }
 
+// Every field of a stored result reads back, each bound, at any depth the word holds; a mate
+// score is kept as the distance from the storing node, so a node at another ply reads it from
+// its own root: a mate found 3 plies below a node at ply 5 is 3 plies below it at ply 9 too.
+TEST_F(HashTable, StoredFieldsReadBackAtTheProbingPly) {
+  const struct {
+    int depth;
+    Bound bound;
+    int score, storePly, probePly, probedScore;
+  } cases[] = {
+      {1, kBoundUpper, -321, 0, 0, -321},
+      {7, kBoundLower, 500, 3, 11, 500},  // no mate: the same at every ply
+      {12, kBoundExact, 0, 5, 2, 0},
+      {255, kBoundExact, 17, 0, 0, 17},
+      {9, kBoundLower, kMate - 8, 5, 9, kMate - 12},  // mates in 3 plies from the node
+      {9, kBoundUpper, -(kMate - 8), 5, 9, -(kMate - 12)},
+      {4, kBoundExact, kMate - 40, 30, 10, kMate - 20},  // found deep, read nearer the root
+      {4, kBoundExact, kMateThreshold - 1, 3, 9, kMateThreshold - 1},  // not a mate: as stored
+      {4, kBoundUpper, -(kMateThreshold - 1), 40, 3, -(kMateThreshold - 1)},
+      {6, kBoundExact, kMate - 1 - 10, 10, 3, kMate - 1 - 3},  // the nearest mate a node scores
+      {6, kBoundExact, 10 + 1 - kMate, 10, 3, 3 + 1 - kMate},  // and the nearest it suffers
+  };
+  u64 n = 0;
+  for (const auto& c : cases) {
+    const u64 k = Key(21, ++n);
+    t.Store(k, c.depth, c.bound, c.score, c.storePly, Move(77 | kGivesCheckFlag), -45);
+    const Fields stored = {true, c.depth, c.bound, c.probedScore, 77 | kGivesCheckFlag, -45};
+    EXPECT_EQ(Of(t.Probe(k, c.probePly)), stored) << c.score << " at " << c.probePly;
+    EXPECT_EQ(Of(t.Peek(k, c.probePly)), stored) << c.score << " at " << c.probePly;
+  }
+  // A key the table does not hold: a miss for both readers.
+  EXPECT_EQ(Of(t.Peek(Key(21, 99), 4)), kMiss);
+  EXPECT_EQ(Of(t.Probe(Key(21, 99), 4)), kMiss);
+}
+
 TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
-  u32 d = 0, m = 0;
-  int e = kNoEval;
-  t.Probe(Key(9, 1), d, m, e);
-  t.Probe(Key(9, 2), d, m, e);
+  t.Probe(Key(9, 1), 0);
+  t.Probe(Key(9, 2), 0);
   EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 2));
+  EXPECT_EQ(Of(t.Peek(Key(9, 2), 0)), kMiss);  // a claim holds no result
   // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
-  t.Store(Key(9, 1), Data(1, kBoundLower, 5), 7, kNoEval);
+  Put(Key(9, 1), 1, kBoundLower, 5, 7);
   EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 1));
   EXPECT_EQ(Entry(9, 1).Read().key, 0u);
 }
 
 TEST_F(HashTable, BucketZeroIsNeverCached) {
   for (u64 n = 0; n < 3; n++) {
-    u32 d = 0, m = 0;
-    int e = kNoEval;
-    t.Store(Key(0, n), Data(5, kBoundExact, 100), 99, kNoEval);
-    t.Probe(Key(0, n), d, m, e);
-    EXPECT_EQ(d, 0u) << n;
-    EXPECT_EQ(m, 0u) << n;
+    Put(Key(0, n), 5, kBoundExact, 100, 99);
+    EXPECT_EQ(Of(t.Probe(Key(0, n), 0)), kMiss) << n;
   }
   EXPECT_EQ(Entry(0, 0).Read().data, 0u);
 }
 
 TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyMoveAndEvaluation) {
   const u64 k = Key(11, 1);
-  t.Store(k, Data(6, kBoundLower, -321), 10 | kGivesCheckFlag, 44);
+  Put(k, 6, kBoundLower, -321, 10 | kGivesCheckFlag, 44);
   t.NewSearch();
-  t.Store(k, Data(2, kBoundExact, 50), 20, -17);
-  u32 d = 0, m = 0;
-  int e = kNoEval;
-  t.Probe(k, d, m, e);
-  EXPECT_EQ(d, Data(6, kBoundLower, -321));
-  EXPECT_EQ(m, 20u);  // the old move's check flag went with it
-  EXPECT_EQ(e, -17);
+  Put(k, 2, kBoundExact, 50, 20, -17);
+  // The old move's check flag went with it.
+  EXPECT_EQ(Of(t.Probe(k, 0)), (Fields{true, 6, kBoundLower, -321, 20, -17}));
   EXPECT_EQ(Entry(11, 0).Read().data >> 28, 1u);  // the old age stays
   // Equal depth overwrites and takes the current age.
-  t.Store(k, Data(6, kBoundUpper, 40), 30, kNoEval);
+  Put(k, 6, kBoundUpper, 40, 30);
   EXPECT_EQ(Entry(11, 0).Read().data, Data(6, kBoundUpper, 40) | 2u << 28);
 }
 
@@ -121,68 +166,10 @@ TEST_F(HashTable, MoveFieldsAndEvaluationReadBack) {
   u64 n = 0;
   for (const auto& c : cases) {
     const u64 k = Key(13, ++n);
-    t.Store(k, Data(3, kBoundUpper, -200), c.move, c.eval);
-    u32 d = 0, m = 0;
-    int e = kNoEval;
-    t.Probe(k, d, m, e);
-    EXPECT_EQ(d, Data(3, kBoundUpper, -200)) << c.move << " " << c.eval;
-    EXPECT_EQ(m, c.movePut) << c.move;
-    EXPECT_EQ(e, c.evalPut) << c.eval;
-    d = m = 0;
-    e = kNoEval;
-    t.Peek(k, d, m, e);
-    EXPECT_EQ(m, c.movePut) << c.move;
-    EXPECT_EQ(e, c.evalPut) << c.eval;
-  }
-}
-
-TEST_F(HashTable, NegativeScoreReadsBack) {
-  const u64 k = Key(12, 3);
-  t.Store(k, Data(4, kBoundExact, -29990), 0, kNoEval);
-  u32 d = 0, m = 0;
-  int e = kNoEval;
-  t.Probe(k, d, m, e);
-  int s = int(d & 0xFFFF);
-  if (s > 30000) s -= 65536;
-  EXPECT_EQ(s, -29990);
-}
-
-// A mate is kept as the distance from the node that stores it: the same position met nearer
-// to or farther from the root reads back a mate that many plies nearer or farther. Scores
-// short of the mate range read back as they were, at any ply; depth and bounds are untouched.
-TEST_F(HashTable, MateScoreStoredAtOnePlyIsReadAtAnother) {
-  const struct {
-    int score;  // from the root, at the storing node
-    int storePly;
-    int readPly;
-    int expected;  // from the root, at the reading node
-  } cases[] = {
-      {kMate - 5, 2, 6, kMate - 9},                     // mating three plies below the node
-      {kMate - 5, 2, 0, kMate - 3},                     //
-      {-(kMate - 5), 2, 6, -(kMate - 9)},               // mated three plies below it
-      {-(kMate - 9), 6, 1, -(kMate - 4)},               //
-      {kMate - 1 - 10, 10, 3, kMate - 1 - 3},           // the nearest mate a node can score
-      {10 + 1 - kMate, 10, 3, 3 + 1 - kMate},           // the nearest mate it can suffer
-      {kMate - 40, 30, 2, kMate - 12},                  // mating ten plies below a deep node
-      {kMateThreshold - 1, 3, 40, kMateThreshold - 1},  // no mate: unchanged
-      {-(kMateThreshold - 1), 40, 3, -(kMateThreshold - 1)},
-      {-250, 5, 9, -250},
-      {0, 7, 1, 0},
-  };
-  const int kDepth = 9;
-  u64 n = 0;
-  for (const auto& c : cases) {
-    for (const u32 bound : {kBoundExact, kBoundLower, kBoundUpper}) {
-      const u64 k = Key(21, ++n);
-      t.Store(k, PackTTData(kDepth, bound, c.score, c.storePly), 0, kNoEval);
-      u32 d = 0, m = 0;
-      int e = kNoEval;
-      t.Probe(k, d, m, e);
-      EXPECT_EQ(ScoreFromTT(d, c.readPly), c.expected)
-          << c.score << " stored at ply " << c.storePly << ", read at " << c.readPly;
-      EXPECT_EQ(int(d >> 20), kDepth) << c.score;
-      EXPECT_EQ(d & kBoundExact, bound) << c.score;
-    }
+    Put(k, 3, kBoundUpper, -200, c.move, c.eval);
+    const Fields stored = {true, 3, kBoundUpper, -200, c.movePut, c.evalPut};
+    EXPECT_EQ(Of(t.Probe(k, 0)), stored) << c.move << " " << c.eval;
+    EXPECT_EQ(Of(t.Peek(k, 0)), stored) << c.move << " " << c.eval;
   }
 }
 
@@ -209,12 +196,10 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
       Entry(bucket, i).Write(Key(bucket, u64(i) + 1), Data(c.depth[i], kBoundExact, 0) | age << 28,
                              u32(i) + 1, kNoEval);
     }
-    t.Store(Key(bucket, 9), Data(1, kBoundLower, 7), 99, kNoEval);
+    Put(Key(bucket, 9), 1, kBoundLower, 7, 99);
     EXPECT_EQ(Entry(bucket, c.victim).Read().key, Key(bucket, 9)) << c.what;
-    u32 d = 0, m = 0;
-    int e = kNoEval;
-    t.Probe(Key(bucket, 9), d, m, e);
-    EXPECT_EQ(d, Data(1, kBoundLower, 7)) << c.what;
+    EXPECT_EQ(Of(t.Probe(Key(bucket, 9), 0)), (Fields{true, 1, kBoundLower, 7, 99, kNoEval}))
+        << c.what;
     for (int i = 0; i < 4; i++) {
       if (i != c.victim) {
         EXPECT_EQ(Entry(bucket, i).Read().key, Key(bucket, u64(i) + 1)) << c.what;
@@ -227,21 +212,16 @@ TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
 // and they stay found while shallower keys keep coming.
 TEST_F(HashTable, FullTableKeepsStoringNewDeepResults) {
   const u64 n = u64(t.buckets) * 4;
-  for (u64 i = 0; i < n; i++)
-    t.Store(Key(1 + i % (u64(t.buckets) - 1), 10 + i), Data(5, kBoundExact, 1), 1, kNoEval);
+  for (u64 i = 0; i < n; i++) Put(Key(1 + i % (u64(t.buckets) - 1), 10 + i), 5, kBoundExact, 1, 1);
   const u64 deepCount = 1000;
-  for (u64 i = 0; i < deepCount; i++)
-    t.Store(Key(1 + i * 37, 100000 + i), Data(20, kBoundLower, 3), 7, kNoEval);
+  for (u64 i = 0; i < deepCount; i++) Put(Key(1 + i * 37, 100000 + i), 20, kBoundLower, 3, 7);
   // Shallow keys pass through the same buckets afterwards.
   for (u64 i = 0; i < deepCount * 3; i++)
-    t.Store(Key(1 + (i / 3) * 37, 200000 + i), Data(2, kBoundUpper, 0), 9, kNoEval);
+    Put(Key(1 + (i / 3) * 37, 200000 + i), 2, kBoundUpper, 0, 9);
   u64 found = 0;
-  for (u64 i = 0; i < deepCount; i++) {
-    u32 d = 0, m = 0;
-    int e = kNoEval;
-    t.Probe(Key(1 + i * 37, 100000 + i), d, m, e);
-    found += d == Data(20, kBoundLower, 3) && m == 7;
-  }
+  for (u64 i = 0; i < deepCount; i++)
+    found +=
+        Of(t.Probe(Key(1 + i * 37, 100000 + i), 0)) == Fields{true, 20, kBoundLower, 3, 7, kNoEval};
   EXPECT_EQ(found, deepCount);
 }
 
@@ -255,66 +235,12 @@ TEST_F(HashTable, AgesCycleOneToSix) {
   }
 }
 
-// The newest killer of a level and side stands first (the picker hands it out first); the
-// slots of other levels and sides are untouched.
-TEST_F(HashTable, KillerWritesPutTheNewestFirst) {
-  KillerTable k;
-  k.StoreKiller(3, 0, 0xFF800000u | 100);  // the weight is dropped
-  EXPECT_EQ(k.killers[3][0][0], 100);
-  k.StoreKiller(8, 1, 200);
-  EXPECT_EQ(k.killers[8][1][0], 200);
-  EXPECT_EQ(k.killers[3][0][0], 100);
-  k.StoreKiller(3, 0, 300);
-  EXPECT_EQ(k.killers[3][0][0], 300);
-  EXPECT_EQ(k.killers[3][0][1], 100);
-  k.StoreKiller(3, 0, 300);  // already first: nothing moves
-  EXPECT_EQ(k.killers[3][0][1], 100);
-  k.StoreKiller(3, 0, 100);  // the second comes first again
-  EXPECT_EQ(k.killers[3][0][0], 100);
-  EXPECT_EQ(k.killers[3][0][1], 300);
-}
-
 TEST_F(HashTable, ClearEmptiesEntriesAndAge) {
-  t.Store(Key(40, 1), Data(3, kBoundExact, 1), 1, kNoEval);
+  Put(Key(40, 1), 3, kBoundExact, 1, 1);
   EXPECT_EQ(t.Clear(), 4);
   EXPECT_EQ(t.age.load(), 0);
   EXPECT_EQ(t.buckets, 65535);
   EXPECT_EQ(Entry(40, 0).Read().key, 0u);
-}
-
-// Each search thread's killers are emptied at its next search after a Clear or a Resize of
-// the table, and only then.
-TEST_F(HashTable, KillersFollowClearsAndResizes) {
-  KillerTable k;
-  k.FollowClears(t);
-  struct Case {
-    const char* what;
-    void (*action)(TranspositionTable&);
-    bool emptied;
-  };
-  const Case cases[] = {
-      {"no clear", [](TranspositionTable&) {}, false},
-      {"NewSearch", [](TranspositionTable& x) { x.NewSearch(); }, false},
-      {"Clear", [](TranspositionTable& x) { x.Clear(); }, true},
-      {"Resize", [](TranspositionTable& x) { x.Resize(4); }, true},
-      {"two Clears",
-       [](TranspositionTable& x) {
-         x.Clear();
-         x.Clear();
-       },
-       true},
-  };
-  for (const Case& c : cases) {
-    k.StoreKiller(2, 0, 55);
-    c.action(t);
-    k.FollowClears(t);
-    EXPECT_EQ(k.killers[2][0][0] | k.killers[2][0][1], c.emptied ? 0 : 55) << c.what;
-    k.FollowClears(t);  // nothing new: nothing emptied
-    k.StoreKiller(2, 0, 66);
-    k.FollowClears(t);
-    EXPECT_NE(k.killers[2][0][0] | k.killers[2][0][1], 0) << c.what;
-    k.killers[2][0][0] = k.killers[2][0][1] = 0;
-  }
 }
 
 // An entry whose content word changed without its check word (as a reader sees one that
@@ -332,13 +258,10 @@ TEST_F(HashTable, TornEntryIsNotHandedOut) {
   u64 bucket = 50;
   for (const auto& c : torn) {
     const u64 k = Key(++bucket, 1);
-    t.Store(k, Data(7, kBoundExact, 123), 4321, kNoEval);
+    Put(k, 7, kBoundExact, 123, 4321);
     Entry(bucket, 0).contents.store(c.content);
-    u32 d = 0, m = 0;
-    int e = kNoEval;
-    t.Probe(k, d, m, e);
-    EXPECT_EQ(d, 0u) << c.what;
-    EXPECT_EQ(m, 0u) << c.what;
+    EXPECT_EQ(Of(t.Peek(k, 0)), kMiss) << c.what;
+    EXPECT_EQ(Of(t.Probe(k, 0)), kMiss) << c.what;
   }
 }
 
@@ -350,7 +273,8 @@ TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
   ASSERT_EQ(t.Resize(4), 4);
   t.NewSearch();
   const u64 kBuckets = 2;  // few buckets, so the threads keep colliding
-  auto data = [](u64 k) { return u32(1 + k % 200) << 20 | kBoundExact | u32(k * 7919 % 60000); };
+  auto depth = [](u64 k) { return int(1 + k % 200); };
+  auto score = [](u64 k) { return int(k * 7919 % 50000) - 25000; };
   auto move = [](u64 k) { return (u32(k * 2654435761u) | 1u) & (0xFFFFu | kGivesCheckFlag); };
   auto eval = [](u64 k) { return int(k * 40503u % 60001u) - 30000; };
   std::atomic<int> badHits(0), probeHits(0);
@@ -364,14 +288,14 @@ TEST(HashTableThreads, ConcurrentStoresNeverHandOutAnotherKeysEntry) {
         x ^= x << 17;
         const u64 k = 1 + x % kBuckets + (x >> 40) % 16 * u64(t.buckets);
         if (i & 1) {
-          t.Store(k, data(k), move(k), eval(k));
+          t.Store(k, depth(k), kBoundExact, score(k), 0, Move(move(k)), eval(k));
         } else {
-          u32 d = 0, m = 0;
-          int e = kNoEval;
-          t.Probe(k, d, m, e);
-          if (d == 0 && m == 0) continue;
+          const TTProbe p = t.Probe(k, 0);
+          if (!p.hit) continue;
           probeHits++;
-          if ((d & 0x0FFFFFFFu) != data(k) || m != move(k) || e != eval(k)) badHits++;
+          if (p.depth != depth(k) || p.bound != kBoundExact || p.score != score(k) ||
+              p.move.word != move(k) || p.staticEval != eval(k))
+            badHits++;
         }
       }
     });
@@ -392,7 +316,7 @@ TEST(HashSize, BucketCountsForHashValues) {
 TEST(HashSize, ResizeGivesAlignedZeroedTableOfTheAskedSize) {
   TranspositionTable& t = Table();
   t.NewSearch();
-  t.Store(12345, u32(3) << 20 | kBoundExact, 1, kNoEval);
+  t.Store(12345, 3, kBoundExact, 0, 0, Move(1), kNoEval);
   ASSERT_EQ(t.Resize(64), 64);
   EXPECT_EQ(t.buckets, 1048575);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(t.entries) % 64, 0u);
@@ -440,12 +364,9 @@ TEST(HashSize, FailedAllocationFallsBackToASmallerTable) {
     TranspositionTable& t = Table();
     const int mb = t.Resize(8192);
     bool ok = mb >= 4 && mb <= 512 && t.buckets == mb * 16384 - 1 && t.Megabytes() == mb;
-    u32 d = 0, m = 0;
-    int e = kNoEval;
     t.NewSearch();
-    t.Store(77, u32(2) << 20 | kBoundExact, 5, kNoEval);
-    t.Probe(77, d, m, e);
-    ok = ok && m == 5;
+    t.Store(77, 2, kBoundExact, 0, 0, Move(5), kNoEval);
+    ok = ok && t.Probe(77, 0).move.word == 5;
     _exit(ok ? 0 : 1);
   }
   int status = 0;

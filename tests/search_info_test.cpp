@@ -1,11 +1,13 @@
-// Report lines and the clock poll: PrintInfo's formats and nps, Think's progress lines,
-// CheckTime's exemptions, the time after which no iteration starts.
+// What the search reports, read from its report structs, and the clock poll: the time and speed
+// of a report, hashfull, which reports a search hands out and when, CheckTime's exemptions,
+// the time after which no iteration starts. The text of the lines is uci/'s (uci_report_*).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <climits>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "search/clock.h"
@@ -16,73 +18,50 @@ namespace {
 class SearchClock : public search::EngineTest {};
 class SearchInfo : public search::EngineTest {};
 
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
-
-// Prints one report with the clock showing `ms` elapsed; retries when the CPU clock ticks
-// between setting the start and reading it.
-std::string ReportLine(SearchWorker& worker, int depth, int sel, uint64_t nodes, int64_t ms,
-                       int score, const char* pv) {
+// A report of a root line with the clock showing `ms` elapsed since the search started;
+// retries when the clock ticks between setting the start and reading it.
+IterationReport ReportAfter(SearchTestAccess& worker, const RootLine& line, uint64_t nodes,
+                            int64_t ms) {
   for (int attempt = 0; attempt < 50; attempt++) {
     const int64_t now = ClockMs();
-    worker.depth = depth;
-    worker.selDepth = sel;
     worker.nodes = nodes;
     worker.startTime = now - ms;
-    worker.silent = 0;
-    CaptureStdout();
-    worker.PrintInfo(score, pv);
-    std::string s = GetCapturedStdout();
-    if (ClockMs() == now) return s;
+    const IterationReport r = worker.MakeReport(line, 2);
+    if (ClockMs() == now) return r;
   }
-  return "clock kept moving";
+  ADD_FAILURE() << "clock kept moving";
+  return IterationReport();
 }
 
-TEST_F(SearchInfo, LineFormats) {
+// A report carries its line and the nodes and wall-clock time of the search so far, the speed
+// from the milliseconds (never whole seconds), at least one millisecond of time.
+TEST_F(SearchInfo, ReportCarriesTheLineWithTheNodesAndTimeSoFar) {
   worker.hashTable.Clear();  // hashfull 0
+  const RootLine line = {7, 11, -42, search::LineFromText(fix::kStart, "e2e4 e7e5 g1f3")};
   const struct {
-    int depth;
     uint64_t nodes;
     int64_t ms;
-    int score;
-    const char* pv;
-    const char* line;
+    int64_t timeMs;
+    uint64_t nps;
   } cases[] = {
-      {4, 1000, 5, 10, "e2e4 e7e5 ", ""},  // nothing up to depth 4
-      {5, 1500, 3, 31, "e2e4 e7e5 ",
-       "info depth 5 seldepth 9 score cp 31 nodes 1500 nps 500000 hashfull 0 time 3 pv e2e4 "
-       "e7e5\n"},
-      // nps from the milliseconds, never whole seconds.
-      {5, 3000000, 1500, -12, "e2e4 e7e5 ",
-       "info depth 5 seldepth 9 score cp -12 nodes 3000000 nps 2000000 hashfull 0 time 1500 pv "
-       "e2e4 e7e5\n"},
-      {5, 8987654, 1793, 7, "e2e4 ",
-       "info depth 5 seldepth 9 score cp 7 nodes 8987654 nps 5012634 hashfull 0 time 1793 pv "
-       "e2e4\n"},
-      {6, 700, 0, 29998, "e2e4 e7e5 ",  // elapsed 0 counts as 1 ms
-       "info depth 6 seldepth 9 score mate 1 nodes 700 nps 700000 hashfull 0 time 1 pv e2e4 "
-       "e7e5\n"},
-      {6, 10, 10, 29996, "e2e4 e7e5 ",
-       "info depth 6 seldepth 9 score mate 2 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
-       "e7e5\n"},
-      {6, 10, 10, -29997, "e2e4 e7e5 ",
-       "info depth 6 seldepth 9 score mate -1 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
-       "e7e5\n"},
-      {6, 10, 10, 29949, "e2e4 e7e5 ",
-       "info depth 6 seldepth 9 score cp 29949 nodes 10 nps 1000 hashfull 0 time 10 pv e2e4 "
-       "e7e5\n"},
-      // No move to show: no pv field at all (mated or stalemated root).
-      {6, 10, 10, -29999, "",
-       "info depth 6 seldepth 9 score mate 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
-      {6, 10, 10, 0, "",
-       "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 0 time 10\n"},
-      // Counts beyond 32 bits keep their digits.
-      {7, 6000000000ull, 3000, 5, "e2e4 e7e5 ",
-       "info depth 7 seldepth 9 score cp 5 nodes 6000000000 nps 2000000000 hashfull 0 time 3000 "
-       "pv e2e4 e7e5\n"},
+      {1500, 3, 3, 500000},
+      {3000000, 1500, 1500, 2000000},
+      {8987654, 1793, 1793, 5012634},
+      {700, 0, 1, 700000},                         // elapsed 0 counts as 1 ms
+      {6000000000ull, 3000, 3000, 2000000000ull},  // counts beyond 32 bits
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ReportLine(worker, c.depth, 9, c.nodes, c.ms, c.score, c.pv), c.line) << c.score;
+  for (const auto& c : cases) {
+    const IterationReport r = ReportAfter(worker, line, c.nodes, c.ms);
+    EXPECT_EQ(r.nodes, c.nodes);
+    EXPECT_EQ(r.timeMs, c.timeMs) << c.nodes;
+    EXPECT_EQ(r.nps, c.nps) << c.nodes;
+    EXPECT_EQ(r.hashFull, 0);
+    EXPECT_EQ(r.depth, 7);
+    EXPECT_EQ(r.selDepth, 11);
+    EXPECT_EQ(r.multiPv, 2);
+    EXPECT_EQ(r.score, -42);
+    EXPECT_EQ(search::LineText(r.pv), "e2e4 e7e5 g1f3");
+  }
 }
 
 // hashfull: the entries of the current search among the first thousand, in permille.
@@ -93,49 +72,90 @@ TEST_F(SearchInfo, HashFullCountsTheCurrentSearchOnly) {
   t.NewSearch();
   // Keys 1..250 land in buckets 1..250: entry 0 of each of the first 250 buckets but the
   // last, which lies beyond the first thousand entries.
-  for (u64 k = 1; k <= 250; k++) t.Store(k, u32(5) << 20 | kBoundExact, 0, kNoEval);
+  for (u64 k = 1; k <= 250; k++) t.Store(k, 5, kBoundExact, 0, 0, Move(), kNoEval);
   EXPECT_EQ(t.HashFull(), 249);
   // The table's own buckets beyond the first thousand entries are not counted.
-  for (u64 k = 251; k <= 2000; k++) t.Store(k, u32(5) << 20 | kBoundExact, 0, kNoEval);
+  for (u64 k = 251; k <= 2000; k++) t.Store(k, 5, kBoundExact, 0, 0, Move(), kNoEval);
   EXPECT_EQ(t.HashFull(), 249);
   // The next search's entries count; the earlier ones no more.
   t.NewSearch();
   EXPECT_EQ(t.HashFull(), 0);
-  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, u32(5) << 20 | kBoundExact, 0, kNoEval);
+  for (u64 k = 1; k <= 50; k++) t.Store(k + 65535 * 2, 5, kBoundExact, 0, 0, Move(), kNoEval);
   EXPECT_EQ(t.HashFull(), 50);
   t.Resize(kDefaultHashMb);
 }
 
-TEST_F(SearchInfo, ThinkReportsFromDepthFiveAnnouncesFromDepthSixAndClosesWithAReport) {
-  SetUpGame(fix::kStart);
-  worker.softLimit = worker.hardLimit = 0;
-  worker.depthLimit = 3;
-  worker.silent = 0;
-  CaptureStdout();
-  worker.Think();
-  // Depth 3: no report along the way, only the closing one.
-  const std::string shortRun = GetCapturedStdout();
-  EXPECT_EQ(shortRun.rfind("info depth 3 seldepth ", 0), 0u) << shortRun;
-  EXPECT_EQ(std::count(shortRun.begin(), shortRun.end(), '\n'), 1) << shortRun;
+// Which reports a search hands out: a search of one line reports its iterations and the root's
+// new best moves from depth 5 on and announces the iterations from depth 6 on; one that ends
+// with the report of its last completed iteration does not repeat it; every search closes with
+// a report, then the answer. A MultiPV search reports every completed iteration's lines.
+TEST_F(SearchInfo, ReportsFromDepthFiveAnnouncementsFromDepthSixAndAClosingReport) {
+  const struct {
+    int depth;
+    int multiPv;
+    std::vector<std::string> events;  // empty: checked below
+  } cases[] = {
+      {3, 1, {"report 3", "bestmove"}},  // no report along the way, only the closing one
+      {6, 1, {}},
+      {3,
+       3,
+       {"report 1 multipv 1", "report 1 multipv 2", "report 1 multipv 3", "report 2 multipv 1",
+        "report 2 multipv 2", "report 2 multipv 3", "report 3 multipv 1", "report 3 multipv 2",
+        "report 3 multipv 3", "bestmove"}},
+  };
+  for (const auto& c : cases) {
+    SetUpGame(fix::kStart);
+    engine.SetMultiPv(c.multiPv);
+    search::RecordingReporter recorder;
+    SearchLimits limits;
+    limits.depthLimit = c.depth;
+    const SearchResult result = engine.Search(limits, &recorder);
+    const std::vector<std::string>& e = recorder.events;
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e.back(), "bestmove");
+    EXPECT_EQ(recorder.answer.best.word, result.best.word);
+    EXPECT_EQ(recorder.answer.ponder.word, result.ponder.word);
+    // The closing report (the best of the closing lines) is of the move played, with the nodes
+    // of the whole search.
+    const IterationReport& last = recorder.reports[recorder.reports.size() - size_t(c.multiPv)];
+    EXPECT_TRUE(SameMove(last.pv.First(), result.best));
+    EXPECT_EQ(last.nodes, result.nodes);
+    EXPECT_EQ(last.depth, c.depth);
+    EXPECT_EQ(last.multiPv, c.multiPv > 1 ? 1 : 0);
+    if (!c.events.empty()) {
+      EXPECT_EQ(e, c.events) << c.depth << " " << c.multiPv;
+      continue;
+    }
+    for (const std::string& event : e)
+      for (const char* early : {"report 1", "report 2", "report 3", "report 4", "start 1",
+                                "start 2", "start 3", "start 4", "start 5"})
+        EXPECT_NE(event, early);
+    const auto at = [&](const std::string& event) {
+      return std::find(e.begin(), e.end(), event) - e.begin();
+    };
+    EXPECT_LT(at("report 5"), at("start 6"));
+    EXPECT_LT(at("start 6"), at("report 6"));
+    EXPECT_LT(at("report 6"), ptrdiff_t(e.size()));
+  }
+  engine.SetMultiPv(1);
+}
 
-  SetUpGame(fix::kStart);
-  worker.depthLimit = 6;
-  CaptureStdout();
-  worker.Think();
-  const std::string out = GetCapturedStdout();
-  const size_t d5 = out.find("info depth 5 seldepth ");
-  const size_t d6 = out.find("info depth 6\n");
-  const size_t r6 = out.find("info depth 6 seldepth ");
-  EXPECT_EQ(out.find("info depth 4"), std::string::npos);
-  EXPECT_EQ(out.find("info depth 5\n"), std::string::npos);
-  ASSERT_NE(d5, std::string::npos) << out;
-  ASSERT_NE(d6, std::string::npos) << out;
-  ASSERT_NE(r6, std::string::npos) << out;
-  EXPECT_LT(d5, d6);
-  EXPECT_LT(d6, r6);
-  EXPECT_EQ(out.find("bestmove"), std::string::npos);  // the search thread prints it
-  EXPECT_EQ(out.find("  "), std::string::npos);
-  EXPECT_EQ(out.find(" \n"), std::string::npos);
+// A search stopped inside an iteration closes with a report of the move it plays, with the
+// nodes of the whole search: a node limit stops it exactly there.
+TEST_F(SearchInfo, StoppedSearchClosesWithAReportOfTheMovePlayed) {
+  for (const char* fen : {fix::kStart, fix::kKiwipete, fix::kPos3}) {
+    SetUpGame(fen);
+    search::RecordingReporter recorder;
+    SearchLimits limits;
+    limits.nodeLimit = 20000;
+    const SearchResult result = engine.Search(limits, &recorder);
+    ASSERT_FALSE(recorder.reports.empty()) << fen;
+    const IterationReport& last = recorder.reports.back();
+    EXPECT_EQ(last.nodes, 20000u) << fen;
+    EXPECT_EQ(result.nodes, 20000u) << fen;
+    EXPECT_TRUE(SameMove(last.pv.First(), result.best)) << fen;
+    EXPECT_EQ(recorder.events.back(), "bestmove") << fen;
+  }
 }
 
 // When the main worker stops starting iterations: 60% of the soft limit scaled by the best
@@ -167,54 +187,54 @@ TEST(IterationClock, StartLimitScalesTheSoftLimit) {
 
 TEST_F(SearchClock, PollReadsTheClockOnlyWhenItMay) {
   const struct {
-    int depth;  // the iteration in progress
+    bool firstIterationDone;  // by the main worker
     int hardLimit;
-    int infinite;
+    bool infinite;
     uint64_t sincePoll;
     uint64_t nodeLimit;
-    int stop;
+    bool stop;
   } cases[] = {
-      {2, 0, 0, 100000, 0, 0},  // no limit
-      {2, 1, 1, 100000, 0, 0},  // infinite or ponder
-      {2, 1, 0, 300, 0, 0},     // not yet 301 nodes since the last poll
-      {2, 1, 0, 301, 0, 1},
+      {true, 0, false, 100000, 0, false},  // no limit
+      {true, 1, true, 100000, 0, false},   // infinite or ponder
+      {true, 1, false, 300, 0, false},     // not yet 301 nodes since the last poll
+      {true, 1, false, 301, 0, true},
       // The node limit holds at every node, whatever the clock and the mode.
-      {2, 0, 0, 7, 5007, 1},
-      {2, 0, 0, 6, 5007, 0},
-      {2, 0, 1, 7, 5007, 1},
-      {9, 1000000, 0, 8, 5007, 1},
+      {true, 0, false, 7, 5007, true},
+      {true, 0, false, 6, 5007, false},
+      {true, 0, true, 7, 5007, true},
+      {true, 1000000, false, 8, 5007, true},
       // Neither limit cuts the first iteration short: every search answers with a score.
-      {1, 1, 0, 100000, 0, 0},
-      {1, 0, 0, 100000, 5007, 0},
+      {false, 1, false, 100000, 0, false},
+      {false, 0, false, 100000, 5007, false},
   };
   for (const auto& c : cases) {
-    worker.depth = c.depth;
-    worker.stop.store(0);
-    worker.nodeLimit = c.nodeLimit;
-    worker.softLimit = 1;  // past already: the soft limit never stops a search in the tree
-    worker.hardLimit = c.hardLimit;
+    worker.stop.store(false);
+    worker.firstIterationDone.store(c.firstIterationDone);
+    worker.limits.nodeLimit = c.nodeLimit;
+    worker.limits.softLimit = 1;  // past already: the soft limit never stops a search in the tree
+    worker.limits.hardLimit = c.hardLimit;
     worker.infinite.store(c.infinite);
     worker.startTime = ClockMs() - 1000;
     worker.pollNodes = 5000;
     worker.nodes = 5000 + c.sincePoll;
     worker.CheckTime();
-    EXPECT_EQ(worker.stop.load(), c.stop) << c.depth << " " << c.hardLimit << " " << c.infinite
-                                          << " " << c.sincePoll << " " << c.nodeLimit;
+    EXPECT_EQ(worker.stop.load(), c.stop) << c.firstIterationDone << " " << c.hardLimit << " "
+                                          << c.infinite << " " << c.sincePoll << " " << c.nodeLimit;
   }
-  worker.nodeLimit = 0;
-  worker.depth = 2;
+  worker.limits.nodeLimit = 0;
   // Within the budget the poll only moves pollNodes.
-  worker.stop.store(0);
-  worker.infinite.store(0);
-  worker.softLimit = 1;
-  worker.hardLimit = 1000000;
+  worker.stop.store(false);
+  worker.firstIterationDone.store(true);
+  worker.infinite.store(false);
+  worker.limits.softLimit = 1;
+  worker.limits.hardLimit = 1000000;
   worker.startTime = ClockMs() - 1000;
   worker.pollNodes = 5000;
   worker.nodes = 5301;
   worker.CheckTime();
-  EXPECT_EQ(worker.stop.load(), 0);
+  EXPECT_FALSE(worker.stop.load());
   EXPECT_EQ(worker.pollNodes, worker.nodes);
-  worker.softLimit = worker.hardLimit = 0;
+  worker.limits = SearchLimits();
 }
 
 }  // namespace

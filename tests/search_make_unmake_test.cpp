@@ -34,7 +34,7 @@ TEST_F(SearchMakeUnmake, KeptSumEqualsTheFullEvaluationAlongRandomGames) {
       b.chess960 = start.chess960;
       SetUpSearch(start.fen);
       std::vector<UndoRecord> made;
-      // The path holds at most 66 positions: a game of 60 moves fits.
+      // The search makes at most kMaxPly moves at once: a game of 60 moves fits.
       for (int ply = 0; ply < 60; ++ply) {
         ASSERT_EQ(worker.pstSums[worker.madeMoves], PieceSquareSum(b)) << ply;
         ASSERT_EQ(worker.StaticEval(-30000, 30000), Evaluate(b, -30000, 30000)) << ply;
@@ -57,7 +57,7 @@ TEST_F(SearchMakeUnmake, KeptSumEqualsTheFullEvaluationAlongRandomGames) {
 // A search leaves the board and the path as it found them.
 TEST_F(SearchMakeUnmake, SearchUnwindsEveryMove) {
   SetUpGame(fix::kKiwipete);
-  worker.SearchFixedDepth(6);
+  engine.SearchFixedDepth(6);
   EXPECT_EQ(worker.madeMoves, 0);
   EXPECT_EQ(worker.pstSums[0], PieceSquareSum(engine.game.position));
 }

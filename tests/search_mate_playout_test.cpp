@@ -33,7 +33,6 @@ struct MateCase {
 // but no announced mate is ever shorter than the shortest there is, and each of the
 // attacker's announcements keeps the promise of the one before.
 void PlayMateOut(search::EngineTest& t, const MateCase& c) {
-  SearchWorker& worker = t.worker;
   t.SetUpGame(c.fen);
   std::string played;
   bool announced = false;
@@ -42,7 +41,8 @@ void PlayMateOut(search::EngineTest& t, const MateCase& c) {
   int attackerMoves = 0;
   for (int ply = 0; ply < 2 * 50; ply++) {
     const bool attacker = ply % 2 == 0;
-    const int mate = MateInMoves(worker.SearchFixedDepth(c.depth));
+    const SearchResult result = t.engine.SearchFixedDepth(c.depth);
+    const int mate = MateInMoves(result.score);
     if (mate != 0 || announced) {
       ASSERT_NE(mate, 0) << c.fen << " after" << played;
       ASSERT_EQ(mate > 0, attacker) << c.fen << " after" << played;
@@ -53,7 +53,7 @@ void PlayMateOut(search::EngineTest& t, const MateCase& c) {
       if (attacker) promise = mate;
       announced = true;
     }
-    const std::string move = worker.bestMoveText;
+    const std::string move = MoveText(result.best);
     ASSERT_EQ(t.engine.game.PlayMoveText(move.c_str()), 0) << c.fen << " after" << played;
     played += " " + move;
     if (attacker) {

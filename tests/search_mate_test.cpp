@@ -40,33 +40,36 @@ TEST_F(SearchMate, ExactScoresAtTheRoot) {
   };
   for (const MateCase& c : cases) {
     SetUpGame(c.fen);
-    const int score = worker.SearchFixedDepth(c.depth);
-    EXPECT_EQ(score, c.score) << c.fen;
-    EXPECT_STREQ(worker.bestMoveText, c.best) << c.fen;
+    const SearchResult result = engine.SearchFixedDepth(c.depth);
+    EXPECT_EQ(result.score, c.score) << c.fen;
+    EXPECT_EQ(search::BestText(result.best), c.best) << c.fen;
   }
 }
 
 TEST_F(SearchMate, NoLegalMoveAnswersTheNullMoveWithoutPonder) {
   SetUpGame("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
-  worker.SearchFixedDepth(4);
-  EXPECT_STREQ(worker.bestMoveText, "0000");
-  EXPECT_STREQ(worker.ponderText, "");
-  EXPECT_STREQ(worker.completedPv, "");
+  const SearchResult result = engine.SearchFixedDepth(4);
+  EXPECT_EQ(result.best.word, 0u);
+  EXPECT_EQ(result.ponder.word, 0u);
+  EXPECT_EQ(result.pv.length, 0);
+  EXPECT_EQ(result.depth, 1);  // the first iteration says all there is
+  EXPECT_EQ(result.score, -29999);
 }
 
 TEST_F(SearchMate, UnplayablePositionIsNotSearched) {
   SetUpGame("8/8/8/8/8/8/8/K7 w - - 0 1");  // no black king
-  worker.SearchFixedDepth(3);
-  EXPECT_STREQ(worker.bestMoveText, "0000");
-  EXPECT_EQ(worker.nodes, 0u);
+  const SearchResult result = engine.SearchFixedDepth(3);
+  EXPECT_EQ(result.best.word, 0u);
+  EXPECT_EQ(result.depth, 0);
+  EXPECT_EQ(result.nodes, 0u);
 }
 
 // Sets up fen, plays the game moves game as the position command does, puts the game
 // position on the search board as Think does, makes the moves pathText on the search path and
-// searches the node reached (the root itself when pathText is empty).
-int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const char* pathText,
-                char* pv) {
-  SearchWorker& worker = t.worker;
+// searches the node reached (the root itself when pathText is empty); its principal variation
+// is left in the stack at the ply reached.
+int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const char* pathText) {
+  SearchTestAccess& worker = t.worker;
   t.SetUpGame(fen);
   t.engine.game.PlayMoveList(game);
   t.SetUpSearchFromGame();
@@ -81,11 +84,10 @@ int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const 
     for (int i = 0; i < b.moveCount; i++)
       if (text == MoveText(b.moves[i])) m = b.moves[i];
     EXPECT_NE(m.word, 0u) << text;
-    worker.pathKeys[worker.ply++] = b.GetHash();
+    worker.stack[worker.ply++].key = b.GetHash();
     worker.MakeMove(m);
   }
-  pv[0] = 0;
-  return worker.PVS(3, -30000, 30000, pv, worker.ply > 0);
+  return worker.PVS(3, -30000, 30000, worker.ply > 0);
 }
 
 // Checked with stockfish: after Qg6 of the mate in two, Black is mated next move (Qh7#), and
@@ -95,16 +97,16 @@ int SearchAfter(search::EngineTest& t, const char* fen, const char* game, const 
 // quiescence search and scores the mate in two from the table, as the full search does.
 TEST_F(SearchMate, MateStoredFarFromTheRootIsReadNearerToIt) {
   SetUpGame(fix::kMateInTwo);
-  const int unaided = worker.SearchFixedDepth(1);
-  ASSERT_LT(unaided, kMateThreshold) << "a search of one ply sees the mate without the table";
+  const SearchResult unaided = engine.SearchFixedDepth(1);
+  ASSERT_LT(unaided.score, kMateThreshold) << "a search of one ply sees the mate without the table";
 
-  char pv[kMaxPvText];
-  const int stored = SearchAfter(*this, fix::kMateInTwo, "", "g1h1 c8b8 h1g1 b8c8 g3g6", pv);
+  const int stored = SearchAfter(*this, fix::kMateInTwo, "", "g1h1 c8b8 h1g1 b8c8 g3g6");
   EXPECT_EQ(stored, 8 - kMate);  // Black mated on the seventh ply from the root
 
   engine.game.SetUp(fix::kMateInTwo);  // the table stays
-  EXPECT_EQ(worker.SearchFixedDepth(1), kMate - 4);
-  EXPECT_STREQ(worker.bestMoveText, "g3g6");
+  const SearchResult result = engine.SearchFixedDepth(1);
+  EXPECT_EQ(result.score, kMate - 4);
+  EXPECT_EQ(search::BestText(result.best), "g3g6");
 }
 
 // A queen up, so that only a draw scores 0.
@@ -124,8 +126,7 @@ TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
       {"a1a2 e8d8 a2a1", "d8e8", true},    // the clock counts from the FEN's field
   };
   for (const auto& c : cases) {
-    char pv[kMaxPvText];
-    const int v = SearchAfter(*this, kQueenUp, c.game, c.pathText, pv);
+    const int v = SearchAfter(*this, kQueenUp, c.game, c.pathText);
     if (c.drawn)
       EXPECT_EQ(v, 0) << c.game << " | " << c.pathText;
     else
@@ -135,17 +136,15 @@ TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
 
 TEST_F(SearchRepetition, RepeatedRootIsStillSearched) {
   // The game has been at the root's position before; the root finds its move all the same.
-  char pv[kMaxPvText];
-  const int v = SearchAfter(*this, kQueenUp, "a1b1 e8d8 b1a1 d8e8", "", pv);
+  const int v = SearchAfter(*this, kQueenUp, "a1b1 e8d8 b1a1 d8e8", "");
   EXPECT_GT(v, 500);
-  EXPECT_NE(pv[0], 0);
+  EXPECT_GT(worker.stack[0].pv.length, 0);
 }
 
 TEST_F(SearchRepetition, MoveBackToAnEarlierGamePositionIsADraw) {
   // After Nf3 Nf6 Ng1 the reply Ng8 repeats the start position, entry 0 of the game's key
   // list: the search of that child scores exactly 0.
-  char pv[kMaxPvText];
-  EXPECT_EQ(SearchAfter(*this, fix::kStart, "g1f3 g8f6 f3g1", "f6g8", pv), 0);
+  EXPECT_EQ(SearchAfter(*this, fix::kStart, "g1f3 g8f6 f3g1", "f6g8"), 0);
 }
 
 // Checked with stockfish: with the clock at 99 only a capture or pawn move keeps a won game
@@ -166,13 +165,13 @@ TEST_F(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   };
   for (const auto& c : cases) {
     SetUpGame(c.fen);
-    const int score = worker.SearchFixedDepth(c.depth);
+    const SearchResult result = engine.SearchFixedDepth(c.depth);
     if (c.score == 1) {
-      EXPECT_GT(score, 500) << c.fen;
+      EXPECT_GT(result.score, 500) << c.fen;
     } else {
-      EXPECT_EQ(score, c.score) << c.fen;
+      EXPECT_EQ(result.score, c.score) << c.fen;
     }
-    const std::string best = worker.bestMoveText;
+    const std::string best = search::BestText(result.best);
     if (std::string(c.best) == "pawn") {
       EXPECT_TRUE(best == "e2e3" || best == "e2e4") << c.fen << ": " << best;
     } else if (c.best[0]) {
@@ -181,18 +180,29 @@ TEST_F(SearchFiftyMoves, HundredHalfMovesWithoutCaptureOrPawnMoveDraw) {
   }
 }
 
+// The search plays the game's position with the clock its moves left, on helper threads too.
+TEST_F(SearchFiftyMoves, TheClockOfTheGameMovesCountsOnEveryThread) {
+  for (const int threads : {1, 3}) {
+    engine.SetThreads(threads);
+    SetUpGame("8/8/8/4k3/8/8/8/3QK3 w - - 97 120");
+    engine.game.PlayMoveList("e1e2 e5e6");
+    ASSERT_EQ(engine.game.position.rule50, 99);
+    EXPECT_EQ(engine.SearchFixedDepth(8).score, 0) << threads;
+  }
+}
+
 TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
   const char* fens[] = {fix::kStart, fix::kKiwipete, fix::kPos6};
   for (const char* fen : fens) {
     SetUpGame(fen);
-    worker.SearchFixedDepth(6);
-    const uint64_t nodes = worker.nodes;
-    const std::string best = worker.bestMoveText, pv = worker.completedPv;
+    const SearchResult first = engine.SearchFixedDepth(6);
+    const uint64_t nodes = first.nodes;
+    const std::string best = search::BestText(first.best), pv = search::LineText(first.pv);
     SetUpGame(fen);
-    worker.SearchFixedDepth(6);
-    EXPECT_EQ(worker.nodes, nodes) << fen;
-    EXPECT_EQ(worker.bestMoveText, best) << fen;
-    EXPECT_EQ(worker.completedPv, pv) << fen;
+    const SearchResult second = engine.SearchFixedDepth(6);
+    EXPECT_EQ(second.nodes, nodes) << fen;
+    EXPECT_EQ(search::BestText(second.best), best) << fen;
+    EXPECT_EQ(search::LineText(second.pv), pv) << fen;
     EXPECT_GT(nodes, 0u);
     EXPECT_EQ(pv.substr(0, best.size() + 1), best + " ") << fen;
   }
@@ -200,12 +210,10 @@ TEST_F(SearchDeterminism, FixedDepthFromAFreshTableRepeatsExactly) {
 
 TEST_F(SearchDeterminism, PonderMoveIsTheSecondMoveOfTheLastPV) {
   SetUpGame(fix::kStart);
-  worker.SearchFixedDepth(5);
-  const std::string pv = worker.completedPv;
-  const size_t sp = pv.find(' ');
-  ASSERT_NE(sp, std::string::npos);
-  EXPECT_EQ(pv.substr(0, sp), worker.bestMoveText);
-  EXPECT_EQ(pv.substr(sp + 1, pv.find(' ', sp + 1) - sp - 1), worker.ponderText);
+  const SearchResult result = engine.SearchFixedDepth(5);
+  ASSERT_GE(result.pv.length, 2);
+  EXPECT_EQ(result.pv.moves[0].word, result.best.word);
+  EXPECT_EQ(result.pv.moves[1].word, result.ponder.word);
 }
 
 }  // namespace

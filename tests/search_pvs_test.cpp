@@ -14,9 +14,9 @@ const char* const kCheckmated = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
 const char* const kStalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const char* const kKingExposed = "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1";  // White can take the king
 
-// Puts the search at path length L with filler keys below it.
-void PlaceAtPly(SearchWorker& worker, int L) {
-  for (int i = 0; i < L; i++) worker.pathKeys[i] = 1000 + u64(i);
+// Puts the search at ply L with filler keys above it.
+void PlaceAtPly(SearchTestAccess& worker, int L) {
+  for (int i = 0; i < L; i++) worker.stack[i].key = 1000 + u64(i);
   worker.ply = L;
 }
 
@@ -30,8 +30,7 @@ TEST_F(SearchPVS, MateDistanceBoundsAnswerWithoutSearching) {
   for (const auto& c : cases) {
     SetUpSearch(kMateInOne);
     PlaceAtPly(worker, c.L);
-    char pv[kMaxPvText] = "";
-    EXPECT_EQ(worker.PVS(4, c.alpha, c.beta, pv, 1), c.expected) << c.alpha;
+    EXPECT_EQ(worker.PVS(4, c.alpha, c.beta, true), c.expected) << c.alpha;
     EXPECT_EQ(worker.nodes, 1u);
     EXPECT_EQ(worker.ply, c.L);
   }
@@ -43,17 +42,15 @@ TEST_F(SearchPVS, MateDistanceBoundLetsTheNodeBeMatedAtOnce) {
   const int L = 5;
   SetUpSearch(kCheckmated);
   PlaceAtPly(worker, L);
-  char pv[kMaxPvText] = "";
-  EXPECT_EQ(worker.PVS(4, -29999, L + 2 - 30000, pv, 1), L + 1 - 30000);
+  EXPECT_EQ(worker.PVS(4, -29999, L + 2 - 30000, true), L + 1 - 30000);
   EXPECT_EQ(worker.ply, L);
 }
 
 TEST_F(SearchPVS, InCheckAtDepthZeroIsSearchedOnePly) {
   SetUpSearch(kCheckmated);
   PlaceAtPly(worker, 1);
-  char pv[kMaxPvText] = "";
   // Quiescence would stand pat; the check extension finds the mate (path length 2).
-  EXPECT_EQ(worker.PVS(0, -30000, 30000, pv, 1), 2 - 30000);
+  EXPECT_EQ(worker.PVS(0, -30000, 30000, true), 2 - 30000);
   EXPECT_EQ(worker.ply, 1);
 }
 
@@ -65,14 +62,14 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
   } cases[] = {{kStalemate, 0, 3}, {kCheckmated, 1 - 30000, 4}};
   for (const auto& c : cases) {
     SetUpSearch(c.fen);
-    char pv[kMaxPvText] = "";
-    EXPECT_EQ(worker.PVS(3, -30000, 30000, pv, 0), c.score) << c.fen;
-    EXPECT_STREQ(pv, "");
-    u32 data = 0, move = 0;
-    int eval = kNoEval;
-    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
-    EXPECT_EQ(data, u32(c.depth) << 20 | kBoundExact | (u32(c.score) & 0xFFFF)) << c.fen;
-    EXPECT_EQ(move, 0u);
+    EXPECT_EQ(worker.PVS(3, -30000, 30000, false), c.score) << c.fen;
+    EXPECT_EQ(worker.stack[0].pv.length, 0);
+    const TTProbe tt = worker.hashTable.Probe(worker.searchPosition.GetHash(), 0);
+    EXPECT_TRUE(tt.hit) << c.fen;
+    EXPECT_EQ(tt.depth, c.depth) << c.fen;
+    EXPECT_EQ(tt.bound, kBoundExact) << c.fen;
+    EXPECT_EQ(tt.score, c.score) << c.fen;
+    EXPECT_EQ(tt.move.word, 0u);
   }
 }
 
@@ -83,7 +80,7 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
 TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
   const struct {
     int alpha, beta;
-    u32 flags;
+    Bound bound;
   } cases[] = {
       {500, 600, kBoundUpper},    // fail low
       {-600, -500, kBoundLower},  // fail high
@@ -91,31 +88,23 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
   };
   for (const auto& c : cases) {
     SetUpSearch(fix::kStart);
-    worker.silent = 1;
-    char pv[kMaxPvText] = "";
-    const int v = worker.PVS(4, c.alpha, c.beta, pv, 0);
-    worker.silent = 0;
-    u32 data = 0, move = 0;
-    int eval = kNoEval;
-    worker.hashTable.Probe(worker.searchPosition.GetHash(), data, move, eval);
-    EXPECT_EQ(data & kBoundExact, c.flags) << c.alpha << " " << c.beta;
-    EXPECT_EQ(int(data >> 20), 4) << c.alpha;
-    int s = int(data & 0xFFFF);
-    if (s > 30000) s -= 65536;
-    if (c.flags == kBoundUpper) {
+    const int v = worker.PVS(4, c.alpha, c.beta, false);
+    const TTProbe tt = worker.hashTable.Probe(worker.searchPosition.GetHash(), 0);
+    EXPECT_EQ(tt.bound, c.bound) << c.alpha << " " << c.beta;
+    EXPECT_EQ(tt.depth, 4) << c.alpha;
+    if (c.bound == kBoundUpper) {
       EXPECT_LE(v, c.alpha);
-    } else if (c.flags == kBoundLower) {
+    } else if (c.bound == kBoundLower) {
       EXPECT_GE(v, c.beta);
     } else {
-      EXPECT_EQ(s, v);
+      EXPECT_EQ(tt.score, v);
     }
   }
 }
 
 TEST_F(SearchPVS, KingThatCanBeTakenGivesTheCaptureValue) {
   SetUpSearch(kKingExposed);
-  char pv[kMaxPvText] = "";
-  EXPECT_EQ(worker.PVS(2, -30000, 30000, pv, 0), 29999);
+  EXPECT_EQ(worker.PVS(2, -30000, 30000, false), 29999);
   EXPECT_EQ(worker.ply, 0);
   EXPECT_EQ(worker.Quiesce(-30000, 30000), 29999);
   EXPECT_EQ(worker.ply, 0);
@@ -123,14 +112,11 @@ TEST_F(SearchPVS, KingThatCanBeTakenGivesTheCaptureValue) {
 
 TEST_F(SearchPVS, RootPublishesItsBestMoveAndBuildsThePV) {
   SetUpSearch(kMateInOne);
-  worker.depth = 2;
-  worker.silent = 1;
-  worker.bestMoveText[0] = 0;
-  char pv[kMaxPvText] = "";
-  EXPECT_EQ(worker.PVS(2, -999999, 999999, pv, 0), 29998);
-  EXPECT_STREQ(pv, "a1a8 ");
-  EXPECT_STREQ(worker.bestMoveText, "a1a8");
-  worker.silent = 0;
+  worker.rootDepth = 2;
+  worker.bestRootMove = Move();
+  EXPECT_EQ(worker.PVS(2, -999999, 999999, false), 29998);
+  EXPECT_EQ(search::LineText(worker.stack[0].pv), "a1a8");
+  EXPECT_EQ(search::BestText(worker.bestRootMove), "a1a8");
 }
 
 }  // namespace

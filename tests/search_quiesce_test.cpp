@@ -77,7 +77,7 @@ TEST_F(SearchQuiesce, PathLimitAndStopReturnTheEvaluationWithoutANode) {
   for (int testCase = 0; testCase < 2; testCase++) {
     SetUpSearch(kPawnTakesQueen);
     if (testCase == 0)
-      worker.ply = 64;
+      worker.ply = kMaxPly;
     else
       worker.stop.store(1);
     const int e = Evaluate(B(), -29000, 29000);

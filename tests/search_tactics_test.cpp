@@ -68,12 +68,12 @@ TEST_F(SearchTactics, WinAtChessFoundAtDepthEight) {
   std::string misses;
   for (const Tactic& t : kTactics) {
     SetUpGame(t.fen);
-    worker.SearchFixedDepth(8);
+    const std::string best = search::BestText(engine.SearchFixedDepth(8).best);
     total++;
-    if (worker.bestMoveText == std::string(t.best))
+    if (best == t.best)
       hits++;
     else
-      misses += std::string(" ") + t.id + " (played " + worker.bestMoveText + ")";
+      misses += std::string(" ") + t.id + " (played " + best + ")";
   }
   if (!misses.empty()) std::printf("tactics missed:%s\n", misses.c_str());
   EXPECT_GE(hits * 10, total * 9) << hits << " of " << total << "; missed:" << misses;

@@ -18,12 +18,11 @@ TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
   for (const char* fen : fens) {
     for (int limit = 1; limit <= 12; limit++) {
       SetUpGame(fen);
-      worker.softLimit = worker.hardLimit = limit;  // ms: the stop falls inside some iteration
-      worker.depthLimit = 0;
-      worker.silent = 1;
-      worker.Think();
-      worker.silent = 0;
-      const std::string best = worker.bestMoveText, ponder = worker.ponderText;
+      SearchLimits limits;
+      limits.softLimit = limits.hardLimit = limit;  // ms: the stop falls inside some iteration
+      const SearchResult result = engine.Search(limits);
+      const std::string best = search::BestText(result.best);
+      const std::string ponder = search::PonderText(result.ponder);
       Position d;
       d.SetFen(fen);
       d.GenerateLegal();
@@ -35,7 +34,6 @@ TEST_F(SearchThink, InterruptedSearchesAnswerALegalMoveAndReply) {
     }
   }
   EXPECT_GT(withPonder, 0);
-  worker.softLimit = worker.hardLimit = 0;
 }
 
 }  // namespace

@@ -58,7 +58,6 @@ TEST_F(Chess960Commands, OptionSetsTheBoardsMode) {
   for (const auto& c : cases) {
     EXPECT_EQ(SetOption(c.args), c.reply) << c.args;
     EXPECT_EQ(engine.game.position.chess960, c.mode) << c.args;
-    EXPECT_EQ(engine.MainWorker().searchPosition.chess960, c.mode) << c.args;
   }
   // The mode outlives new positions and new games.
   SetOption("name UCI_Chess960 value true");
@@ -142,6 +141,29 @@ TEST(Chess960Process, CastlingTextInBothModes) {
   seen.clear();
   ASSERT_TRUE(e.WaitFor("bestmove", Ms(10000), &seen));
   EXPECT_EQ(seen.back().substr(0, 13), "bestmove g1h1") << seen.back();
+
+  // A root list names a castling in either form and the search answers in the mode's own, on
+  // helper threads too: they search copies of the root, its mode with it.
+  const struct {
+    const char* mode;
+    const char* threads;
+    const char* searchMoves;
+    const char* best;
+  } castlings[] = {
+      {"false", "1", "e1h1", "bestmove e1g1"},
+      {"true", "1", "e1g1", "bestmove e1h1"},
+      {"false", "3", "e1h1", "bestmove e1g1"},
+      {"true", "3", "e1g1", "bestmove e1h1"},
+  };
+  for (const auto& c : castlings) {
+    e.Send(std::string("setoption name UCI_Chess960 value ") + c.mode);
+    e.Send(std::string("setoption name Threads value ") + c.threads);
+    e.Send("position fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1");
+    e.Send(std::string("go depth 6 searchmoves ") + c.searchMoves);
+    seen.clear();
+    ASSERT_TRUE(e.WaitFor("bestmove", Ms(10000), &seen));
+    EXPECT_EQ(seen.back().substr(0, 13), c.best) << c.mode << " " << c.threads;
+  }
   e.Send("quit");
   EXPECT_EQ(e.WaitExit(Ms(5000)), 0);
 }

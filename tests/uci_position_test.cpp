@@ -79,8 +79,6 @@ TEST_F(Commands, PositionSetsTheGameBoardAndItsKeyList) {
     EXPECT_EQ(engine.game.keys.count, c.gameKeyCount) << c.args;
     EXPECT_EQ(engine.game.keys.keys[engine.game.keys.count], engine.game.position.GetHash())
         << c.args;
-    EXPECT_STREQ(engine.MainWorker().searchPosition.GetFen(), engine.game.position.GetFen())
-        << c.args;
     EXPECT_EQ(uci_.unplayableReason, nullptr) << c.args;
   }
 }
@@ -123,7 +121,6 @@ TEST_F(Commands, HalfMoveClockFollowsTheGame) {
   for (const auto& c : cases) {
     for (const std::string& cmd : c.commands) PositionCommand(cmd);
     EXPECT_EQ(engine.game.position.rule50, c.clock) << c.commands.back();
-    EXPECT_EQ(engine.MainWorker().searchPosition.rule50, c.clock) << c.commands.back();
   }
 }
 
@@ -208,31 +205,25 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
   for (bool viaNewGame : {false, true}) {
     engine.table.NewSearch();
     const u64 key = 0x123456789abcdefull;
-    u32 data = 0, move = 0;
-    int eval = kNoEval;
-    engine.table.Probe(key, data, move, eval);
-    engine.table.Store(key, 5u << 20 | 0x30000u | 17u, 0x1234, 25);
+    engine.table.Store(key, 5, kBoundExact, 17, 0, Move(0x1234), 25);
+    ASSERT_TRUE(engine.table.Peek(key, 0).hit);
     if (viaNewGame)
       Run(&UciProtocol::NewGame, "");
     else
       SetOption("name Clear Hash");
     EXPECT_EQ(engine.table.age.load(), 0);
     EXPECT_EQ(engine.table.buckets, 131071);
-    data = move = 0;
-    engine.table.Probe(key, data, move, eval);
-    EXPECT_EQ(data, 0u);
-    EXPECT_EQ(move, 0u);
+    const TTProbe tt = engine.table.Probe(key, 0);
+    EXPECT_FALSE(tt.hit);
+    EXPECT_EQ(tt.move.word, 0u);
   }
 }
 
-TEST_F(Commands, NewGameSetsTheStartPositionAndLeavesTheSearchBoard) {
+TEST_F(Commands, NewGameSetsTheStartPosition) {
   PositionCommand("startpos moves e2e4");
-  engine.MainWorker().searchPosition.SetFen(fix::kKiwipete);
-  const std::string search = engine.MainWorker().searchPosition.GetFen();
   Run(&UciProtocol::NewGame, "");
   EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
   EXPECT_EQ(engine.game.keys.count, 0);
-  EXPECT_EQ(search, engine.MainWorker().searchPosition.GetFen());
   EXPECT_EQ(uci_.ready, 1);
 }
 

@@ -56,13 +56,6 @@ bool ThirdRepetition(const std::vector<u64>& keys, int rule50) {
   return false;
 }
 
-// The legal move whose text is text, or the null move.
-Move FindMove(const Position& p, const char* text) {
-  for (int i = 0; i < p.moveCount; ++i)
-    if (!strcmp(MoveText(p.moves[i]), text)) return p.moves[i];
-  return Move();
-}
-
 // The FEN of p with its clock and a move number.
 std::string FullFen(Position& p, int ply) {
   std::string fen = p.GetFen();
@@ -95,7 +88,8 @@ bool PlayDataGame(const DatagenOptions& options, const std::vector<std::string>&
   std::vector<u64> keys{p.GetHash()};
   const char* result = "0.5";
   int whiteStreak = 0, blackStreak = 0, drawStreak = 0;
-  SearchWorker& worker = engine->MainWorker();
+  SearchLimits limits;
+  limits.nodeLimit = options.nodes;
   for (int ply = 0;; ++ply) {
     p.GenerateLegal();
     if (p.moveCount == 0) {
@@ -106,18 +100,10 @@ bool PlayDataGame(const DatagenOptions& options, const std::vector<std::string>&
         ply >= kMaxGamePlies)
       break;
 
-    worker.softLimit = 0;
-    worker.hardLimit = 0;
-    worker.nodeLimit = options.nodes;
-    worker.depthLimit = 0;
-    worker.nSearchMoves = 0;
-    worker.goTime = 0;
-    worker.infinite.store(0, std::memory_order_relaxed);
-    worker.silent = 1;
-    worker.Think();
-    const int score = worker.completedScore;
-    const Move best = FindMove(p, worker.bestMoveText);
-    if (best.word == 0 || worker.completedDepth == 0) return false;
+    const SearchResult search = engine->Search(limits);
+    const int score = search.score;
+    const Move best = search.best;
+    if (best.word == 0 || search.depth == 0) return false;
     if (ply == 0 && std::abs(score) > kOpeningScoreLimit) return false;
     const int whiteScore = p.sideToMove == kWhite ? score : -score;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/output.h"
-#include "search/search_worker.h"
+#include "search/search_stats.h"
 
 // Prints "BF[i] = ratio" to out for each depth i whose totals in stats at i and i + 1 are both
 // non-zero.

@@ -119,11 +119,11 @@ void UciProtocol::Go() {
   GoCommand goCommand;
   ReadGoCommand(*this, goCommand);
   // A running search ends first and prints its bestmove; every go gets its own.
-  engine.threads.WaitForIdleSearch();  // from here on the game board is the main thread's alone
+  engine.Stop();  // from here on the game board is the main thread's alone
   std::string problem = goCommand.problem;
   if (unplayableReason) {
     if (!problem.empty()) engine.output.Print("info string %s\n", problem.c_str());
-    engine.output.Print("bestmove 0000\n");
+    printer.OnBestMove(BestMove());
     return;
   }
   Position& d = engine.game.position;
@@ -137,26 +137,24 @@ void UciProtocol::Go() {
   l.nSearchMoves = 0;
   if (goCommand.searchMoveTextCount > 0) {
     d.GenerateLegal();
+    Move named[kMaxRootMoves];
+    for (int k = 0; k < goCommand.searchMoveTextCount; k++)
+      named[k] = ParseMoveText(d, goCommand.searchMoveTexts[k]);
     for (int i = 0; i < d.moveCount; i++) {
-      const char* text = MoveText(d.moves[i]);
       for (int k = 0; k < goCommand.searchMoveTextCount; k++) {
-        if (strcmp(text, goCommand.searchMoveTexts[k]) != 0) continue;
+        if (named[k] != d.moves[i]) continue;
         if (l.nSearchMoves < kMaxRootMoves) l.searchMoves[l.nSearchMoves++] = d.moves[i].word;
         break;
       }
     }
-    for (int k = 0; k < goCommand.searchMoveTextCount && problem.empty(); k++) {
-      bool legal = false;
-      for (int i = 0; i < d.moveCount && !legal; i++)
-        legal = strcmp(MoveText(d.moves[i]), goCommand.searchMoveTexts[k]) == 0;
-      if (!legal)
+    for (int k = 0; k < goCommand.searchMoveTextCount && problem.empty(); k++)
+      if (named[k] == 0)
         problem =
             std::string("go searchmoves ") + goCommand.searchMoveTexts[k] + ": not a legal move";
-    }
   }
   if (!problem.empty()) {
     const bool atOnce = goCommand.unreadable || !unsearchable.empty();
     engine.output.Print("info string %s%s\n", problem.c_str(), atOnce ? "; searching depth 1" : "");
   }
-  engine.threads.RequestSearch(l);
+  engine.Go(l, printer);
 }

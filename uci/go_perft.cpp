@@ -15,7 +15,7 @@ namespace {
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The next word of the line, skipping the empty tokens of repeated separators.
-const char* MoveWord(UciProtocol& uci) {
+const char* NextWord(UciProtocol& uci) {
   const char* t;
   while ((t = uci.NextToken()) != nullptr && t[0] == 0) {
   }
@@ -33,11 +33,11 @@ bool GoPerft(UciProtocol& uci) {
   const char* rest = uci.RestOfLine();
   while (IsSeparator(*rest)) ++rest;
   if (strncmp(rest, "perft", 5) != 0 || (rest[5] != 0 && !IsSeparator(rest[5]))) return false;
-  MoveWord(uci);  // "perft"
-  const int searchDepth = ParseInt(MoveWord(uci));
+  NextWord(uci);  // "perft"
+  const int searchDepth = ParseInt(NextWord(uci));
   while (uci.NextToken()) {
   }
-  uci.engine.threads.WaitForIdleSearch();  // from here on the game board is the main thread's alone
+  uci.engine.Stop();  // from here on the game board is the main thread's alone
   if (searchDepth < 1 || searchDepth > kMaxPerftGo) {
     uci.engine.output.Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
     return true;

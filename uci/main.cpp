@@ -35,10 +35,9 @@ int main(int argc, char** argv) {
   // Never destroyed: the search thread may still be searching when the process ends, and
   // the process leaves through _exit, so no destructor runs under it.
   Engine* engine = new Engine;
-  engine->threads.StartSearchThread();
+  engine->StartSearchThread();
   UciProtocol* uci = new UciProtocol(*engine);
   uci->Loop();
-  delete uci;
   // End of input: a search under way answers first; the process ends without destructors.
   ExitProcess(*engine);
 }

@@ -34,7 +34,6 @@ int SetUciChess960(UciProtocol& uci, int value) {
   Position& d = uci.engine.game.position;
   d.chess960 = value != 0;
   if (!uci.unplayableReason) d.GenerateLegal();
-  uci.engine.MainWorker().searchPosition.chess960 = d.chess960;
   return value;
 }
 
@@ -170,7 +169,7 @@ void UciProtocol::SetOption() {
   if (!ReadRequest(*this, request) || !ReadValue(request, engine.output, requested)) return;
   const UciOption& o = *request.option;
   const int64_t clamped = requested < o.min ? o.min : requested > o.max ? o.max : requested;
-  engine.threads.WaitForIdleSearch();  // options change only while no search runs
+  engine.Stop();  // options change only while no search runs
   const int inUse = o.apply(*this, int(clamped));
   // Silent when the value asked for is the value in use; otherwise say what it is.
   if (o.type == OptionType::kSpin && inUse != requested)

@@ -10,10 +10,7 @@ namespace {
 const char* const kStartposFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // The set-up of the game board done by position and ucinewgame.
-void SetUpGamePosition(Engine& engine, const char* text) {
-  engine.game.SetUp(text);
-  engine.threads.stop.store(1, std::memory_order_relaxed);
-}
+void SetUpGamePosition(Engine& engine, const char* text) { engine.game.SetUp(text); }
 
 // The n-th blank-separated field of a text (0 = the first).
 std::string Field(const std::string& text, int n) {
@@ -79,7 +76,7 @@ void UciProtocol::PositionCommand() {
     return;
   }
 
-  engine.threads.WaitForIdleSearch();
+  engine.Stop();
   int32_t keptRule50 = -1;  // the game board's clock when the moves continue from it
   if (fen.empty()) {
     fen = engine.game.position.GetFen();
@@ -107,16 +104,13 @@ void UciProtocol::PositionCommand() {
       }
     }
   }
-  SearchWorker& worker = engine.MainWorker();
-  worker.searchPosition.SetFen(d.GetFen());
-  worker.searchPosition.rule50 = d.rule50;
   if (unplayableReason)
     engine.output.Print("info string position not playable: %s\n", unplayableReason);
 }
 
 void UciProtocol::NewGame() {
   ready = 0;
-  engine.threads.WaitForIdleSearch();
+  engine.Stop();
   SetUpGamePosition(engine, kStartFen);
   unplayableReason = nullptr;
   engine.NewGame();

@@ -14,12 +14,12 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine) {
+UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine), printer(engine.output) {
   memset(line, 0, sizeof line);
   token[0] = 0;
 }
 
-UciProtocol::~UciProtocol() {}
+UciProtocol::~UciProtocol() { engine.Stop(); }
 
 bool UciProtocol::ReadLine(FILE* in, size_t& length) {
   memset(line, 0, sizeof line);
@@ -117,8 +117,8 @@ bool UciProtocol::Execute(const char* keyword) {
       {"ucinewgame", [](UciProtocol& u) { u.NewGame(); }, true},
       {"position", [](UciProtocol& u) { u.PositionCommand(); }, true},
       {"go", [](UciProtocol& u) { u.Go(); }, true},
-      {"stop", [](UciProtocol& u) { u.engine.threads.WaitForIdleSearch(); }, true},
-      {"ponderhit", [](UciProtocol& u) { u.engine.threads.EndPonder(); }, true},
+      {"stop", [](UciProtocol& u) { u.engine.Stop(); }, true},
+      {"ponderhit", [](UciProtocol& u) { u.engine.PonderHit(); }, true},
       {"quit", [](UciProtocol& u) { ExitProcess(u.engine); }, true},
       {"register", [](UciProtocol& u) { u.Register(); }, false},
   };
@@ -180,7 +180,7 @@ void ExitProcess(Engine& engine) {
   // A search still under way (a held infinite or ponder one too) stops and prints its bestmove,
   // and its helpers wind down, before the process ends: a controller that sent quit or closed
   // the pipe still gets the answer to its go, as from stockfish. Then no thread writes any more.
-  engine.threads.WaitForIdleSearch();
+  engine.Stop();
   flockfile(stdout);
   fflush(stdout);
   _exit(0);

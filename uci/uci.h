@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdio>
 
+#include "uci/report_printer.h"
+
 class Engine;
 
 class UciProtocol {
@@ -12,6 +14,8 @@ class UciProtocol {
   enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
 
   Engine& engine;  // the engine the commands drive
+  // Prints the reports and answers of the searches this protocol asks for.
+  UciReportPrinter printer;
 
   int lineStart = 0;  // a new line was read: NextToken starts at its beginning
   int readySeen = 0;  // the first isready has been answered
@@ -22,6 +26,7 @@ class UciProtocol {
   const char* unplayableReason = nullptr;
 
   explicit UciProtocol(Engine& drivenEngine);
+  // Stops a search that reports to this protocol's printer first.
   virtual ~UciProtocol();
 
   // Runs commands from standard input until its end or `quit`.

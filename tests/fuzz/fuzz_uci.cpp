@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const int outputFd = memfd_create("quorvin-stdout", 0);
   if (outputFd < 0 || dup2(outputFd, 1) < 0) abort();
   engine = new Engine;
-  engine->threads.StartSearchThread();
+  engine->StartSearchThread();
   return 0;
 }
 
@@ -144,15 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (engine->table.Megabytes() != 4) Execute(*uci, kHashCommand, sizeof kHashCommand - 1);
   Execute(*uci, kNewGameCommand, sizeof kNewGameCommand - 1);
   if (!text.empty()) Execute(*uci, text.data(), text.size());
-  engine->threads.WaitForIdleSearch();
+  engine->Stop();
   CheckOutput();
-  // Whatever the commands did, the boards they left are consistent records.
-  for (Position* d : {&engine->game.position, &engine->MainWorker().searchPosition}) {
-    if (d->UnplayableReason() == nullptr)
-      fuzzcheck::CheckPlayableInvariants(*d);
-    else
-      fuzzcheck::CheckInvariants(*d);
-  }
+  // Whatever the commands did, the board they left is a consistent record (the searches play
+  // on copies of it).
+  Position& d = engine->game.position;
+  if (d.UnplayableReason() == nullptr)
+    fuzzcheck::CheckPlayableInvariants(d);
+  else
+    fuzzcheck::CheckInvariants(d);
   delete uci;
   return 0;
 }

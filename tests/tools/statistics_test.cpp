@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "search/search_worker.h"
+#include "search/search_stats.h"
 #include "tools/statistics.h"
 
 namespace {
@@ -46,7 +46,8 @@ TEST_F(BranchingStats, GapsAndTheLastDepthPairs) {
   stats.iterations[kMaxStatDepth - 2] = 1;
   stats.nodes[kMaxStatDepth - 1] = 3;
   stats.iterations[kMaxStatDepth - 1] = 1;
-  EXPECT_EQ(Output(), "BF[4] = 3.500000\nBF[58] = 3.000000\n");
+  EXPECT_EQ(Output(),
+            "BF[4] = 3.500000\nBF[" + std::to_string(kMaxStatDepth - 2) + "] = 3.000000\n");
 }
 
 TEST_F(BranchingStats, NothingSearchedPrintsNothing) { EXPECT_EQ(Output(), ""); }
