@@ -10,7 +10,9 @@
 #   --gain   gain bounds elo0=0 elo1=5, for improvements
 # Environment: TC (default 8+0.08), HASH (16), CONCURRENCY (cores - 1, at most 4),
 #   ROUNDS (20000 game pairs at most), PGN (file for the games, default sprt-DATE.pgn),
-#   FASTCHESS (default ../shared/bin/fastchess).
+#   FASTCHESS (default ../shared/bin/fastchess), BASE_OPTION and NEW_OPTION (one UCI option
+#   for that side as NAME=VALUE, e.g. BASE_OPTION="Use NNUE=false" to test one binary against
+#   itself with an option changed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 elo0=-5 elo1=0
@@ -19,7 +21,7 @@ if [ "${1:-}" = --gain ]; then
   shift
 fi
 if [ $# -ne 2 ]; then
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 base=$(realpath "$1") new=$(realpath "$2")
@@ -32,9 +34,13 @@ cores=$(nproc 2>/dev/null || echo 2)
 concurrency=${CONCURRENCY:-$(( cores > 5 ? 4 : (cores > 1 ? cores - 1 : 1) ))}
 pgn=${PGN:-sprt-$(date +%Y%m%d-%H%M%S).pgn}
 
+base_option=() new_option=()
+[ -n "${BASE_OPTION:-}" ] && base_option=("option.$BASE_OPTION")
+[ -n "${NEW_OPTION:-}" ] && new_option=("option.$NEW_OPTION")
+
 echo "sprt: elo0=$elo0 elo1=$elo1, tc ${TC:-8+0.08}, concurrency $concurrency, games to $pgn"
 exec "$fastchess" \
-  -engine cmd="$new" name=new -engine cmd="$base" name=base \
+  -engine cmd="$new" name=new "${new_option[@]}" -engine cmd="$base" name=base "${base_option[@]}" \
   -each proto=uci tc="${TC:-8+0.08}" option.Hash="${HASH:-16}" \
   -openings file="$root/tests/data/openings-8ply.epd" format=epd order=random \
   -games 2 -repeat -rounds "${ROUNDS:-20000}" -concurrency "$concurrency" \
