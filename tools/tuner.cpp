@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "board/position.h"
+#include "board/random.h"
 #include "eval/terms.h"
 #include "tools/dumps.h"
 
@@ -36,14 +37,6 @@ void Parallel(size_t count, int threads, const std::function<void(size_t, size_t
 
 double Target(const TunePosition& p, double k, double resultWeight) {
   return resultWeight * p.result + (1 - resultWeight) * Sigmoid(k * p.score / 400);
-}
-
-// splitmix64, for the batch order.
-uint64_t Mix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
 }
 
 int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
@@ -215,13 +208,13 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
   std::vector<double> m(kWeightCount, 0), v(kWeightCount, 0);
   std::vector<std::vector<double>> gradients(threads, std::vector<double>(kWeightCount));
   const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
-  uint64_t random = options.seed;
+  SplitMix64 random(options.seed);
   int64_t step = 0;
   if (options.log)
     fprintf(options.log, "tune: K %.4f, loss %.7f before\n", k,
             TuneLoss(set, weights, k, options.resultWeight, threads));
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
-    for (size_t i = n; i > 1; --i) std::swap(order[i - 1], order[Mix(random) % i]);
+    for (size_t i = n; i > 1; --i) std::swap(order[i - 1], order[random.Next() % i]);
     for (size_t start = 0; start < n; start += size_t(options.batchSize)) {
       const size_t end = std::min(n, start + size_t(options.batchSize));
       for (std::vector<double>& g : gradients) std::fill(g.begin(), g.end(), 0.0);
