@@ -43,12 +43,12 @@ void InitAttackTables() {
   for (auto& rank : pseudoAttacks)
     for (u64& a : rank) a = 0;
   for (int s = 0; s < 64; ++s) {
-    pseudoAttacks[kPawn][s] = StepAttacks(s, kBlackPawnSteps, 2, false);
+    pseudoAttacks[kBlackPawnAttackRow][s] = StepAttacks(s, kBlackPawnSteps, 2, false);
     pseudoAttacks[kKnight][s] = StepAttacks(s, kKnightSteps, 8, false);
     pseudoAttacks[kBishop][s] = StepAttacks(s, kBishopSteps, 4, true);
     pseudoAttacks[kRook][s] = StepAttacks(s, kRookSteps, 4, true);
     pseudoAttacks[kQueen][s] = pseudoAttacks[kBishop][s] | pseudoAttacks[kRook][s];
     pseudoAttacks[kKing][s] = StepAttacks(s, kKingSteps, 8, false);
-    pseudoAttacks[7][s] = StepAttacks(s, kWhitePawnSteps, 2, false);
+    pseudoAttacks[kWhitePawnAttackRow][s] = StepAttacks(s, kWhitePawnSteps, 2, false);
   }
 }

@@ -80,9 +80,12 @@ inline constexpr const u64 (&antidiagMask)[64] =
     kBitTables.antidiagonal;  // h1-a8 diagonal through s, s included
 inline constexpr const u32 (&kDeBruijnTable)[32] = kBitTables.deBruijn;
 
-// Step and empty-board ray attacks by row and square: 1 black pawn (the squares a black pawn
-// attacks), 2 knight, 3 bishop, 4 rook, 5 queen, 6 king, 7 white pawn; row 0 is zero.
-// Zero-initialized storage, filled once by InitAttackTables, which the start-up routine calls.
+// Step and empty-board ray attacks by row and square: the rows of the piece types knight to
+// king, and the squares a pawn attacks in row kBlackPawnAttackRow (1) for a black pawn and
+// kWhitePawnAttackRow (7) for a white one; row 0 is zero. PawnAttacks (board/attacks.h) reads
+// the pawn rows. Zero-initialized storage, filled once by InitAttackTables, which the start-up
+// routine calls.
+enum { kBlackPawnAttackRow = kPawn, kWhitePawnAttackRow = 7 };
 extern u64 pseudoAttacks[8][64];
 
 // Builds pseudoAttacks; every call rebuilds it from scratch.

@@ -1,4 +1,5 @@
 // Make and unmake, the position key and the attack test.
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
@@ -245,25 +246,7 @@ u64 Position::GetHash() {
   return key;
 }
 
-bool Position::IsAttacked(int sq, int color) const {
-  const int them = 1 - color;
-  const u64 occ = occupied[kWhite] | occupied[kBlack];
-  const u64 rooks = bitboards[kRook][them] | bitboards[kQueen][them];
-  if (rooks & pseudoAttacks[kRook][sq]) {
-    if (rooks & (RankAttacks(occ, sq) | FileAttacks(occ, sq))) return true;
-  }
-  const u64 bishops = bitboards[kBishop][them] | bitboards[kQueen][them];
-  if (bishops & pseudoAttacks[kBishop][sq]) {
-    if (bishops & (DiagonalAttacks(occ, sq) | AntiDiagonalAttacks(occ, sq))) return true;
-  }
-  if (color == kBlack) {
-    if (bitboards[kPawn][kWhite] & pseudoAttacks[1][sq]) return true;
-  } else {
-    if (bitboards[kPawn][kBlack] & pseudoAttacks[7][sq]) return true;
-  }
-  if (bitboards[kKnight][them] & pseudoAttacks[kKnight][sq]) return true;
-  return (bitboards[kKing][them] & pseudoAttacks[kKing][sq]) != 0;
-}
+bool Position::IsAttacked(int sq, int color) const { return AttackedBy(*this, sq, 1 - color); }
 
 bool Position::InCheck() const { return IsAttacked(kingSquare[sideToMove], sideToMove); }
 

@@ -17,9 +17,6 @@ inline int PieceTypeOn(const Position& pos, int s) { return pos.mailbox[s] & 7; 
 // Promotion pieces in the order every generator lists them.
 const int kPromotionPieces[4] = {kQueen, kRook, kBishop, kKnight};
 
-// Row of pseudoAttacks with the squares a pawn of colour c attacks from a square.
-inline int PawnAttackRow(int c) { return c == kWhite ? 7 : 1; }
-
 // Destinations from which a piece of each type gives direct check, with the occupancy before
 // the move (AttackMap::DirectCheckSquares by type, looked up once per generation).
 typedef u64 CheckSquares[8];
@@ -72,33 +69,6 @@ inline int EnPassantOrigins(const Position& pos, int origins[2]) {
     if (fileOk[k] && ((pos.bitboards[kPawn][us] >> candidates[k]) & 1))
       origins[n++] = candidates[k];
   return n;
-}
-
-inline u64 RookAttacks(u64 occ, int s) { return RankAttacks(occ, s) | FileAttacks(occ, s); }
-inline u64 BishopAttacks(u64 occ, int s) {
-  return DiagonalAttacks(occ, s) | AntiDiagonalAttacks(occ, s);
-}
-
-// Squares a knight, bishop, rook or queen (pieceType) on sq attacks over the occupancy occ.
-inline u64 PieceAttacks(int pieceType, int sq, u64 occ) {
-  switch (pieceType) {
-    case kKnight: return pseudoAttacks[kKnight][sq];
-    case kBishop: return BishopAttacks(occ, sq);
-    case kRook: return RookAttacks(occ, sq);
-    default: return RookAttacks(occ, sq) | BishopAttacks(occ, sq);
-  }
-}
-
-// Whether colour `byColor` attacks square s with the occupancy `occ` and the pawns `pawns` (so
-// that a king step or an en-passant capture can be judged on the board it leaves).
-inline bool IsAttackedWith(const Position& pos, int s, int byColor, u64 occ, u64 pawns) {
-  const u64 rooks = pos.bitboards[kRook][byColor] | pos.bitboards[kQueen][byColor];
-  const u64 bishops = pos.bitboards[kBishop][byColor] | pos.bitboards[kQueen][byColor];
-  if ((rooks & pseudoAttacks[kRook][s]) && (rooks & RookAttacks(occ, s))) return true;
-  if ((bishops & pseudoAttacks[kBishop][s]) && (bishops & BishopAttacks(occ, s))) return true;
-  if (pawns & pseudoAttacks[PawnAttackRow(1 - byColor)][s]) return true;
-  if (pos.bitboards[kKnight][byColor] & pseudoAttacks[kKnight][s]) return true;
-  return (pos.bitboards[kKing][byColor] & pseudoAttacks[kKing][s]) != 0;
 }
 
 }  // namespace
@@ -171,7 +141,7 @@ int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n)
     u64 p = pos.bitboards[kPawn][us];
     while (p) {
       const int from = PopLsb(p);
-      u64 b = pseudoAttacks[PawnAttackRow(us)][from] & theirs;
+      u64 b = PawnAttacks(us, from) & theirs;
       while (b) {
         const int to = PopLsb(b);
         const u32 w = WithCapture(MoveWord(from, to, kPawn), PieceTypeOn(pos, to));
@@ -225,7 +195,7 @@ bool KingWalkAttacked(const Position& pos, int side) {
   const u64 occ = (pos.occupied[kWhite] | pos.occupied[kBlack]) & ~kSquareBit[pos.castlingRook[r]];
   u64 walk = pos.castlingWalk[r];
   while (walk)
-    if (IsAttackedWith(pos, PopLsb(walk), them, occ, pos.bitboards[kPawn][them])) return true;
+    if (AttackedWith(pos, PopLsb(walk), them, occ, pos.bitboards[kPawn][them])) return true;
   return false;
 }
 
@@ -399,7 +369,7 @@ void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c) {
   const u64 rooks = pos.bitboards[kRook][them] | pos.bitboards[kQueen][them];
   const u64 bishops = pos.bitboards[kBishop][them] | pos.bitboards[kQueen][them];
   c.checkers = (pseudoAttacks[kKnight][k] & pos.bitboards[kKnight][them]) |
-               (pseudoAttacks[PawnAttackRow(us)][k] & pos.bitboards[kPawn][them]);
+               (PawnAttacks(us, k) & pos.bitboards[kPawn][them]);
   c.pinned = 0;
   c.line[0] = c.line[1] = c.line[2] = c.line[3] = 0;
   if (rooks & pseudoAttacks[kRook][k]) {
@@ -476,7 +446,7 @@ inline int AddKingSteps(const Position& pos, int k, Move* list, int n) {
   const u64 pawns = pos.bitboards[kPawn][them];
   while (b) {
     const int to = PopLsb(b);
-    if (!IsAttackedWith(pos, to, them, occWithoutKing, pawns))
+    if (!AttackedWith(pos, to, them, occWithoutKing, pawns))
       list[n++] = WithCapture(MoveWord(k, to, kKing), PieceTypeOn(pos, to));
   }
   return n;
@@ -534,7 +504,7 @@ int GenerateLegalMoves(const Position& pos, Move* list) {
   while (pawns) {
     const int s = PopLsb(pawns);
     const u64 allowed = targetMask & PinAllowedSquares(c, k, s);
-    u64 targets = pseudoAttacks[PawnAttackRow(us)][s] & theirs;
+    u64 targets = PawnAttacks(us, s) & theirs;
     const int first = s + step;
     if (!((occ >> first) & 1)) {
       targets |= kSquareBit[first];
@@ -562,7 +532,7 @@ int GenerateLegalMoves(const Position& pos, Move* list) {
     const int originCount = EnPassantOrigins(pos, origins);
     for (int i = 0; i < originCount; ++i) {
       const u64 after = (occ ^ kSquareBit[origins[i]] ^ kSquareBit[victim]) | kSquareBit[ep];
-      if (!IsAttackedWith(pos, k, them, after, pos.bitboards[kPawn][them] & ~kSquareBit[victim]))
+      if (!AttackedWith(pos, k, them, after, pos.bitboards[kPawn][them] & ~kSquareBit[victim]))
         list[n++] = WithCapture(MoveWord(origins[i], ep, kPawn), kPawn) | kEnPassantFlag;
     }
   }

@@ -2,6 +2,7 @@
 // stages (captures and promotions, then the quiet moves), the castling and en-passant rules,
 // the pseudo-legality test of a stored move, and the legal moves of a position in one call.
 #pragma once
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/position.h"
 
@@ -39,7 +40,7 @@ struct AttackMap {
   // the occupancy of Compute. A knight's and a pawn's are read backwards from their king.
   u64 DirectCheckSquares(const Position& pos, int pieceType) const {
     switch (pieceType) {
-      case kPawn: return pseudoAttacks[pos.sideToMove == kWhite ? 1 : 7][theirKing];
+      case kPawn: return PawnAttacks(1 - pos.sideToMove, theirKing);
       case kKnight: return pseudoAttacks[kKnight][theirKing];
       case kBishop: return bishopCheckSquares;
       case kRook: return rookCheckSquares;

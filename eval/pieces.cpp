@@ -1,6 +1,7 @@
 // Piece terms: mobility of knights, bishops, queens and rooks, their placement features, the
 // record of every piece whose attacks reach the enemy king's zone, and the squares each type
 // attacks, which the threats read.
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "eval/param.h"
 #include "eval/terms.h"
@@ -34,13 +35,6 @@ void RecordKingAttack(EvalScratch& scratch, Trace& trace, int color, u64 attacks
 // Attacked squares not holding an own piece and not attacked by an enemy pawn.
 int Mobility(const Position& pos, const EvalScratch& scratch, int color, u64 attacks) {
   return PopCountDense(attacks & ~pos.occupied[color] & ~scratch.pawnAttacks[color ^ 1]);
-}
-
-u64 BishopAttacks(u64 occupancy, int sq) {
-  return DiagonalAttacks(occupancy, sq) | AntiDiagonalAttacks(occupancy, sq);
-}
-u64 RookAttacks(u64 occupancy, int sq) {
-  return RankAttacks(occupancy, sq) | FileAttacks(occupancy, sq);
 }
 
 int Sign(int color) { return color == kWhite ? 1 : -1; }
@@ -126,7 +120,7 @@ void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace) {
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kQueen][color]; x;) {
       const int sq = PopLsb(x);
-      const u64 attacks = BishopAttacks(scratch.occupancy, sq) | RookAttacks(scratch.occupancy, sq);
+      const u64 attacks = QueenAttacks(scratch.occupancy, sq);
       scratch.queenAttacks[color] |= attacks;
       const int mobility = Mobility(pos, scratch, color, attacks);  // 0..27
       sum.Add(Sign(color), kQueenMobility0Mg + mobility, kQueenMobility0Eg + mobility);
