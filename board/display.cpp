@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/output.h"
 #include "board/position.h"
 
 namespace {
@@ -56,16 +55,4 @@ void Position::Display(FILE* f) {
   char text[kDiagramSize];
   Draw(*this, text);
   fputs(text, f);
-}
-
-void Position::DisplayToLog() {
-  strcpy(pieceLetters, " PCATDR");
-#if QUORVIN_TOOLS
-  char text[kDiagramSize];
-  Draw(*this, text);
-  FILE* f = fopen(kLogPath, "a+");
-  if (!f) return;
-  fputs(text, f);
-  fclose(f);
-#endif
 }

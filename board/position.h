@@ -151,5 +151,4 @@ class Position {
 
   // Display.
   void Display(FILE* f);
-  void DisplayToLog();
 };

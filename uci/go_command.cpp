@@ -122,7 +122,7 @@ void UciProtocol::Go() {
   engine.Stop();  // from here on the game board is the main thread's alone
   std::string problem = goCommand.problem;
   if (unplayableReason) {
-    if (!problem.empty()) engine.output.Print("info string %s\n", problem.c_str());
+    if (!problem.empty()) output.Print("info string %s\n", problem.c_str());
     printer.OnBestMove(BestMove());
     return;
   }
@@ -154,7 +154,7 @@ void UciProtocol::Go() {
   }
   if (!problem.empty()) {
     const bool atOnce = goCommand.unreadable || !unsearchable.empty();
-    engine.output.Print("info string %s%s\n", problem.c_str(), atOnce ? "; searching depth 1" : "");
+    output.Print("info string %s%s\n", problem.c_str(), atOnce ? "; searching depth 1" : "");
   }
   engine.Go(l, printer);
 }

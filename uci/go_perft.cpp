@@ -22,7 +22,7 @@ const char* NextWord(UciProtocol& uci) {
   return t;
 }
 
-// One line of the count; context is the engine's output sink.
+// One line of the count; context is the protocol's output sink.
 void Line(Move m, u64 n, void* context) {
   static_cast<const OutputSink*>(context)->Print("%s: %" PRIu64 "\n", MoveText(m), n);
 }
@@ -39,7 +39,7 @@ bool GoPerft(UciProtocol& uci) {
   }
   uci.engine.Stop();  // from here on the game board is the main thread's alone
   if (searchDepth < 1 || searchDepth > kMaxPerftGo) {
-    uci.engine.output.Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
+    uci.output.Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
     return true;
   }
   u64 total = 0;
@@ -49,8 +49,8 @@ bool GoPerft(UciProtocol& uci) {
     d.sideToMove = kWhite;
     d.chess960 = uci.engine.game.position.chess960;
     d.SetFen(uci.engine.game.position.GetFen());
-    total = Divide(d, searchDepth, false, Line, &uci.engine.output);
+    total = Divide(d, searchDepth, false, Line, &uci.output);
   }
-  uci.engine.output.Print("\nNodes searched: %" PRIu64 "\n\n", total);
+  uci.output.Print("\nNodes searched: %" PRIu64 "\n\n", total);
   return true;
 }

@@ -79,7 +79,7 @@ struct OptionRequest {
 bool ReadRequest(UciProtocol& uci, OptionRequest& request) {
   std::vector<std::string> words;
   for (const char* t = uci.NextWord(); t; t = uci.NextWord()) words.push_back(t);
-  const OutputSink& out = uci.engine.output;
+  const OutputSink& out = uci.output;
   if (words.empty() || strcasecmp(words[0].c_str(), "name") != 0) {
     if (words.empty())
       out.Print("info string setoption: name expected\n");
@@ -166,12 +166,12 @@ void UciProtocol::SetOption() {
   // A refused line changes nothing: it does not even stop a search under way.
   OptionRequest request;
   int64_t requested = 0;
-  if (!ReadRequest(*this, request) || !ReadValue(request, engine.output, requested)) return;
+  if (!ReadRequest(*this, request) || !ReadValue(request, output, requested)) return;
   const UciOption& o = *request.option;
   const int64_t clamped = requested < o.min ? o.min : requested > o.max ? o.max : requested;
   engine.Stop();  // options change only while no search runs
   const int inUse = o.apply(*this, int(clamped));
   // Silent when the value asked for is the value in use; otherwise say what it is.
   if (o.type == OptionType::kSpin && inUse != requested)
-    engine.output.Print("info string %s: %d%s\n", o.name, inUse, o.unit);
+    output.Print("info string %s: %d%s\n", o.name, inUse, o.unit);
 }

@@ -59,19 +59,19 @@ void UciProtocol::PositionCommand() {
     if (!next) next = NextWord();
     std::string refusal = fen.empty() ? "position fen: no FEN given" : FenRefusal(fen);
     if (!refusal.empty()) {
-      engine.output.Print("info string %s\n", refusal.c_str());
+      output.Print("info string %s\n", refusal.c_str());
       SkipRestOfLine();
       return;
     }
   } else if (t && strcmp(t, "moves") != 0) {
-    engine.output.Print("info string position: startpos, fen or moves expected, not %s\n", t);
+    output.Print("info string position: startpos, fen or moves expected, not %s\n", t);
     SkipRestOfLine();
     return;
   } else {
     next = t;  // "moves ..." or nothing: the moves continue from the game board
   }
   if (next && strcmp(next, "moves") != 0) {
-    engine.output.Print("info string position: moves expected, not %s\n", next);
+    output.Print("info string position: moves expected, not %s\n", next);
     SkipRestOfLine();
     return;
   }
@@ -98,14 +98,13 @@ void UciProtocol::PositionCommand() {
     while ((m = NextWord()) != nullptr) {
       if (!keepPlaying) continue;
       if (engine.game.PlayMoveText(m) == -1) {
-        engine.output.LogPrint("Error en Movimiento %s\n", m);
-        engine.output.Print("info string illegal move %s\n", m);
+        output.LogPrint("Error en Movimiento %s\n", m);
+        output.Print("info string illegal move %s\n", m);
         keepPlaying = false;
       }
     }
   }
-  if (unplayableReason)
-    engine.output.Print("info string position not playable: %s\n", unplayableReason);
+  if (unplayableReason) output.Print("info string position not playable: %s\n", unplayableReason);
 }
 
 void UciProtocol::NewGame() {

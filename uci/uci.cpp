@@ -14,7 +14,7 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine), printer(engine.output) {
+UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine), printer(output) {
   memset(line, 0, sizeof line);
   token[0] = 0;
 }
@@ -78,10 +78,10 @@ void UciProtocol::SkipRestOfLine() {
 void UciProtocol::Loop() {
   size_t length = 0;
   while (ReadLine(stdin, length)) {
-    engine.output.LogPrint("%s\n", line);
+    output.LogPrint("%s\n", line);
     if (length >= kLineSize) {
-      engine.output.Print("info string line of %zu bytes refused: at most %d bytes\n", length,
-                          int(kLineSize) - 1);
+      output.Print("info string line of %zu bytes refused: at most %d bytes\n", length,
+                   int(kLineSize) - 1);
       continue;
     }
     lineStart = 1;
@@ -110,7 +110,7 @@ bool UciProtocol::Execute(const char* keyword) {
     void (*action)(UciProtocol&);
     bool keepsRestOfLine;
   } commands[] = {
-      {"uci", [](UciProtocol& u) { PrintIdAndOptions(u.engine.output); }, true},
+      {"uci", [](UciProtocol& u) { PrintIdAndOptions(u.output); }, true},
       {"debug", [](UciProtocol& u) { u.Debug(); }, false},
       {"isready", [](UciProtocol& u) { u.IsReady(); }, true},
       {"setoption", [](UciProtocol& u) { u.SetOption(); }, true},
@@ -129,20 +129,20 @@ bool UciProtocol::Execute(const char* keyword) {
       return c.keepsRestOfLine;
     }
   }
-  engine.output.Print("info string token <%s>\n", keyword);
+  output.Print("info string token <%s>\n", keyword);
   return true;
 }
 
 void UciProtocol::Debug() {
   const char* t = NextWord();
   if (t && strcmp(t, "on") == 0)
-    engine.output.Print("info string debug mode on\n");
+    output.Print("info string debug mode on\n");
   else if (t && strcmp(t, "off") == 0)
-    engine.output.Print("info string debug mode off\n");
+    output.Print("info string debug mode off\n");
   else if (t)
-    engine.output.Print("info string debug: on or off expected, not %s\n", t);
+    output.Print("info string debug: on or off expected, not %s\n", t);
   else
-    engine.output.Print("info string debug: on or off expected\n");
+    output.Print("info string debug: on or off expected\n");
 }
 
 void UciProtocol::Register() {
@@ -163,16 +163,15 @@ void UciProtocol::Register() {
     wellFormed = nameWords && codeWords;
   }
   SkipRestOfLine();
-  if (!wellFormed)
-    engine.output.Print("info string register: later, or name ... code ..., expected\n");
+  if (!wellFormed) output.Print("info string register: later, or name ... code ..., expected\n");
 }
 
 void UciProtocol::IsReady() {
   if (!readySeen) {
     readySeen = 1;
-    engine.output.Print("readyok\n");
+    output.Print("readyok\n");
   } else if (ready) {
-    engine.output.Print("readyok\n");
+    output.Print("readyok\n");
   }
 }
 

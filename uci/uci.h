@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdio>
 
+#include "uci/output_sink.h"
 #include "uci/report_printer.h"
 
 class Engine;
@@ -14,7 +15,9 @@ class UciProtocol {
   enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
 
   Engine& engine;  // the engine the commands drive
-  // Prints the reports and answers of the searches this protocol asks for.
+  // Where every reply goes: standard output, and the developer log while it is on.
+  OutputSink output;
+  // Prints the reports and answers of the searches this protocol asks for, through output.
   UciReportPrinter printer;
 
   int lineStart = 0;  // a new line was read: NextToken starts at its beginning

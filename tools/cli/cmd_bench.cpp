@@ -29,8 +29,7 @@ int CmdBench(int argc, char** argv) {
   for (int i = 0; i < kBenchPositionCount; i++)
     printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kBenchPositionCount,
            nodesPerPosition[i], kBenchPositions[i]);
-  fflush(stdout);
-  PrintBranchingFactors(engine.stats, engine.output);
+  PrintBranchingFactors(engine.stats, stdout);
   PrintBenchSummary(r);
   return 0;
 }

@@ -1,5 +1,5 @@
-// Output to the controller and to the developer log.
-#include "board/output.h"
+// The protocol's replies and the developer log.
+#include "uci/output_sink.h"
 
 #include <cstdarg>
 #include <cstdio>
