@@ -216,9 +216,9 @@ constexpr int CanonicalCastling(int bits) {
 }
 
 struct CanonicalCastlingTable {
-  u8 v[kAllCastlingBits + 1];
-  constexpr CanonicalCastlingTable() : v() {
-    for (int bits = 0; bits <= kAllCastlingBits; ++bits) v[bits] = u8(CanonicalCastling(bits));
+  u8 rights[kAllCastlingBits + 1];
+  constexpr CanonicalCastlingTable() : rights() {
+    for (int bits = 0; bits <= kAllCastlingBits; ++bits) rights[bits] = u8(CanonicalCastling(bits));
   }
 };
 constexpr CanonicalCastlingTable kCanonicalCastling;
@@ -228,15 +228,16 @@ constexpr CanonicalCastlingTable kCanonicalCastling;
 u64 Position::GetHash() {
   CHECK_INVARIANT(epSquare < 64, "GetHash");
   if (hash == 0) {
-    u64 h = kZobristKeys[kZobristSide + sideToMove];
+    u64 pieceKey = kZobristKeys[kZobristSide + sideToMove];
     for (int sq = 0; sq < 64; ++sq)
-      if (mailbox[sq]) h ^= kZobristKeys[ZobristIndex(sq, mailbox[sq] & 7, mailbox[sq] >> 3)];
-    hash = h;
+      if (mailbox[sq])
+        pieceKey ^= kZobristKeys[ZobristIndex(sq, mailbox[sq] & 7, mailbox[sq] >> 3)];
+    hash = pieceKey;
   }
   if (castling < 0) castling = 0;
   u64 key = hash ^ kZobristKeys[kZobristEnPassant + epSquare] ^
             (occupied[kWhite] | occupied[kBlack]) ^
-            kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & kAllCastlingBits]];
+            kZobristKeys[kZobristCastling + kCanonicalCastling.rights[castling & kAllCastlingBits]];
   // A right whose rook starts off its corner (Chess960) adds its rook's file.
   if (castlingFilesKeyed) {
     for (int r = 0; r < kRights; ++r)

@@ -150,5 +150,5 @@ class Position {
   int PlaySanMove(const char* text);
 
   // Display.
-  void Display(FILE* f);
+  void Display(FILE* out);
 };

@@ -47,7 +47,7 @@ struct EvalTrace {
   int32_t phase;  // 0..15
   int32_t scale;  // the blend is multiplied by 16 / scale
   int32_t sideToMove;
-  int32_t decided;  // 1 = a rule scored the position: fixedScore, for the side to move
+  bool decided;  // a rule scored the position: fixedScore, for the side to move
   int32_t fixedScore;
 
   void Clear() { std::memset(this, 0, sizeof *this); }

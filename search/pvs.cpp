@@ -67,8 +67,8 @@ constexpr int kMaxHistoryPlies = 2;
 
 // The late-move reduction of a quiet move in plies: 0.75 + ln(depth) ln(move number) / 2.25.
 int BaseReduction(int depth, int moveNumber) {
-  const int d = depth < 63 ? depth : 63, m = moveNumber < 63 ? moveNumber : 63;
-  return (750 + kLogMilli[d] * kLogMilli[m] / 2250) / 1000;
+  const int cappedDepth = depth < 63 ? depth : 63, cappedMove = moveNumber < 63 ? moveNumber : 63;
+  return (750 + kLogMilli[cappedDepth] * kLogMilli[cappedMove] / 2250) / 1000;
 }
 
 // The null move's remaining depth: a third or more less, and more the further the static

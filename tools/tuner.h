@@ -75,7 +75,7 @@ inline int MirroredFileWeight(int weight) {
 
 // The evaluation from White's side with real-valued weights (the integer divisions of the
 // evaluation become exact ones).
-double TuneEvaluate(const TuneSet& set, const TunePosition& p, const double* weights);
+double TuneEvaluate(const TuneSet& set, const TunePosition& position, const double* weights);
 // Mean loss over the set.
 double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k,
                 double resultWeight, int threads);

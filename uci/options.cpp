@@ -31,9 +31,9 @@ struct UciOption {
 int SetUciChess960(UciProtocol& uci, int value) {
   // The game board carries the setting; the search copies it with the position, and a
   // position already set up writes and reads its castlings the new way from now on.
-  Position& d = uci.engine.game.position;
-  d.chess960 = value != 0;
-  if (!uci.unplayableReason) d.GenerateLegal();
+  Position& board = uci.engine.game.position;
+  board.chess960 = value != 0;
+  if (!uci.unplayableReason) board.GenerateLegal();
   return value;
 }
 
@@ -78,7 +78,7 @@ struct OptionRequest {
 // ("setoption name Hash 64"). Answers false, having said why, when the line names no option.
 bool ReadRequest(UciProtocol& uci, OptionRequest& request) {
   std::vector<std::string> words;
-  for (const char* t = uci.NextWord(); t; t = uci.NextWord()) words.push_back(t);
+  for (const char* word = uci.NextWord(); word; word = uci.NextWord()) words.push_back(word);
   const OutputSink& out = uci.output;
   if (words.empty() || strcasecmp(words[0].c_str(), "name") != 0) {
     if (words.empty())

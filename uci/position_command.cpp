@@ -13,9 +13,9 @@ const char* const kStartposFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 void SetUpGamePosition(Engine& engine, const char* text) { engine.game.SetUp(text); }
 
 // The n-th blank-separated field of a text (0 = the first).
-std::string Field(const std::string& text, int n) {
+std::string Field(const std::string& text, int index) {
   size_t start = 0;
-  for (; n > 0 && start != std::string::npos; --n) {
+  for (; index > 0 && start != std::string::npos; --index) {
     start = text.find(' ', start);
     if (start != std::string::npos) ++start;
   }
@@ -44,11 +44,11 @@ void UciProtocol::PositionCommand() {
   // stop a search under way.
   std::string fen;             // the position to set up; empty: the game board's own
   const char* next = nullptr;  // the word after the position
-  const char* t = NextWord();
-  if (t && strcmp(t, "startpos") == 0) {
+  const char* word = NextWord();
+  if (word && strcmp(word, "startpos") == 0) {
     fen = kStartposFen;
     next = NextWord();
-  } else if (t && strcmp(t, "fen") == 0) {
+  } else if (word && strcmp(word, "fen") == 0) {
     // Up to six fields; "moves" is never one, so a shorter FEN may be followed by its moves.
     for (int i = 0; i < kFenTrailing; ++i) {
       next = NextWord();
@@ -63,12 +63,12 @@ void UciProtocol::PositionCommand() {
       SkipRestOfLine();
       return;
     }
-  } else if (t && strcmp(t, "moves") != 0) {
-    output.Print("info string position: startpos, fen or moves expected, not %s\n", t);
+  } else if (word && strcmp(word, "moves") != 0) {
+    output.Print("info string position: startpos, fen or moves expected, not %s\n", word);
     SkipRestOfLine();
     return;
   } else {
-    next = t;  // "moves ..." or nothing: the moves continue from the game board
+    next = word;  // "moves ..." or nothing: the moves continue from the game board
   }
   if (next && strcmp(next, "moves") != 0) {
     output.Print("info string position: moves expected, not %s\n", next);
@@ -83,23 +83,22 @@ void UciProtocol::PositionCommand() {
     keptRule50 = engine.game.position.rule50;  // the text carries no half-move clock
   }
   SetUpGamePosition(engine, kStartFen);
-  Position& d = engine.game.position;
-  d.SetFen(fen.c_str());
-  if (keptRule50 >= 0) d.rule50 = keptRule50;
-  engine.game.keys.Start(d.GetHash());
-  unplayableReason = d.UnplayableReason();
+  Position& board = engine.game.position;
+  board.SetFen(fen.c_str());
+  if (keptRule50 >= 0) board.rule50 = keptRule50;
+  engine.game.keys.Start(board.GetHash());
+  unplayableReason = board.UnplayableReason();
 
   if (next) {
     // Moves are played up to the first that is not legal: the ones after it belong to
     // another position than the board would have. The rest of the line is dropped.
-    const char* m;
+    const char* moveText;
     bool keepPlaying =
         unplayableReason == nullptr;  // no move is tried on a board the generator cannot trust
-    while ((m = NextWord()) != nullptr) {
+    while ((moveText = NextWord()) != nullptr) {
       if (!keepPlaying) continue;
-      if (engine.game.PlayMoveText(m) == -1) {
-        output.LogPrint("Error en Movimiento %s\n", m);
-        output.Print("info string illegal move %s\n", m);
+      if (engine.game.PlayMoveText(moveText) == -1) {
+        output.Print("info string illegal move %s\n", moveText);
         keepPlaying = false;
       }
     }
@@ -108,10 +107,8 @@ void UciProtocol::PositionCommand() {
 }
 
 void UciProtocol::NewGame() {
-  ready = 0;
   engine.Stop();
   SetUpGamePosition(engine, kStartFen);
   unplayableReason = nullptr;
   engine.NewGame();
-  ready = 1;
 }

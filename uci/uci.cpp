@@ -8,11 +8,9 @@
 #include "search/engine.h"
 #include "uci/options.h"
 
-namespace {
-
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
+bool IsCommandSeparator(char letter) {
+  return letter == ' ' || letter == '\t' || letter == '\n' || letter == '\r';
+}
 
 UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine), printer(output) {
   memset(line, 0, sizeof line);
@@ -23,38 +21,38 @@ UciProtocol::~UciProtocol() { engine.Stop(); }
 
 bool UciProtocol::ReadLine(FILE* in, size_t& length) {
   memset(line, 0, sizeof line);
-  size_t n = 0;
-  int c = getc(in);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = getc(in)) {
+  size_t count = 0;
+  int letter = getc(in);
+  if (letter == EOF) return false;
+  for (; letter != EOF && letter != '\n'; letter = getc(in)) {
     // A NUL byte is kept and ends the line for the tokenizer; a line past the buffer is counted
     // to its end and then dropped whole.
-    if (n < kLineSize - 1) line[n] = char(c);
-    ++n;
+    if (count < kLineSize - 1) line[count] = char(letter);
+    ++count;
   }
-  if (n >= kLineSize) memset(line, 0, sizeof line);
-  length = n;
+  if (count >= kLineSize) memset(line, 0, sizeof line);
+  length = count;
   return true;
 }
 
 const char* UciProtocol::NextToken() {
   if (lineStart) {
-    lineStart = 0;
+    lineStart = false;
     cursor = line;
   }
   if (!cursor || *cursor == 0) return nullptr;
-  if (IsSeparator(*cursor)) {
+  if (IsCommandSeparator(*cursor)) {
     ++cursor;
     token[0] = 0;
     return token;
   }
-  int n = 0;
-  while (*cursor && !IsSeparator(*cursor)) {
-    if (n < kTokenSize - 1) token[n++] = *cursor;
+  int tokenLength = 0;
+  while (*cursor && !IsCommandSeparator(*cursor)) {
+    if (tokenLength < kTokenSize - 1) token[tokenLength++] = *cursor;
     ++cursor;
   }
   if (*cursor) ++cursor;  // step over the separator that ended the word
-  token[n] = 0;
+  token[tokenLength] = 0;
   return token;
 }
 
@@ -64,10 +62,10 @@ const char* UciProtocol::RestOfLine() const {
 }
 
 const char* UciProtocol::NextWord() {
-  const char* t;
-  while ((t = NextToken()) != nullptr && t[0] == 0) {
+  const char* word;
+  while ((word = NextToken()) != nullptr && word[0] == 0) {
   }
-  return t;
+  return word;
 }
 
 void UciProtocol::SkipRestOfLine() {
@@ -84,10 +82,10 @@ void UciProtocol::Loop() {
                    int(kLineSize) - 1);
       continue;
     }
-    lineStart = 1;
-    const char* t;
-    while ((t = NextToken()) != nullptr) {
-      if (!Execute(t)) break;
+    lineStart = true;
+    const char* word;
+    while ((word = NextToken()) != nullptr) {
+      if (!Execute(word)) break;
     }
   }
 }
@@ -134,13 +132,13 @@ bool UciProtocol::Execute(const char* keyword) {
 }
 
 void UciProtocol::Debug() {
-  const char* t = NextWord();
-  if (t && strcmp(t, "on") == 0)
+  const char* word = NextWord();
+  if (word && strcmp(word, "on") == 0)
     output.Print("info string debug mode on\n");
-  else if (t && strcmp(t, "off") == 0)
+  else if (word && strcmp(word, "off") == 0)
     output.Print("info string debug mode off\n");
-  else if (t)
-    output.Print("info string debug: on or off expected, not %s\n", t);
+  else if (word)
+    output.Print("info string debug: on or off expected, not %s\n", word);
   else
     output.Print("info string debug: on or off expected\n");
 }
@@ -148,14 +146,14 @@ void UciProtocol::Debug() {
 void UciProtocol::Register() {
   // The engine needs no registration: "register later" and "register name ... code ..." are
   // taken as they are, anything else is named.
-  const char* t = NextWord();
+  const char* word = NextWord();
   bool wellFormed = false;
-  if (t && strcmp(t, "later") == 0) {
+  if (word && strcmp(word, "later") == 0) {
     wellFormed = NextWord() == nullptr;
-  } else if (t && strcmp(t, "name") == 0) {
+  } else if (word && strcmp(word, "name") == 0) {
     bool nameWords = false, code = false, codeWords = false;
-    while ((t = NextWord()) != nullptr) {
-      if (!code && strcmp(t, "code") == 0)
+    while ((word = NextWord()) != nullptr) {
+      if (!code && strcmp(word, "code") == 0)
         code = true;
       else
         (code ? codeWords : nameWords) = true;
@@ -166,19 +164,14 @@ void UciProtocol::Register() {
   if (!wellFormed) output.Print("info string register: later, or name ... code ..., expected\n");
 }
 
-void UciProtocol::IsReady() {
-  if (!readySeen) {
-    readySeen = 1;
-    output.Print("readyok\n");
-  } else if (ready) {
-    output.Print("readyok\n");
-  }
-}
+// Commands run one after another on this thread: every isready comes after the commands
+// before it are done, and a search runs on threads of its own, so the answer is at once.
+void UciProtocol::IsReady() { output.Print("readyok\n"); }
 
 void ExitProcess(Engine& engine) {
   // A search still under way (a held infinite or ponder one too) stops and prints its bestmove,
   // and its helpers wind down, before the process ends: a controller that sent quit or closed
-  // the pipe still gets the answer to its go, as from stockfish. Then no thread writes any more.
+  // the pipe still gets the answer to its go. Then no thread writes any more.
   engine.Stop();
   flockfile(stdout);
   fflush(stdout);

@@ -7,6 +7,9 @@
 
 class Engine;
 
+// Whether a character separates the words of a command line: a blank, a tab or a line end.
+bool IsCommandSeparator(char letter);
+
 class UciProtocol {
  public:
   // Input line buffer: a line of more than kLineSize - 1 bytes is refused whole, with a
@@ -20,9 +23,7 @@ class UciProtocol {
   // Prints the reports and answers of the searches this protocol asks for, through output.
   UciReportPrinter printer;
 
-  int lineStart = 0;  // a new line was read: NextToken starts at its beginning
-  int readySeen = 0;  // the first isready has been answered
-  int ready = 1;      // 0 only while ucinewgame runs
+  bool lineStart = false;  // a new line was read: NextToken starts at its beginning
   char line[kLineSize];
   // Why the game position cannot be searched (null when it can): go then answers
   // "bestmove 0000" at once.
