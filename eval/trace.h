@@ -20,14 +20,14 @@ enum {
   // Weight numbers: the parameters, then the twelve piece-square tables of 64 squares in the
   // order pawn Mg, pawn Eg, knight Mg, ... king Eg.
   kPstWeightBase = kParamCount,
-  kWeightCount = kParamCount + 12 * 64,
+  kWeightCount = kParamCount + kPstBaseTableCount * 64,
   // The king-attack weights, kAttackWeightKnight..kAttackWeightPawn.
   kAttackWeightCount = kAttackWeightPawn - kAttackWeightKnight + 1,
 };
 
 // The weight of piece-square table entry (pieceType, half, square).
 constexpr int PstWeight(int pieceType, int half, int sq) {
-  return kPstWeightBase + ((pieceType - 1) * 2 + half) * 64 + sq;
+  return kPstWeightBase + PstBaseTableIndex(pieceType, half) * 64 + sq;
 }
 
 struct NoTrace {

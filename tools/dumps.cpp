@@ -7,22 +7,9 @@
 
 namespace {
 
-struct PstPair {
-  const char* nameOpp;
-  const char* nameEG;
-  const int8_t* opp;
-  const int8_t* eg;
-  int scaleEG;  // the rook endgame table is written doubled
-};
-
-const PstPair kPstPairs[6] = {
-    {"kPstPawnMg", "kPstPawnEg", kPstPawnMg, kPstPawnEg, 256},
-    {"kPstKnightMg", "kPstKnightEg", kPstKnightMg, kPstKnightEg, 256},
-    {"kPstBishopMg", "kPstBishopEg", kPstBishopMg, kPstBishopEg, 256},
-    {"kPstRookMg", "kPstRookEg", kPstRookMg, kPstRookEg, 512},
-    {"kPstQueenMg", "kPstQueenEg", kPstQueenMg, kPstQueenEg, 256},
-    {"kPstKingMg", "kPstKingEg", kPstKingMg, kPstKingEg, 256},
-};
+// The scale of the tables as dumppst writes them (value * scale / 256): the rook endgame table
+// is written doubled.
+constexpr int kDumpScale = 256, kRookEndgameDumpScale = 512;
 
 // The opening comment of eval/param_list.h, down to the line that turns formatting off.
 const char* const kParamListHeader =
@@ -59,8 +46,12 @@ void DumpScaledPst(FILE* f, const char* nameOpp, const char* nameEG, const int8_
 bool DumpPst() {
   FILE* f = fopen("train/pst.h", "w+");
   if (!f) return false;
-  for (const PstPair& p : kPstPairs)
-    DumpScaledPst(f, p.nameOpp, p.nameEG, p.opp, p.eg, 256, p.scaleEG, 0, 0);
+  for (int pieceType = kPawn; pieceType <= kKing; ++pieceType) {
+    const PstBaseTable& mg = kPstBaseTables[PstBaseTableIndex(pieceType, 0)];
+    const PstBaseTable& eg = kPstBaseTables[PstBaseTableIndex(pieceType, 1)];
+    DumpScaledPst(f, mg.name, eg.name, mg.values, eg.values, kDumpScale,
+                  pieceType == kRook ? kRookEndgameDumpScale : kDumpScale, 0, 0);
+  }
   fclose(f);
   return true;
 }

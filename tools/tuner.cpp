@@ -66,10 +66,6 @@ bool SplitLine(char* line, float& score, float& result) {
   return ReadNumber(bar + 3, score) && ReadNumber(last + 3, result) && result >= 0 && result <= 1;
 }
 
-const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
-                                   "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
-                                   "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
-
 }  // namespace
 
 bool TuneSet::Add(const EvalTrace& trace, float result, float score) {
@@ -297,8 +293,8 @@ bool WritePstSource(const char* path, const std::vector<int32_t>& weights) {
       "// Rows run from rank 1 up to rank 8, each from file a to file h.\n"
       "// clang-format off\n",
       out);
-  for (int t = 0; t < 12; ++t) {
-    fprintf(out, "const int8_t %s[64] = {\n", kPstNames[t]);
+  for (int t = 0; t < kPstBaseTableCount; ++t) {
+    fprintf(out, "const int8_t %s[64] = {\n", kPstBaseTables[t].name);
     for (int rank = 0; rank < 8; ++rank) {
       fputs("   ", out);
       for (int file = 0; file < 8; ++file)

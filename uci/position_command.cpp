@@ -2,40 +2,14 @@
 #include <cstring>
 #include <string>
 
+#include "board/fen_refusal.h"
 #include "search/engine.h"
 #include "uci/uci.h"
 
 namespace {
 
-const char* const kStartposFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 // The set-up of the game board done by position and ucinewgame.
 void SetUpGamePosition(Engine& engine, const char* text) { engine.game.SetUp(text); }
-
-// The n-th blank-separated field of a text (0 = the first).
-std::string Field(const std::string& text, int index) {
-  size_t start = 0;
-  for (; index > 0 && start != std::string::npos; --index) {
-    start = text.find(' ', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find(' ', start) - start);
-}
-
-// Why a FEN text cannot be set up, as the line to print ("" when it can): the first field
-// whose form is wrong, or a castling field that grants a right it cannot.
-std::string FenRefusal(const std::string& fen) {
-  const FenProblem problem = CheckFen(fen.c_str());
-  if (problem.reason)
-    return std::string("bad ") + kFenFieldNames[problem.field] + " field " +
-           Field(fen, problem.field) + ": " + problem.reason;
-  Position probe;
-  if (!probe.SetFen(fen.c_str()))
-    return "bad castling field " + Field(fen, kFenCastling) +
-           ": a file letter without that rook, or a king off its home rank";
-  return "";
-}
 
 }  // namespace
 
@@ -46,7 +20,7 @@ void UciProtocol::PositionCommand() {
   const char* next = nullptr;  // the word after the position
   const char* word = NextWord();
   if (word && strcmp(word, "startpos") == 0) {
-    fen = kStartposFen;
+    fen = kStartFen;
     next = NextWord();
   } else if (word && strcmp(word, "fen") == 0) {
     // Up to six fields; "moves" is never one, so a shorter FEN may be followed by its moves.
@@ -57,7 +31,7 @@ void UciProtocol::PositionCommand() {
       next = nullptr;
     }
     if (!next) next = NextWord();
-    std::string refusal = fen.empty() ? "position fen: no FEN given" : FenRefusal(fen);
+    const std::string refusal = fen.empty() ? "position fen: no FEN given" : FenRefusal(fen);
     if (!refusal.empty()) {
       output.Print("info string %s\n", refusal.c_str());
       SkipRestOfLine();
