@@ -199,9 +199,9 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
   // smaller K always looks better (both sigmoids flatten towards one half).
   const double k = options.k > 0 ? options.k : FitK(set, weights, 1, options.threads);
   const int threads = std::max(options.threads, 1);
-  const size_t n = set.positions.size();
-  std::vector<uint32_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+  const size_t positionCount = set.positions.size();
+  std::vector<uint32_t> order(positionCount);
+  for (size_t i = 0; i < positionCount; ++i) order[i] = uint32_t(i);
   std::vector<double> firstMoment(kWeightCount, 0), secondMoment(kWeightCount, 0);
   std::vector<std::vector<double>> gradients(threads, std::vector<double>(kWeightCount));
   const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
@@ -211,9 +211,9 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
     fprintf(options.log, "tune: K %.4f, loss %.7f before\n", k,
             TuneLoss(set, weights, k, options.resultWeight, threads));
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
-    for (size_t i = n; i > 1; --i) std::swap(order[i - 1], order[random.Next() % i]);
-    for (size_t start = 0; start < n; start += size_t(options.batchSize)) {
-      const size_t end = std::min(n, start + size_t(options.batchSize));
+    for (size_t i = positionCount; i > 1; --i) std::swap(order[i - 1], order[random.Next() % i]);
+    for (size_t start = 0; start < positionCount; start += size_t(options.batchSize)) {
+      const size_t end = std::min(positionCount, start + size_t(options.batchSize));
       for (std::vector<double>& gradient : gradients)
         std::fill(gradient.begin(), gradient.end(), 0.0);
       Parallel(end - start, threads, [&](size_t begin, size_t stop, int thread) {

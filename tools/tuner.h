@@ -63,7 +63,7 @@ struct TuneOptions {
   int threads = 1;
   double rate = 1;           // Adam's step, in centipawns
   uint64_t seed = 1;         // the batches' shuffle
-  std::vector<char> active;  // weights to move; empty = all
+  std::vector<bool> active;  // weights to move; empty = all
   bool fileSymmetry = true;  // a piece-square entry and its mirror across the d/e line move alike
   FILE* log = nullptr;       // a line per epoch with the loss, when set
 };
