@@ -12,7 +12,7 @@ void WriteParamList(FILE* out, const int32_t* values);
 // Writes the parameter list with the values in use to the file at path. Answers false, having
 // written nothing, when the file cannot be opened.
 bool DumpParam(const char* path);
-// Writes one opening/endgame table pair to f, each value v as offset + scale * v / 256.
+// Writes one middlegame/endgame table pair to out, each value as offset + scale * value / 256.
 void DumpScaledPst(FILE* out, const char* nameMg, const char* nameEg, const int8_t* mg,
                    const int8_t* eg, int scaleMg, int scaleEg, int offsetMg, int offsetEg);
 // Installs piece type pieceType (1..6) into pstTable from a scaled and shifted table pair.
