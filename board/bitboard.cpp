@@ -9,21 +9,21 @@ static_assert(kBitTables.deBruijn[0] == 31 && kBitTables.deBruijn[1] == 0 &&
                   kBitTables.deBruijn[7] == 2,
               "De Bruijn table");
 
-bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
+bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
-// Squares reached from s by the steps (df, dr); a slider keeps stepping to the edge.
-u64 StepAttacks(int s, const int (*steps)[2], int n, bool slides) {
-  u64 r = 0;
-  for (int i = 0; i < n; ++i) {
-    int f = (s & 7) + steps[i][0], rk = (s >> 3) + steps[i][1];
-    while (OnBoard(f, rk)) {
-      r |= u64(1) << (rk * 8 + f);
+// Squares reached from sq by the steps (file, rank); a slider keeps stepping to the edge.
+u64 StepAttacks(int sq, const int (*steps)[2], int stepCount, bool slides) {
+  u64 attacks = 0;
+  for (int i = 0; i < stepCount; ++i) {
+    int file = (sq & 7) + steps[i][0], rank = (sq >> 3) + steps[i][1];
+    while (OnBoard(file, rank)) {
+      attacks |= u64(1) << (rank * 8 + file);
       if (!slides) break;
-      f += steps[i][0];
-      rk += steps[i][1];
+      file += steps[i][0];
+      rank += steps[i][1];
     }
   }
-  return r;
+  return attacks;
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ void InitAttackTables() {
   for (auto& rank : pseudoAttacks)
     for (u64& a : rank) a = 0;
   for (int s = 0; s < 64; ++s) {
-    pseudoAttacks[kPawn][s] = StepAttacks(s, kBlackPawnSteps, 2, false);
+    pseudoAttacks[kBlackPawnAttackRow][s] = StepAttacks(s, kBlackPawnSteps, 2, false);
     pseudoAttacks[kKnight][s] = StepAttacks(s, kKnightSteps, 8, false);
     pseudoAttacks[kBishop][s] = StepAttacks(s, kBishopSteps, 4, true);
     pseudoAttacks[kRook][s] = StepAttacks(s, kRookSteps, 4, true);
     pseudoAttacks[kQueen][s] = pseudoAttacks[kBishop][s] | pseudoAttacks[kRook][s];
     pseudoAttacks[kKing][s] = StepAttacks(s, kKingSteps, 8, false);
-    pseudoAttacks[7][s] = StepAttacks(s, kWhitePawnSteps, 2, false);
+    pseudoAttacks[kWhitePawnAttackRow][s] = StepAttacks(s, kWhitePawnSteps, 2, false);
   }
 }

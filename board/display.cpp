@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/output.h"
 #include "board/position.h"
 
 namespace {
@@ -13,14 +12,14 @@ const char kBorder[] = "       +---+---+---+---+---+---+---+---+\n";
 // The whole diagram is 19 lines of at most 42 characters; 1024 bytes leave room to spare.
 enum { kDiagramSize = 1024 };
 
-// Fills text with the diagram of d; the letters come from d.pieceLetters.
-void Draw(const Position& d, char (&text)[kDiagramSize]) {
-  size_t n = 0;
-  auto append = [&](const char* s) {
-    size_t len = strlen(s);
-    if (n + len >= sizeof text) len = sizeof text - 1 - n;
-    memcpy(text + n, s, len);
-    n += len;
+// Fills text with the diagram of pos; the letters come from pos.pieceLetters.
+void Draw(const Position& pos, char (&text)[kDiagramSize]) {
+  size_t length = 0;
+  auto append = [&](const char* part) {
+    size_t len = strlen(part);
+    if (length + len >= sizeof text) len = sizeof text - 1 - length;
+    memcpy(text + length, part, len);
+    length += len;
   };
   append("\n");
   append(kBorder);
@@ -29,43 +28,31 @@ void Draw(const Position& d, char (&text)[kDiagramSize]) {
     snprintf(label, sizeof label, "   %2d  ", rank + 1);
     append(label);
     for (int col = 0; col < 8; col++) {
-      int cell = d.mailbox[rank * 8 + col];
+      int cell = pos.mailbox[rank * 8 + col];
       int pieceType = cell & 7;
-      char c[5] = {'|', ' ', ' ', ' ', 0};
+      char picture[5] = {'|', ' ', ' ', ' ', 0};
       if (pieceType != kNoPiece && pieceType <= kKing) {
         bool isWhite = (cell >> 3) == kWhite;
-        c[1] = isWhite ? '<' : '-';
-        c[2] = d.pieceLetters[pieceType];
-        c[3] = isWhite ? '>' : '-';
+        picture[1] = isWhite ? '<' : '-';
+        picture[2] = pos.pieceLetters[pieceType];
+        picture[3] = isWhite ? '>' : '-';
       } else if ((rank + col) % 2 == 0) {
-        c[2] = '.';
+        picture[2] = '.';
       }
-      append(c);
+      append(picture);
     }
     append("|\n");
     append(kBorder);
   }
   append("         a   b   c   d   e   f   g   h\n\n");
-  text[n] = 0;
+  text[length] = 0;
 }
 
 }  // namespace
 
-void Position::Display(FILE* f) {
+void Position::Display(FILE* out) {
   strcpy(pieceLetters, " PCATDR");
   char text[kDiagramSize];
   Draw(*this, text);
-  fputs(text, f);
-}
-
-void Position::DisplayToLog() {
-  strcpy(pieceLetters, " PCATDR");
-#if QUORVIN_TOOLS
-  char text[kDiagramSize];
-  Draw(*this, text);
-  FILE* f = fopen(kLogPath, "a+");
-  if (!f) return;
-  fputs(text, f);
-  fclose(f);
-#endif
+  fputs(text, out);
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "board/move_text.h"
+
 void GameKeys::Start(u64 key) {
   count = 0;
   keys[0] = key;
@@ -26,37 +28,32 @@ void Game::SetUp(const char* fen) {
 }
 
 int Game::PlayMoveText(const char* text) {
-  Position& d = position;
-  d.GenerateLegal();
-  const char* t = text ? text : "";
-  int r;
-  if (!strcmp(t, "0-0") || !strcmp(t, "O-O") || !strcmp(t, "00") || !strcmp(t, "OO"))
-    r = d.PlayCastling(kKingSide);
-  else if (!strcmp(t, "0-0-0") || !strcmp(t, "O-O-O") || !strcmp(t, "000") || !strcmp(t, "OOO"))
-    r = d.PlayCastling(kQueenSide);
-  else
-    r = d.PlayCoordinateMove(t);
+  position.GenerateLegal();
+  const char* moveText = text ? text : "";
+  const int castlingSide = CastlingAliasSide(moveText);
+  const int result = castlingSide >= 0 ? position.PlayCastling(castlingSide)
+                                       : position.PlayCoordinateMove(moveText);
   // Only a move played takes an entry of the key list: the list holds one key per ply, which
   // the repetition test relies on when it steps back two entries at a time.
-  if (r != -1) keys.Add(d.GetHash());
-  return r;
+  if (result != -1) keys.Add(position.GetHash());
+  return result;
 }
 
 void Game::PlayMoveList(const char* text) {
   if (!text) return;
   char copy[2024];
-  size_t n = 0;
-  while (n < sizeof copy - 1 && text[n]) {
-    copy[n] = text[n];
-    ++n;
+  size_t length = 0;
+  while (length < sizeof copy - 1 && text[length]) {
+    copy[length] = text[length];
+    ++length;
   }
-  copy[n] = 0;
+  copy[length] = 0;
   const char* separators = " #,\t\n";
   size_t i = 0;
-  while (i < n) {
-    while (i < n && strchr(separators, copy[i])) ++i;
+  while (i < length) {
+    while (i < length && strchr(separators, copy[i])) ++i;
     const size_t start = i;
-    while (i < n && !strchr(separators, copy[i])) ++i;
+    while (i < length && !strchr(separators, copy[i])) ++i;
     if (i == start) break;
     copy[i] = 0;
     PlayMoveText(copy + start);

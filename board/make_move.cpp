@@ -1,4 +1,5 @@
 // Make and unmake, the position key and the attack test.
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
@@ -215,9 +216,9 @@ constexpr int CanonicalCastling(int bits) {
 }
 
 struct CanonicalCastlingTable {
-  u8 v[kAllCastlingBits + 1];
-  constexpr CanonicalCastlingTable() : v() {
-    for (int bits = 0; bits <= kAllCastlingBits; ++bits) v[bits] = u8(CanonicalCastling(bits));
+  u8 rights[kAllCastlingBits + 1];
+  constexpr CanonicalCastlingTable() : rights() {
+    for (int bits = 0; bits <= kAllCastlingBits; ++bits) rights[bits] = u8(CanonicalCastling(bits));
   }
 };
 constexpr CanonicalCastlingTable kCanonicalCastling;
@@ -227,15 +228,16 @@ constexpr CanonicalCastlingTable kCanonicalCastling;
 u64 Position::GetHash() {
   CHECK_INVARIANT(epSquare < 64, "GetHash");
   if (hash == 0) {
-    u64 h = kZobristKeys[kZobristSide + sideToMove];
+    u64 pieceKey = kZobristKeys[kZobristSide + sideToMove];
     for (int sq = 0; sq < 64; ++sq)
-      if (mailbox[sq]) h ^= kZobristKeys[ZobristIndex(sq, mailbox[sq] & 7, mailbox[sq] >> 3)];
-    hash = h;
+      if (mailbox[sq])
+        pieceKey ^= kZobristKeys[ZobristIndex(sq, mailbox[sq] & 7, mailbox[sq] >> 3)];
+    hash = pieceKey;
   }
   if (castling < 0) castling = 0;
   u64 key = hash ^ kZobristKeys[kZobristEnPassant + epSquare] ^
             (occupied[kWhite] | occupied[kBlack]) ^
-            kZobristKeys[kZobristCastling + kCanonicalCastling.v[castling & kAllCastlingBits]];
+            kZobristKeys[kZobristCastling + kCanonicalCastling.rights[castling & kAllCastlingBits]];
   // A right whose rook starts off its corner (Chess960) adds its rook's file.
   if (castlingFilesKeyed) {
     for (int r = 0; r < kRights; ++r)
@@ -245,25 +247,7 @@ u64 Position::GetHash() {
   return key;
 }
 
-bool Position::IsAttacked(int sq, int color) const {
-  const int them = 1 - color;
-  const u64 occ = occupied[kWhite] | occupied[kBlack];
-  const u64 rooks = bitboards[kRook][them] | bitboards[kQueen][them];
-  if (rooks & pseudoAttacks[kRook][sq]) {
-    if (rooks & (RankAttacks(occ, sq) | FileAttacks(occ, sq))) return true;
-  }
-  const u64 bishops = bitboards[kBishop][them] | bitboards[kQueen][them];
-  if (bishops & pseudoAttacks[kBishop][sq]) {
-    if (bishops & (DiagonalAttacks(occ, sq) | AntiDiagonalAttacks(occ, sq))) return true;
-  }
-  if (color == kBlack) {
-    if (bitboards[kPawn][kWhite] & pseudoAttacks[1][sq]) return true;
-  } else {
-    if (bitboards[kPawn][kBlack] & pseudoAttacks[7][sq]) return true;
-  }
-  if (bitboards[kKnight][them] & pseudoAttacks[kKnight][sq]) return true;
-  return (bitboards[kKing][them] & pseudoAttacks[kKing][sq]) != 0;
-}
+bool Position::IsAttacked(int sq, int color) const { return AttackedBy(*this, sq, 1 - color); }
 
 bool Position::InCheck() const { return IsAttacked(kingSquare[sideToMove], sideToMove); }
 

@@ -7,27 +7,36 @@
 #include "board/movegen.h"
 #include "board/position.h"
 
-const char* MoveText(Move m) {
+const char* MoveText(Move move) {
   static thread_local char text[10];  // one per thread: every search thread writes PVs
   memset(text, 0, sizeof text);
-  const int from = m.fields.from, to = m.fields.to;
+  const int from = move.fields.from, to = move.fields.to;
   text[0] = char('a' + (from & 7));
   text[1] = char('1' + (from >> 3));
   text[2] = char('a' + (to & 7));
   text[3] = char('1' + (to >> 3));
-  if (m.fields.promotion) text[4] = " pnbrqk "[m.fields.promotion];
+  if (move.fields.promotion) text[4] = " pnbrqk "[move.fields.promotion];
   return text;
+}
+
+int CastlingAliasSide(const char* text) {
+  static const char* const kAliases[2][4] = {{"O-O", "0-0", "OO", "00"},
+                                             {"O-O-O", "0-0-0", "OOO", "000"}};
+  for (int side = kKingSide; side <= kQueenSide; ++side)
+    for (const char* alias : kAliases[side])
+      if (strcmp(text, alias) == 0) return side;
+  return -1;
 }
 
 void Position::GenerateLegal() { moveCount = GenerateLegalMoves(*this, moves); }
 
 namespace {
 
-inline bool IsFileChar(char c) { return c >= 'a' && c <= 'h'; }
-inline bool IsRankChar(char c) { return c >= '1' && c <= '8'; }
+inline bool IsFileChar(char letter) { return letter >= 'a' && letter <= 'h'; }
+inline bool IsRankChar(char letter) { return letter >= '1' && letter <= '8'; }
 
-int CoordPromotionPiece(char c) {
-  switch (c) {
+int CoordPromotionPiece(char letter) {
+  switch (letter) {
     case 'n': return kKnight;
     case 'b': return kBishop;
     case 'r': return kRook;
@@ -48,9 +57,9 @@ Move ParseMoveText(const Position& pos, const char* text) {
   const int to = (text[2] - 'a') + (text[3] - '1') * 8;
   const int promotion = CoordPromotionPiece(text[4]);
   for (int i = 0; i < pos.moveCount; ++i) {
-    const MoveFields& j = pos.moves[i].fields;
-    if (int(j.from) != from || int(j.to) != to) continue;
-    if (promotion != kNoPiece && int(j.promotion) != promotion) continue;
+    const MoveFields& fields = pos.moves[i].fields;
+    if (int(fields.from) != from || int(fields.to) != to) continue;
+    if (promotion != kNoPiece && int(fields.promotion) != promotion) continue;
     return pos.moves[i];
   }
   // A castling in the other form: the king taking its rook (e1h1) from a controller in
@@ -80,8 +89,8 @@ int Position::PlayCastling(int side) {
 
 namespace {
 
-int SanPieceType(char c) {
-  switch (c) {
+int SanPieceType(char letter) {
+  switch (letter) {
     case 'B': return kBishop;
     case 'K': return kKing;
     case 'N': return kKnight;
@@ -91,8 +100,8 @@ int SanPieceType(char c) {
   }
 }
 
-int SanPromotionPiece(char c) {
-  switch (c) {
+int SanPromotionPiece(char letter) {
+  switch (letter) {
     case 'N':
     case 'n': return kKnight;
     case 'B':
@@ -115,81 +124,76 @@ struct SanRequest {
   bool noPromotion = false;  // a pawn capture written with its file and no promotion piece
 };
 
-bool ParseSquare(const char* t, int& sq) {
-  if (!IsFileChar(t[0]) || !IsRankChar(t[1])) return false;
-  sq = (t[0] - 'a') + (t[1] - '1') * 8;
+bool ParseSquare(const char* text, int& sq) {
+  if (!IsFileChar(text[0]) || !IsRankChar(text[1])) return false;
+  sq = (text[0] - 'a') + (text[1] - '1') * 8;
   return true;
 }
 
-bool IsShortCastling(const char* t) {
-  return !strcmp(t, "O-O") || !strcmp(t, "0-0") || !strcmp(t, "00") || !strcmp(t, "OO");
-}
-bool IsLongCastling(const char* t) {
-  return !strcmp(t, "O-O-O") || !strcmp(t, "0-0-0") || !strcmp(t, "000") || !strcmp(t, "OOO");
-}
-
 // Reads the text into a request; false when it names no move.
-bool ParseSan(const char* t, int len, SanRequest& p) {
-  if (IsShortCastling(t) || IsLongCastling(t)) {
-    p.castlingSide = IsShortCastling(t) ? kKingSide : kQueenSide;
-    return true;
-  }
-  if (t[0] == '0' || t[0] == 'O') return false;
-  if (t[0] >= 'A' && t[0] <= 'Z') {
-    p.piece = SanPieceType(t[0]);
-    if (p.piece < 0) return false;
+bool ParseSan(const char* text, int len, SanRequest& request) {
+  request.castlingSide = CastlingAliasSide(text);
+  if (request.castlingSide >= 0) return true;
+  if (text[0] == '0' || text[0] == 'O') return false;
+  if (text[0] >= 'A' && text[0] <= 'Z') {
+    request.piece = SanPieceType(text[0]);
+    if (request.piece < 0) return false;
     switch (len) {
-      case 3: return ParseSquare(t + 1, p.to);
+      case 3: return ParseSquare(text + 1, request.to);
       case 4:
-        if (IsFileChar(t[1]))
-          p.file = t[1] - 'a';
-        else if (IsRankChar(t[1]))
-          p.rank = t[1] - '1';
-        else if (t[1] != 'x')
+        if (IsFileChar(text[1]))
+          request.file = text[1] - 'a';
+        else if (IsRankChar(text[1]))
+          request.rank = text[1] - '1';
+        else if (text[1] != 'x')
           return false;
-        return ParseSquare(t + 2, p.to);
+        return ParseSquare(text + 2, request.to);
       case 5:
-        if (t[2] == 'x') {
-          if (IsFileChar(t[1]))
-            p.file = t[1] - 'a';
-          else if (IsRankChar(t[1]))
-            p.rank = t[1] - '1';
+        if (text[2] == 'x') {
+          if (IsFileChar(text[1]))
+            request.file = text[1] - 'a';
+          else if (IsRankChar(text[1]))
+            request.rank = text[1] - '1';
           else
             return false;
-          return ParseSquare(t + 3, p.to);
+          return ParseSquare(text + 3, request.to);
         }
-        return ParseSquare(t + 1, p.from) && ParseSquare(t + 3, p.to);
-      case 6: return t[3] == 'x' && ParseSquare(t + 1, p.from) && ParseSquare(t + 4, p.to);
+        return ParseSquare(text + 1, request.from) && ParseSquare(text + 3, request.to);
+      case 6:
+        return text[3] == 'x' && ParseSquare(text + 1, request.from) &&
+               ParseSquare(text + 4, request.to);
       default: return false;
     }
   }
-  if (!IsFileChar(t[0])) return false;
-  if (t[1] == 'x') {  // pawn capture from a file: exd5, exd8=Q
-    p.piece = kPawn;
-    p.file = t[0] - 'a';
-    if (len < 4 || len > 6 || !ParseSquare(t + 2, p.to)) return false;
-    if (len > 4 && t[4] != '=') return false;
-    p.promotion = len == 6 ? SanPromotionPiece(t[5]) : kNoPiece;
-    p.noPromotion = p.promotion == kNoPiece;
+  if (!IsFileChar(text[0])) return false;
+  if (text[1] == 'x') {  // pawn capture from a file: exd5, exd8=Q
+    request.piece = kPawn;
+    request.file = text[0] - 'a';
+    if (len < 4 || len > 6 || !ParseSquare(text + 2, request.to)) return false;
+    if (len > 4 && text[4] != '=') return false;
+    request.promotion = len == 6 ? SanPromotionPiece(text[5]) : kNoPiece;
+    request.noPromotion = request.promotion == kNoPiece;
     return true;
   }
-  if (!IsRankChar(t[1])) return false;
-  if (len == 2 || t[2] == '=') {  // pawn move to a square: e4, e8=Q
+  if (!IsRankChar(text[1])) return false;
+  if (len == 2 || text[2] == '=') {  // pawn move to a square: e4, e8=Q
     if (len > 4) return false;
-    p.piece = kPawn;
-    ParseSquare(t, p.to);
-    p.promotion = len == 4 ? SanPromotionPiece(t[3]) : kNoPiece;
+    request.piece = kPawn;
+    ParseSquare(text, request.to);
+    request.promotion = len == 4 ? SanPromotionPiece(text[3]) : kNoPiece;
     return true;
   }
   // Coordinate forms: e2e4, e7e8q, e2xe4, e7xe8q.
-  if (!ParseSquare(t, p.from)) return false;
+  if (!ParseSquare(text, request.from)) return false;
   switch (len) {
-    case 4: return ParseSquare(t + 2, p.to);
+    case 4: return ParseSquare(text + 2, request.to);
     case 5:
-      if (t[2] == 'x') return ParseSquare(t + 3, p.to);
-      p.promotion = SanPromotionPiece(t[4]);
-      return ParseSquare(t + 2, p.to);
-    case 6: p.promotion = SanPromotionPiece(t[5]); return t[2] == 'x' && ParseSquare(t + 3, p.to);
+      if (text[2] == 'x') return ParseSquare(text + 3, request.to);
+      request.promotion = SanPromotionPiece(text[4]);
+      return ParseSquare(text + 2, request.to);
+    case 6:
+      request.promotion = SanPromotionPiece(text[5]);
+      return text[2] == 'x' && ParseSquare(text + 3, request.to);
     default: return false;
   }
 }
@@ -198,43 +202,43 @@ bool ParseSan(const char* t, int len, SanRequest& p) {
 
 int Position::PlaySanMove(const char* text) {
   if (!text) return 0;
-  char t[16];
+  char san[16];
   int len = 0;
   while (len < 15 && text[len]) {
-    t[len] = text[len];
+    san[len] = text[len];
     ++len;
   }
   if (len >= 15) return 0;
-  t[len] = 0;
+  san[len] = 0;
   for (int i = 3; i < 7 && i < len; ++i)
-    if (t[i] == '+' || t[i] == '#') {
-      t[i] = 0;
+    if (san[i] == '+' || san[i] == '#') {
+      san[i] = 0;
       len = i;
       break;
     }
-  SanRequest p;
-  if (!ParseSan(t, len, p)) return 0;
+  SanRequest request;
+  if (!ParseSan(san, len, request)) return 0;
 
-  const int c = sideToMove;
+  const int us = sideToMove;
   for (int i = 0; i < moveCount; ++i) {
-    const MoveFields& j = moves[i].fields;
-    const int from = j.from;
-    if (p.castlingSide >= 0) {
-      if (CastlingSideOf(moves[i]) == p.castlingSide) return i + 1;
+    const MoveFields& fields = moves[i].fields;
+    const int from = fields.from;
+    if (request.castlingSide >= 0) {
+      if (CastlingSideOf(moves[i]) == request.castlingSide) return i + 1;
       continue;
     }
     // A king taking its own rook is a castling: only O-O names it in algebraic text.
-    if (p.piece == kKing && CastlingSideOf(moves[i]) >= 0 && j.enPassant) continue;
-    if (int(j.to) != p.to) continue;
-    if (p.piece >= 0 && PieceTypeOn(from) != p.piece) continue;
-    if (p.from >= 0 && from != p.from) continue;
-    if (p.file >= 0 && (from & 7) != p.file) continue;
-    if (p.rank >= 0 && (from >> 3) != p.rank) continue;
-    if (p.promotion != kNoPiece ? int(j.promotion) != p.promotion
-                                : (p.noPromotion && j.promotion != 0))
+    if (request.piece == kKing && CastlingSideOf(moves[i]) >= 0 && fields.enPassant) continue;
+    if (int(fields.to) != request.to) continue;
+    if (request.piece >= 0 && PieceTypeOn(from) != request.piece) continue;
+    if (request.from >= 0 && from != request.from) continue;
+    if (request.file >= 0 && (from & 7) != request.file) continue;
+    if (request.rank >= 0 && (from >> 3) != request.rank) continue;
+    if (request.promotion != kNoPiece ? int(fields.promotion) != request.promotion
+                                      : (request.noPromotion && fields.promotion != 0))
       continue;
     const UndoRecord undo = DoMove(moves[i]);
-    const bool kingAttacked = IsAttacked(kingSquare[c], c);
+    const bool kingAttacked = IsAttacked(kingSquare[us], us);
     UndoMove(undo);
     if (!kingAttacked) return i + 1;
   }

@@ -2,6 +2,7 @@
 // stages (captures and promotions, then the quiet moves), the castling and en-passant rules,
 // the pseudo-legality test of a stored move, and the legal moves of a position in one call.
 #pragma once
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/position.h"
 
@@ -39,7 +40,7 @@ struct AttackMap {
   // the occupancy of Compute. A knight's and a pawn's are read backwards from their king.
   u64 DirectCheckSquares(const Position& pos, int pieceType) const {
     switch (pieceType) {
-      case kPawn: return pseudoAttacks[pos.sideToMove == kWhite ? 1 : 7][theirKing];
+      case kPawn: return PawnAttacks(1 - pos.sideToMove, theirKing);
       case kKnight: return pseudoAttacks[kKnight][theirKing];
       case kBishop: return bishopCheckSquares;
       case kRook: return rookCheckSquares;
@@ -49,14 +50,14 @@ struct AttackMap {
   }
 };
 
-// The picker's generators, in their fixed order. Each writes from list[n] and answers the
+// The picker's generators, in their fixed order. Each writes from list[count] and answers the
 // new end; neither writes the terminating 0. The list needs room for kMaxMoves entries.
 // Captures first: knights, king (not onto squares their pieces attack), pawn captures,
 // en passant, promotions without capture (queen, rook, bishop, knight), queens, rooks,
 // bishops.
-int GenerateCaptures(const Position& pos, const AttackMap& m, Move* list, int n);
+int GenerateCaptures(const Position& pos, const AttackMap& map, Move* list, int count);
 // Quiet moves: castling (h-side first), knights, bishops, rooks, queens, pawn pushes, king.
-int GenerateQuiets(const Position& pos, const AttackMap& m, Move* list, int n);
+int GenerateQuiets(const Position& pos, const AttackMap& map, Move* list, int count);
 
 // Castling of the side to move on `side` (kKingSide, kQueenSide: the right's rook on the
 // h-side or the a-side of the king), all but the attacked squares: the right not lost, its
@@ -76,21 +77,22 @@ bool KingWalkAttacked(const Position& pos, int side);
 u32 CastlingMove(const Position& pos, int side);
 // The side of a castling move of the position's list, or -1 for any other move: a king move
 // without capture that is flagged or steps two files.
-inline int CastlingSideOf(Move m) {
-  const MoveFields& j = m.fields;
-  const int from = j.from, to = j.to;
-  if (j.piece != kKing || j.captured != 0 || (!j.enPassant && to - from != 2 && from - to != 2))
+inline int CastlingSideOf(Move move) {
+  const MoveFields& fields = move.fields;
+  const int from = fields.from, to = fields.to;
+  if (fields.piece != kKing || fields.captured != 0 ||
+      (!fields.enPassant && to - from != 2 && from - to != 2))
     return -1;
   return to > from ? kKingSide : kQueenSide;
 }
-// Whether coordinate squares from-to name castling move m: its own squares, the king taking
+// Whether coordinate squares from-to name the castling `move`: its own squares, the king taking
 // its rook, or (for a king that moves two files) the king's landing square.
-bool CastlingTextMatches(const Position& pos, Move m, int from, int to);
+bool CastlingTextMatches(const Position& pos, Move move, int from, int to);
 
 // Whether a stored move (a table move or a killer) is one the generators could produce for
 // this position: the right piece on its origin, a reachable and free destination, the
 // captured type, the promotion field, and the castling rules of GenerateQuiets.
-bool IsPseudoLegal(const Position& pos, Move j);
+bool IsPseudoLegal(const Position& pos, Move move);
 
 // A stored move's word with the fields the position gives: the piece on its origin and the
 // type on its destination (a pawn for en passant, none for a castling). The squares,
@@ -111,9 +113,9 @@ void ComputePinsAndChecks(const Position& pos, PinsAndChecks& c);
 // matching kind stands (only a piece on such a line can be pinned). The search skips the
 // attack test after making such a move.
 u64 SafeOrigins(const Position& pos, bool inCheck);
-inline bool NeedsNoLegalityTest(Move m, u64 safeOrigins) {
-  return ((safeOrigins >> (m.word & 63)) & 1) && ((m.word >> 20) & 7) != kKing &&
-         !(m.word & kEnPassantFlag);
+inline bool NeedsNoLegalityTest(Move move, u64 safeOrigins) {
+  return ((safeOrigins >> (move.word & 63)) & 1) && ((move.word >> 20) & 7) != kKing &&
+         !(move.word & kEnPassantFlag);
 }
 
 // Every legal move of the position, without ordering, the gives-check flag or a weight:

@@ -39,9 +39,9 @@ const u64 kEdgeRanks = 0xFF000000000000FFull;
 // Standard squares of the kings.
 const int32_t kStandardKingSquare[2] = {4, 60};
 
-// Squares from a to b on one rank, both included.
-u64 RankSpan(int a, int b) {
-  const int low = a < b ? a : b, high = a < b ? b : a;
+// Squares from first to last on one rank, both included.
+u64 RankSpan(int first, int last) {
+  const int low = first < last ? first : last, high = first < last ? last : first;
   u64 span = 0;
   for (int sq = low; sq <= high; ++sq) span |= kSquareBit[sq];
   return span;
@@ -66,16 +66,16 @@ int OutermostRook(const Position& pos, int color, int king, int side) {
   return -1;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char letter) { return letter == ' ' || letter == '\t'; }
 
-// The end of the field that starts at p.
-const char* FieldEnd(const char* p) {
-  while (*p && !IsBlank(*p)) ++p;
-  return p;
+// The end of the field that starts at cursor.
+const char* FieldEnd(const char* cursor) {
+  while (*cursor && !IsBlank(*cursor)) ++cursor;
+  return cursor;
 }
 
-// The board field from p to end: 8 ranks of 8 squares. Null when it is one.
-const char* BoardFieldProblem(const char* p, const char* end) {
+// The board field from cursor to end: 8 ranks of 8 squares. Null when it is one.
+const char* BoardFieldProblem(const char* cursor, const char* end) {
   // By rank from the top: rank 8 first.
   static const char* const kShortRank[8] = {
       "rank 8 has fewer than 8 squares", "rank 7 has fewer than 8 squares",
@@ -88,16 +88,16 @@ const char* BoardFieldProblem(const char* p, const char* end) {
       "rank 4 has more than 8 squares", "rank 3 has more than 8 squares",
       "rank 2 has more than 8 squares", "rank 1 has more than 8 squares"};
   int rank = 0, squares = 0;
-  for (; p < end; ++p) {
-    if (*p == '/') {
+  for (; cursor < end; ++cursor) {
+    if (*cursor == '/') {
       if (squares < 8) return kShortRank[rank];
       if (++rank == 8) return "more than 8 ranks";
       squares = 0;
       continue;
     }
-    if (*p >= '1' && *p <= '8')
-      squares += *p - '0';
-    else if (PieceCodeOfLetter(*p))
+    if (*cursor >= '1' && *cursor <= '8')
+      squares += *cursor - '0';
+    else if (PieceCodeOfLetter(*cursor))
       ++squares;
     else
       return "a character that is no piece letter, digit 1-8 or '/'";
@@ -109,10 +109,10 @@ const char* BoardFieldProblem(const char* p, const char* end) {
 }
 
 // A counter: one or more digits.
-bool IsWholeNumber(const char* p, const char* end) {
-  if (p == end) return false;
-  for (; p < end; ++p)
-    if (*p < '0' || *p > '9') return false;
+bool IsWholeNumber(const char* cursor, const char* end) {
+  if (cursor == end) return false;
+  for (; cursor < end; ++cursor)
+    if (*cursor < '0' || *cursor > '9') return false;
   return true;
 }
 
@@ -120,38 +120,40 @@ bool IsWholeNumber(const char* p, const char* end) {
 
 FenProblem CheckFen(const char* text) {
   FenProblem problem;
-  const char* p = text ? text : "";
-  while (IsBlank(*p)) ++p;
-  if (!*p) {
+  const char* cursor = text ? text : "";
+  while (IsBlank(*cursor)) ++cursor;
+  if (!*cursor) {
     problem.field = kFenBoard;
     problem.reason = "missing";
     return problem;
   }
   bool whiteToMove = true;
-  for (int field = kFenBoard; *p && field < kFenFieldCount; ++field) {
-    const char* end = FieldEnd(p);
-    const size_t length = size_t(end - p);
+  for (int field = kFenBoard; *cursor && field < kFenFieldCount; ++field) {
+    const char* end = FieldEnd(cursor);
+    const size_t length = size_t(end - cursor);
     const char* reason = nullptr;
     switch (field) {
-      case kFenBoard: reason = BoardFieldProblem(p, end); break;
+      case kFenBoard: reason = BoardFieldProblem(cursor, end); break;
       case kFenSide:
-        if (length != 1 || (*p != 'w' && *p != 'b')) reason = "w or b expected";
-        whiteToMove = *p == 'w';
+        if (length != 1 || (*cursor != 'w' && *cursor != 'b')) reason = "w or b expected";
+        whiteToMove = *cursor == 'w';
         break;
       case kFenCastling:
-        if (length == 1 && *p == '-') break;
-        for (const char* c = p; c < end && !reason; ++c)
-          if (!std::strchr("KQkqABCDEFGHabcdefgh", *c)) reason = "-, KQkq or file letters expected";
+        if (length == 1 && *cursor == '-') break;
+        for (const char* letter = cursor; letter < end && !reason; ++letter)
+          if (!std::strchr("KQkqABCDEFGHabcdefgh", *letter))
+            reason = "-, KQkq or file letters expected";
         break;
       case kFenEnPassant:
-        if (length == 1 && *p == '-') break;
-        if (length != 2 || p[0] < 'a' || p[0] > 'h' || p[1] != (whiteToMove ? '6' : '3'))
+        if (length == 1 && *cursor == '-') break;
+        if (length != 2 || cursor[0] < 'a' || cursor[0] > 'h' ||
+            cursor[1] != (whiteToMove ? '6' : '3'))
           reason = whiteToMove ? "- or a square of rank 6 expected (White to move)"
                                : "- or a square of rank 3 expected (Black to move)";
         break;
       case kFenHalfMoveClock:
       case kFenFullMoveNumber:
-        if (!IsWholeNumber(p, end)) reason = "a whole number expected";
+        if (!IsWholeNumber(cursor, end)) reason = "a whole number expected";
         break;
       default: reason = "nothing may follow the full-move number"; break;
     }
@@ -160,8 +162,8 @@ FenProblem CheckFen(const char* text) {
       problem.reason = reason;
       return problem;
     }
-    p = end;
-    while (IsBlank(*p)) ++p;
+    cursor = end;
+    while (IsBlank(*cursor)) ++cursor;
   }
   return problem;
 }
@@ -197,43 +199,43 @@ bool Position::SetFen(const char* text) {
   rule50 = 0;
   pawnKey = 0;
 
-  const char* p = text ? text : "";
+  const char* cursor = text ? text : "";
   // Wide enough that no text length can overflow it: every character moves it by at most 16.
   long long sq = 56;
-  for (; *p && *p != ' '; ++p) {
-    const char ch = *p;
+  for (; *cursor && *cursor != ' '; ++cursor) {
+    const char ch = *cursor;
     if (ch >= '1' && ch <= '8') {
       sq += ch - '0';
     } else if (ch == '/') {
       sq -= 16;
     } else if (const int pieceCode = PieceCodeOfLetter(ch)) {
       if (sq >= 0 && sq < 64) {
-        const int s = int(sq);
-        if (mailbox[s]) RemovePiece(mailbox[s], s);
-        PutPiece(pieceCode, s);
-        if ((pieceCode & 7) == kKing) kingSquare[pieceCode >> 3] = s;
+        const int square = int(sq);
+        if (mailbox[square]) RemovePiece(mailbox[square], square);
+        PutPiece(pieceCode, square);
+        if ((pieceCode & 7) == kKing) kingSquare[pieceCode >> 3] = square;
       }
       ++sq;
     }
   }
 
-  if (*p == ' ') ++p;
-  if (*p == 'w') sideToMove = kWhite;
-  if (*p == 'b') sideToMove = kBlack;
-  if (*p) ++p;  // the side letter
-  if (*p) ++p;  // the blank after it
+  if (*cursor == ' ') ++cursor;
+  if (*cursor == 'w') sideToMove = kWhite;
+  if (*cursor == 'b') sideToMove = kBlack;
+  if (*cursor) ++cursor;  // the side letter
+  if (*cursor) ++cursor;  // the blank after it
   bool fieldRead = true;
   shredderFen = false;
   for (int c = 0; c < 2; ++c) castlingKingSquare[c] = kStandardKingSquare[c];
   for (int r = 0; r < kRights; ++r) castlingRook[r] = kCornerOfRight[r];
-  if (*p) {
+  if (*cursor) {
     castling = kAllCastlingBits;
-    if (*p == '-') {
-      ++p;
+    if (*cursor == '-') {
+      ++cursor;
     } else {
       bool standardLetters = false, fileLetters = false;
-      for (; *p && *p != ' '; ++p) {
-        const char ch = *p;
+      for (; *cursor && *cursor != ' '; ++cursor) {
+        const char ch = *cursor;
         const int color = ch >= 'a' && ch <= 'z' ? kBlack : kWhite;
         const char letter = color == kBlack ? char(ch - 'a' + 'A') : ch;
         const bool isFile = letter >= 'A' && letter <= 'H';
@@ -256,26 +258,26 @@ bool Position::SetFen(const char* text) {
           side = letter == 'K' ? kKingSide : kQueenSide;
           if (king >= 0) rook = OutermostRook(*this, color, king, side);
         }
-        const int r = RightIndex(color, side);
-        castling &= ~kRightBits[r];
+        const int right = RightIndex(color, side);
+        castling &= ~kRightBits[right];
         // Without its rook the right keeps the standard squares, and the check below drops it.
         if (rook < 0) continue;
         castlingKingSquare[color] = king;
-        castlingRook[r] = rook;
+        castlingRook[right] = rook;
       }
       shredderFen = fileLetters && !standardLetters;
     }
   }
-  while (*p == ' ') ++p;
-  if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')
-    epSquare = (p[0] - 'a') + (p[1] - '1') * 8;
+  while (*cursor == ' ') ++cursor;
+  if (cursor[0] >= 'a' && cursor[0] <= 'h' && cursor[1] >= '1' && cursor[1] <= '8')
+    epSquare = (cursor[0] - 'a') + (cursor[1] - '1') * 8;
   // The half-move clock follows the en-passant field; what comes after it is not read. A
   // field that is not a number leaves the clock at 0, and a huge one stops growing at
   // kMaxRule50.
-  while (*p && *p != ' ') ++p;
-  while (*p == ' ') ++p;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    rule50 = rule50 * 10 + (*p - '0');
+  while (*cursor && *cursor != ' ') ++cursor;
+  while (*cursor == ' ') ++cursor;
+  for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+    rule50 = rule50 * 10 + (*cursor - '0');
     if (rule50 > kMaxRule50) rule50 = kMaxRule50;
   }
 
@@ -313,13 +315,13 @@ bool Position::SetFen(const char* text) {
   // Keep an en-passant square only where a double step can just have ended: the pawn stands in
   // front of it and both the square and the pawn's origin are empty.
   if (epSquare) {
-    const int e = epSquare;
+    const int ep = epSquare;
     bool valid;
     if (sideToMove == kWhite)
-      valid = e >= 40 && e < 48 && mailbox[e - 8] == (kPawn | kBlack << 3) && !mailbox[e] &&
-              !mailbox[e + 8];
+      valid = ep >= 40 && ep < 48 && mailbox[ep - 8] == (kPawn | kBlack << 3) && !mailbox[ep] &&
+              !mailbox[ep + 8];
     else
-      valid = e >= 16 && e < 24 && mailbox[e + 8] == kPawn && !mailbox[e] && !mailbox[e - 8];
+      valid = ep >= 16 && ep < 24 && mailbox[ep + 8] == kPawn && !mailbox[ep] && !mailbox[ep - 8];
     if (!valid) epSquare = 0;
   }
 
@@ -331,7 +333,7 @@ bool Position::SetFen(const char* text) {
 
 char* Position::GetFen() {
   static thread_local char text[250];  // placement 71, fields 13; one per thread
-  int n = 0;
+  int length = 0;
   for (int rank = 7; rank >= 0; --rank) {
     int empty = 0;
     for (int col = 0; col < 8; ++col) {
@@ -340,44 +342,44 @@ char* Position::GetFen() {
         ++empty;
         continue;
       }
-      if (empty) text[n++] = char('0' + empty);
+      if (empty) text[length++] = char('0' + empty);
       empty = 0;
-      text[n++] = kFenLetters[pieceCode & 15];
+      text[length++] = kFenLetters[pieceCode & 15];
     }
-    if (empty) text[n++] = char('0' + empty);
-    if (rank) text[n++] = '/';
+    if (empty) text[length++] = char('0' + empty);
+    if (rank) text[length++] = '/';
   }
-  text[n++] = ' ';
-  text[n++] = sideToMove == kBlack ? 'b' : 'w';
-  text[n++] = ' ';
-  const int start = n;
+  text[length++] = ' ';
+  text[length++] = sideToMove == kBlack ? 'b' : 'w';
+  text[length++] = ' ';
+  const int start = length;
   for (int r = 0; r < kRights; ++r) {
     const int color = r / 2, side = r % 2, rook = castlingRook[r];
     if ((castling & kRightBits[r]) || mailbox[rook] != (kRook | color << 3)) continue;
     const char lower = color == kBlack ? 'a' - 'A' : 0;
     // X-FEN names the outermost rook of a side by K or Q, any other by its file.
     if (!shredderFen && OutermostRook(*this, color, castlingKingSquare[color], side) == rook)
-      text[n++] = char((side == kKingSide ? 'K' : 'Q') + lower);
+      text[length++] = char((side == kKingSide ? 'K' : 'Q') + lower);
     else
-      text[n++] = char('A' + (rook & 7) + lower);
+      text[length++] = char('A' + (rook & 7) + lower);
   }
-  if (n == start) text[n++] = '-';
-  text[n++] = ' ';
+  if (length == start) text[length++] = '-';
+  text[length++] = ' ';
   if (epSquare > 0 && epSquare < 64) {
-    text[n++] = char('a' + (epSquare & 7));
-    text[n++] = char('1' + (epSquare >> 3));
+    text[length++] = char('a' + (epSquare & 7));
+    text[length++] = char('1' + (epSquare >> 3));
   } else {
-    text[n++] = '-';
+    text[length++] = '-';
   }
-  text[n++] = ' ';
-  text[n] = 0;
+  text[length++] = ' ';
+  text[length] = 0;
   return text;
 }
 
 int Position::NonPawnCount(int color) const {
-  const int b = color << 3;
-  return pieceCount[kKnight | b] + pieceCount[kBishop | b] + pieceCount[kRook | b] +
-         pieceCount[kQueen | b];
+  const int colorBits = color << 3;
+  return pieceCount[kKnight | colorBits] + pieceCount[kBishop | colorBits] +
+         pieceCount[kRook | colorBits] + pieceCount[kQueen | colorBits];
 }
 
 const char* Position::UnplayableReason() const {

@@ -129,7 +129,7 @@ class Position {
   // the king goes to the g- or c-file and the right's rook beside it, in standard chess and in
   // Chess960 alike.
   UndoRecord DoMove(const Move& move);
-  UndoRecord DoMove(int m) { return DoMove(Move(u32(m))); }
+  UndoRecord DoMove(int word) { return DoMove(Move(u32(word))); }
   void UndoMove(const UndoRecord& undo);
   void SwitchSide();
   u64 GetHash();
@@ -150,6 +150,5 @@ class Position {
   int PlaySanMove(const char* text);
 
   // Display.
-  void Display(FILE* f);
-  void DisplayToLog();
+  void Display(FILE* out);
 };

@@ -11,7 +11,7 @@ enum { kWhite = 0, kBlack = 1, kNoColor = 2 };
 enum { kNoPiece = 0, kPawn = 1, kKnight = 2, kBishop = 3, kRook = 4, kQueen = 5, kKing = 6 };
 
 // Capacity of every move list (board list and picker list), terminating 0 included.
-// The bound is argued where the list is filled (search/sort.h).
+// The bound is argued at the picker's list (MovePicker::moves, search/move_picker.h).
 enum { kMaxMoves = 417 };
 
 // A move in one 32-bit word: the fields below, with the picker's ordering weight on top.
@@ -32,7 +32,7 @@ struct Move {
     MoveFields fields;
   };
   Move() : word(0) {}
-  Move(u32 w) : word(w) {}
+  Move(u32 moveWord) : word(moveWord) {}
   operator u32() const { return word; }
 };
 static_assert(sizeof(Move) == 4, "a move is one 32-bit word");
@@ -51,4 +51,6 @@ constexpr u32 kCaptureOrPromotionBits = 0x77000u;
 constexpr u32 kNoisyMoveBits = kCaptureOrPromotionBits | kGivesCheckFlag;
 
 // Whether two words name the same move of one position, whatever their flags and weights.
-inline bool SameMove(Move a, Move b) { return ((a.word ^ b.word) & kMoveSquaresMask) == 0; }
+inline bool SameMove(Move first, Move second) {
+  return ((first.word ^ second.word) & kMoveSquaresMask) == 0;
+}

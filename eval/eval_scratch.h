@@ -25,9 +25,9 @@ struct EvalScratch {
   int32_t materialPhase;  // 32 - 6 queens - 3 rooks - minors, at least 0
   int32_t phase;          // 0 (middlegame) .. 15 (endgame)
   int32_t pawnCount[2], totalPawnCount;
-  uint8_t sparseMaterial;  // a side has at most two pieces besides pawns and king
-  int32_t centerType;      // pawn-centre code 0..5; 4 is a locked chain
-  int32_t rule;            // kRuleNone, kRuleDraw, kRuleKpk or kRuleMinorVsPawns
+  bool sparseMaterial;  // a side has at most two pieces besides pawns and king
+  int32_t centerType;   // pawn-centre code 0..5; 4 is a locked chain
+  int32_t rule;         // kRuleNone, kRuleDraw, kRuleKpk or kRuleMinorVsPawns
 
   // Terms of each group, middlegame and endgame. The material halves are written first by
   // every evaluation; the minor-against-pawns rule replaces the endgame half.

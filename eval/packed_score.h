@@ -7,23 +7,29 @@
 typedef int32_t PackedScore;
 
 // The 32-bit two's-complement value of a word, without relying on an out-of-range conversion.
-inline int32_t AsInt32(u32 u) { return u < 0x80000000u ? int32_t(u) : -int32_t(~u) - 1; }
+inline int32_t AsInt32(u32 word) {
+  return word < 0x80000000u ? int32_t(word) : -int32_t(~word) - 1;
+}
 
 inline PackedScore Pack(int mg, int eg) { return AsInt32(u32(mg) * 65536u + u32(eg)); }
 
 // Sum and difference of packed words, wrapping as 32-bit words do.
-inline PackedScore PackedAdd(PackedScore a, PackedScore b) { return AsInt32(u32(a) + u32(b)); }
-inline PackedScore PackedSub(PackedScore a, PackedScore b) { return AsInt32(u32(a) - u32(b)); }
+inline PackedScore PackedAdd(PackedScore left, PackedScore right) {
+  return AsInt32(u32(left) + u32(right));
+}
+inline PackedScore PackedSub(PackedScore left, PackedScore right) {
+  return AsInt32(u32(left) - u32(right));
+}
 
 // Both halves come back exactly while each lies in -4096..4095.
-inline int EgHalf(PackedScore v) {
-  const int low = int(u32(v) & 0xFFFFu);
+inline int EgHalf(PackedScore score) {
+  const int low = int(u32(score) & 0xFFFFu);
   return low >= 4097 ? low - 65536 : low;
 }
 
-inline int MgHalf(PackedScore v) {
-  int64_t high = int64_t(v) - int64_t(u32(v) & 0xFFFFu);
-  if (u32(v) & 0x1000u) high += 65536;
+inline int MgHalf(PackedScore score) {
+  int64_t high = int64_t(score) - int64_t(u32(score) & 0xFFFFu);
+  if (u32(score) & 0x1000u) high += 65536;
   if (high <= 0x10000000) return int(high / 65536);
   return int(high >> 16) - 4096;
 }

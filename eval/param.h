@@ -19,4 +19,4 @@ struct Param {
 
 extern const Param kParams[kParamCount];
 
-inline int ParamValue(int i) { return kParams[i].value; }
+inline int ParamValue(int index) { return kParams[index].value; }

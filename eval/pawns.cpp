@@ -16,16 +16,16 @@ constexpr u64 kRanks[8] = {
 constexpr u64 kWhiteBackwardRanks = 0x00000000FFFFFF00ull;  // ranks 2 to 4
 constexpr u64 kBlackBackwardRanks = 0x00FFFFFF00000000ull;  // ranks 5 to 7
 
-// x with every square above (below) a member added.
-u64 FillUp(u64 x) {
-  x |= x << 8;
-  x |= x << 16;
-  return x | x << 32;
+// The squares with every square above (below) one of them added.
+u64 FillUp(u64 squares) {
+  squares |= squares << 8;
+  squares |= squares << 16;
+  return squares | squares << 32;
 }
-u64 FillDown(u64 x) {
-  x |= x >> 8;
-  x |= x >> 16;
-  return x | x >> 32;
+u64 FillDown(u64 squares) {
+  squares |= squares >> 8;
+  squares |= squares >> 16;
+  return squares | squares >> 32;
 }
 
 // Middlegame and endgame sums of one side, each parameter counted into the trace from White's
@@ -115,11 +115,11 @@ void ScorePassedPawn(const Position& pos, const EvalScratch& scratch, int color,
 
 // The pawn-only terms and bitboards of white and black pawns (at least one pawn in all).
 template <class Trace>
-void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
-  u64* attacks = s.attacks;
-  u64* passed = s.passed;
-  u64* rearSpan = s.rearSpan;
-  u64* neverAttacked = s.neverAttacked;
+void ScoreStructure(u64 white, u64 black, PawnStructure& structure, Trace& trace) {
+  u64* attacks = structure.attacks;
+  u64* passed = structure.passed;
+  u64* rearSpan = structure.rearSpan;
+  u64* neverAttacked = structure.neverAttacked;
   attacks[kWhite] = PawnAttackSet(kWhite, white);
   attacks[kBlack] = PawnAttackSet(kBlack, black);
   neverAttacked[kWhite] = ~FillUp(attacks[kWhite]);
@@ -130,9 +130,9 @@ void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
       (white >> 8) | (white >> 16) | (white >> 24) | (white >> 32) | (white >> 40) | (white >> 48);
   rearSpan[kBlack] =
       (black << 8) | (black << 16) | (black << 24) | (black << 32) | (black << 40) | (black << 48);
-  s.connected[kWhite] =
+  structure.connected[kWhite] =
       white & (((white & ~kFileA) >> 1) | ((white & ~kFileH) << 1) | attacks[kWhite]);
-  s.connected[kBlack] =
+  structure.connected[kBlack] =
       black & (((black & ~kFileA) >> 1) | ((black & ~kFileH) << 1) | attacks[kBlack]);
 
   SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
@@ -153,14 +153,14 @@ void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
   }
 
   // Doubled pawns (the bishop-pair adjustment of a side without any is the caller's).
-  s.doubled[kWhite] = PopCount(white & rearSpan[kWhite]);
-  s.doubled[kBlack] = PopCount(black & rearSpan[kBlack]);
-  forWhite.Add(s.doubled[kWhite], kDoubledPawnMg, kDoubledPawnEg);
-  forBlack.Add(s.doubled[kBlack], kDoubledPawnMg, kDoubledPawnEg);
+  structure.doubled[kWhite] = PopCount(white & rearSpan[kWhite]);
+  structure.doubled[kBlack] = PopCount(black & rearSpan[kBlack]);
+  forWhite.Add(structure.doubled[kWhite], kDoubledPawnMg, kDoubledPawnEg);
+  forBlack.Add(structure.doubled[kBlack], kDoubledPawnMg, kDoubledPawnEg);
 
   // Pawns without pawn support on the lower ranks.
-  const u64 unsupportedWhite = white & ~s.connected[kWhite];
-  const u64 unsupportedBlack = black & ~s.connected[kBlack];
+  const u64 unsupportedWhite = white & ~structure.connected[kWhite];
+  const u64 unsupportedBlack = black & ~structure.connected[kBlack];
   forWhite.Add(PopCount(unsupportedWhite & kRanks[1]), kUnsupportedPawnRank2Mg,
                kUnsupportedPawnRank2Eg);
   forWhite.Add(PopCount(unsupportedWhite & kRanks[2]), kUnsupportedPawnRank3Mg,
@@ -179,8 +179,8 @@ void ScoreStructure(u64 white, u64 black, PawnStructure& s, Trace& trace) {
                kHealthyPawnEg);
   forBlack.Add(PopCount(black & ~rearSpan[kBlack] & ~passed[kBlack]), kHealthyPawnMg,
                kHealthyPawnEg);
-  s.mg = forWhite.mg - forBlack.mg;
-  s.eg = forWhite.eg - forBlack.eg;
+  structure.mg = forWhite.mg - forBlack.mg;
+  structure.eg = forWhite.eg - forBlack.eg;
 }
 
 // The structure of the position's pawns: from the evaluation's table when it has one (the
@@ -215,14 +215,14 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
     return;
   }
   PawnStructure local;
-  const PawnStructure& s = Structure(pos, scratch.pawnTable, local, trace);
+  const PawnStructure& structure = Structure(pos, scratch.pawnTable, local, trace);
   for (int color = 0; color < 2; ++color) {
-    scratch.pawnAttacks[color] = s.attacks[color];
-    scratch.neverPawnAttacked[color] = s.neverAttacked[color];
-    scratch.passedPawns[color] = s.passed[color];
-    scratch.pawnRearSpan[color] = s.rearSpan[color];
+    scratch.pawnAttacks[color] = structure.attacks[color];
+    scratch.neverPawnAttacked[color] = structure.neverAttacked[color];
+    scratch.passedPawns[color] = structure.passed[color];
+    scratch.pawnRearSpan[color] = structure.rearSpan[color];
   }
-  const u64* passed = s.passed;
+  const u64* passed = structure.passed;
 
   SideSum<Trace> forWhite{trace, 1}, forBlack{trace, -1};
   // Passed pawns: blockade, then each pawn on its own.
@@ -231,26 +231,26 @@ void EvaluatePawns(const Position& pos, EvalScratch& scratch, Trace& trace) {
   forBlack.Add(PopCount((passed[kBlack] >> 8) & scratch.occupancy), kBlockedPassedPawnMg,
                kBlockedPassedPawnEg);
   for (u64 x = passed[kWhite]; x;)
-    ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), s.connected[kWhite], forWhite);
+    ScorePassedPawn(pos, scratch, kWhite, PopLsb(x), structure.connected[kWhite], forWhite);
   for (u64 x = passed[kBlack]; x;)
-    ScorePassedPawn(pos, scratch, kBlack, PopLsb(x), s.connected[kBlack], forBlack);
+    ScorePassedPawn(pos, scratch, kBlack, PopLsb(x), structure.connected[kBlack], forBlack);
 
   // A side without doubled pawns: the bishop pair gains, no pair loses.
-  if (s.doubled[kWhite] == 0) {
+  if (structure.doubled[kWhite] == 0) {
     if (scratch.bishopCount[kWhite] == 2)
       forWhite.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
     else
       forWhite.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
   }
-  if (s.doubled[kBlack] == 0) {
+  if (structure.doubled[kBlack] == 0) {
     if (scratch.bishopCount[kBlack] == 2)
       forBlack.Add(1, kUndoubledBishopPairMg, kUndoubledBishopPairEg);
     else
       forBlack.Add(-1, kUndoubledNoBishopPairMg, kUndoubledNoBishopPairEg);
   }
 
-  scratch.pawnsMg = s.mg + forWhite.mg - forBlack.mg;
-  scratch.pawnsEg = s.eg + forWhite.eg - forBlack.eg;
+  scratch.pawnsMg = structure.mg + forWhite.mg - forBlack.mg;
+  scratch.pawnsEg = structure.eg + forWhite.eg - forBlack.eg;
 }
 
 template void EvaluatePawns<NoTrace>(const Position&, EvalScratch&, NoTrace&);

@@ -1,6 +1,7 @@
 // Piece terms: mobility of knights, bishops, queens and rooks, their placement features, the
 // record of every piece whose attacks reach the enemy king's zone, and the squares each type
 // attacks, which the threats read.
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "eval/param.h"
 #include "eval/terms.h"
@@ -36,14 +37,18 @@ int Mobility(const Position& pos, const EvalScratch& scratch, int color, u64 att
   return PopCountDense(attacks & ~pos.occupied[color] & ~scratch.pawnAttacks[color ^ 1]);
 }
 
-u64 BishopAttacks(u64 occupancy, int sq) {
-  return DiagonalAttacks(occupancy, sq) | AntiDiagonalAttacks(occupancy, sq);
-}
-u64 RookAttacks(u64 occupancy, int sq) {
-  return RankAttacks(occupancy, sq) | FileAttacks(occupancy, sq);
-}
-
 int Sign(int color) { return color == kWhite ? 1 : -1; }
+
+// What every knight, bishop, queen and rook scores for its attacks: its mobility, in the family
+// of weights that starts at mobility0Mg and mobility0Eg, and its place in the enemy king's
+// record.
+template <class Trace>
+void AddActivity(const Position& pos, EvalScratch& scratch, GroupSum<Trace>& sum, int color,
+                 u64 attacks, int mobility0Mg, int mobility0Eg, int attackWeight) {
+  const int mobility = Mobility(pos, scratch, color, attacks);
+  sum.Add(Sign(color), mobility0Mg + mobility, mobility0Eg + mobility);
+  RecordKingAttack(scratch, sum.trace, color, attacks, attackWeight);
+}
 
 // Whether the enemy of a piece on its seventh rank is tied there: an enemy pawn on that rank
 // or the enemy king on its back rank.
@@ -75,9 +80,8 @@ void EvaluateKnights(const Position& pos, EvalScratch& scratch, Trace& trace) {
     for (u64 x = pos.bitboards[kKnight][color]; x;) {
       const u64 attacks = pseudoAttacks[kKnight][PopLsb(x)];
       scratch.knightAttacks[color] |= attacks;
-      const int mobility = Mobility(pos, scratch, color, attacks);  // 0..8
-      sum.Add(Sign(color), kKnightMobility0Mg + mobility, kKnightMobility0Eg + mobility);
-      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightKnight);
+      AddActivity(pos, scratch, sum, color, attacks, kKnightMobility0Mg, kKnightMobility0Eg,
+                  kAttackWeightKnight);  // mobility 0..8
     }
   }
   const u64* pawnAttacks = scratch.pawnAttacks;
@@ -103,9 +107,8 @@ void EvaluateBishops(const Position& pos, EvalScratch& scratch, Trace& trace) {
     for (u64 x = pos.bitboards[kBishop][color]; x;) {
       const u64 attacks = BishopAttacks(scratch.occupancy, PopLsb(x));
       scratch.bishopAttacks[color] |= attacks;
-      const int mobility = Mobility(pos, scratch, color, attacks);  // 0..13
-      sum.Add(Sign(color), kBishopMobility0Mg + mobility, kBishopMobility0Eg + mobility);
-      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightBishop);
+      AddActivity(pos, scratch, sum, color, attacks, kBishopMobility0Mg, kBishopMobility0Eg,
+                  kAttackWeightBishop);  // mobility 0..13
     }
   }
   // In a locked centre a bishop on the colour of its own pawn chain is bad.
@@ -125,12 +128,10 @@ void EvaluateQueens(const Position& pos, EvalScratch& scratch, Trace& trace) {
   GroupSum<Trace> sum{trace};
   for (int color = kWhite; color <= kBlack; ++color) {
     for (u64 x = pos.bitboards[kQueen][color]; x;) {
-      const int sq = PopLsb(x);
-      const u64 attacks = BishopAttacks(scratch.occupancy, sq) | RookAttacks(scratch.occupancy, sq);
+      const u64 attacks = QueenAttacks(scratch.occupancy, PopLsb(x));
       scratch.queenAttacks[color] |= attacks;
-      const int mobility = Mobility(pos, scratch, color, attacks);  // 0..27
-      sum.Add(Sign(color), kQueenMobility0Mg + mobility, kQueenMobility0Eg + mobility);
-      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightQueen);
+      AddActivity(pos, scratch, sum, color, attacks, kQueenMobility0Mg, kQueenMobility0Eg,
+                  kAttackWeightQueen);  // mobility 0..27
     }
     if ((pos.bitboards[kQueen][color] & SeventhRank(color)) && EnemyTiedToSeventh(pos, color))
       sum.Add(Sign(color), kQueenSeventhMg, kQueenSeventhEg);
@@ -156,12 +157,11 @@ void EvaluateRooks(const Position& pos, EvalScratch& scratch, Trace& trace) {
       const bool nearKing = file - enemyKingFile <= 1 && enemyKingFile - file <= 1;
       const u64 attacks = RookAttacks(scratch.occupancy, sq);
       scratch.rookAttacks[color] |= attacks;
-      RecordKingAttack(scratch, trace, color, attacks, kAttackWeightRook);
+      AddActivity(pos, scratch, sum, color, attacks, kRookMobility0Mg, kRookMobility0Eg,
+                  kAttackWeightRook);  // mobility 0..14
       // Connected to another own rook: a bonus, and more on the file terms below.
       const bool connected = (attacks & rooks) != 0;
       if (connected) sum.Add(sign, kConnectedRookMg, kConnectedRookEg);
-      const int mobility = Mobility(pos, scratch, color, attacks);  // 0..14
-      sum.Add(sign, kRookMobility0Mg + mobility, kRookMobility0Eg + mobility);
       if (!(pawns & kFileMask[file])) {
         sum.Add(sign, kRookOpenFileMg, kRookOpenFileEg);
         if (nearKing) {

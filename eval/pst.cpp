@@ -5,25 +5,29 @@
 PackedScore pstTable[16][64];
 PackedScore packedMaterial[6];
 
+const PstBaseTable kPstBaseTables[kPstBaseTableCount] = {
+    {"kPstPawnMg", kPstPawnMg},     {"kPstPawnEg", kPstPawnEg},     {"kPstKnightMg", kPstKnightMg},
+    {"kPstKnightEg", kPstKnightEg}, {"kPstBishopMg", kPstBishopMg}, {"kPstBishopEg", kPstBishopEg},
+    {"kPstRookMg", kPstRookMg},     {"kPstRookEg", kPstRookEg},     {"kPstQueenMg", kPstQueenMg},
+    {"kPstQueenEg", kPstQueenEg},   {"kPstKingMg", kPstKingMg},     {"kPstKingEg", kPstKingEg},
+};
+
 namespace {
 
 void InstallPieceTables(int pieceType, const int8_t* mg, const int8_t* eg) {
-  for (int s = 0; s < 64; ++s) {
-    PackedScore v = Pack(mg[s], eg[s]);
-    pstTable[pieceType][s] = v;
-    pstTable[pieceType + 8][s ^ 56] = PackedSub(0, v);
+  for (int sq = 0; sq < 64; ++sq) {
+    const PackedScore score = Pack(mg[sq], eg[sq]);
+    pstTable[pieceType][sq] = score;
+    pstTable[pieceType + 8][sq ^ 56] = PackedSub(0, score);
   }
 }
 
 }  // namespace
 
 void InitPst() {
-  InstallPieceTables(kPawn, kPstPawnMg, kPstPawnEg);
-  InstallPieceTables(kKnight, kPstKnightMg, kPstKnightEg);
-  InstallPieceTables(kBishop, kPstBishopMg, kPstBishopEg);
-  InstallPieceTables(kRook, kPstRookMg, kPstRookEg);
-  InstallPieceTables(kQueen, kPstQueenMg, kPstQueenEg);
-  InstallPieceTables(kKing, kPstKingMg, kPstKingEg);
+  for (int pieceType = kPawn; pieceType <= kKing; ++pieceType)
+    InstallPieceTables(pieceType, kPstBaseTables[PstBaseTableIndex(pieceType, 0)].values,
+                       kPstBaseTables[PstBaseTableIndex(pieceType, 1)].values);
   packedMaterial[kPawn] = Pack(ParamValue(kPawnMg), ParamValue(kPawnEg));
   packedMaterial[kKnight] = Pack(ParamValue(kKnightMg), ParamValue(kKnightEg));
   packedMaterial[kBishop] = Pack(ParamValue(kBishopMg), ParamValue(kBishopEg));

@@ -11,6 +11,18 @@ extern const int8_t kPstPawnMg[64], kPstPawnEg[64], kPstKnightMg[64], kPstKnight
 extern const int8_t kPstBishopMg[64], kPstBishopEg[64], kPstRookMg[64], kPstRookEg[64];
 extern const int8_t kPstQueenMg[64], kPstQueenEg[64], kPstKingMg[64], kPstKingEg[64];
 
+// The twelve base tables with their names in the source, in weight order: pawn Mg, pawn Eg,
+// knight Mg, ... king Eg (table (pieceType - 1) * 2 + half). The one list that the start-up,
+// the trace, the tuner and the dumps go by.
+struct PstBaseTable {
+  const char* name;
+  const int8_t* values;
+};
+enum { kPstBaseTableCount = 12 };
+extern const PstBaseTable kPstBaseTables[kPstBaseTableCount];
+// The table of a piece type (kPawn..kKing) and half (0 middlegame, 1 endgame).
+constexpr int PstBaseTableIndex(int pieceType, int half) { return (pieceType - 1) * 2 + half; }
+
 // [cell code][square]: rows 1..6 white pieces, rows 9..14 black pieces holding the negated value
 // of the mirrored square; rows 0, 7, 8 and 15 stay zero. Zero-initialized storage, filled by
 // InitPst at start-up.

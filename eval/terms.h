@@ -45,36 +45,6 @@ void EvaluateThreats(const Position& pos, EvalScratch& scratch, Trace& trace);
 template <class Trace>
 void EvaluateKingSafety(const Position& pos, EvalScratch& scratch, Trace& trace);
 
-// The groups without a trace.
-inline void EvaluatePawns(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluatePawns(pos, scratch, trace);
-}
-inline void EvaluateKnights(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluateKnights(pos, scratch, trace);
-}
-inline void EvaluateBishops(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluateBishops(pos, scratch, trace);
-}
-inline void EvaluateQueens(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluateQueens(pos, scratch, trace);
-}
-inline void EvaluateRooks(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluateRooks(pos, scratch, trace);
-}
-inline void EvaluateThreats(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluateThreats(pos, scratch, trace);
-}
-inline void EvaluateKingSafety(const Position& pos, EvalScratch& scratch) {
-  NoTrace trace;
-  EvaluateKingSafety(pos, scratch, trace);
-}
-
 // The attack penalty of a king's record: the summed weights scaled by the attacker count
 // (nothing from eight attackers on, which no position reaches).
 int AttackPenalty(int weight, int attackers);

@@ -5,21 +5,11 @@
 
 #include "eval/terms.h"
 
-namespace {
-
-const int8_t* const kPstTables[12] = {kPstPawnMg,   kPstPawnEg,   kPstKnightMg, kPstKnightEg,
-                                      kPstBishopMg, kPstBishopEg, kPstRookMg,   kPstRookEg,
-                                      kPstQueenMg,  kPstQueenEg,  kPstKingMg,   kPstKingEg};
-const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
-                                   "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
-                                   "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
-
-}  // namespace
-
 void CurrentWeights(int32_t* weights) {
   for (int i = 0; i < kParamCount; ++i) weights[i] = ParamValue(i);
-  for (int t = 0; t < 12; ++t)
-    for (int sq = 0; sq < 64; ++sq) weights[kPstWeightBase + t * 64 + sq] = kPstTables[t][sq];
+  for (int t = 0; t < kPstBaseTableCount; ++t)
+    for (int sq = 0; sq < 64; ++sq)
+      weights[kPstWeightBase + t * 64 + sq] = kPstBaseTables[t].values[sq];
 }
 
 void WeightName(int weight, char* text, int size) {
@@ -27,8 +17,8 @@ void WeightName(int weight, char* text, int size) {
     snprintf(text, size, "%s", kParams[weight].name);
     return;
   }
-  const int t = (weight - kPstWeightBase) / 64, sq = (weight - kPstWeightBase) % 64;
-  snprintf(text, size, "%s[%c%c]", kPstNames[t], 'a' + sq % 8, '1' + sq / 8);
+  const int table = (weight - kPstWeightBase) / 64, sq = (weight - kPstWeightBase) % 64;
+  snprintf(text, size, "%s[%c%c]", kPstBaseTables[table].name, 'a' + sq % 8, '1' + sq / 8);
 }
 
 int EvaluateFromTrace(const EvalTrace& trace, const int32_t* weights) {

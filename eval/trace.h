@@ -20,14 +20,14 @@ enum {
   // Weight numbers: the parameters, then the twelve piece-square tables of 64 squares in the
   // order pawn Mg, pawn Eg, knight Mg, ... king Eg.
   kPstWeightBase = kParamCount,
-  kWeightCount = kParamCount + 12 * 64,
+  kWeightCount = kParamCount + kPstBaseTableCount * 64,
   // The king-attack weights, kAttackWeightKnight..kAttackWeightPawn.
   kAttackWeightCount = kAttackWeightPawn - kAttackWeightKnight + 1,
 };
 
 // The weight of piece-square table entry (pieceType, half, square).
 constexpr int PstWeight(int pieceType, int half, int sq) {
-  return kPstWeightBase + ((pieceType - 1) * 2 + half) * 64 + sq;
+  return kPstWeightBase + PstBaseTableIndex(pieceType, half) * 64 + sq;
 }
 
 struct NoTrace {
@@ -47,7 +47,7 @@ struct EvalTrace {
   int32_t phase;  // 0..15
   int32_t scale;  // the blend is multiplied by 16 / scale
   int32_t sideToMove;
-  int32_t decided;  // 1 = a rule scored the position: fixedScore, for the side to move
+  bool decided;  // a rule scored the position: fixedScore, for the side to move
   int32_t fixedScore;
 
   void Clear() { std::memset(this, 0, sizeof *this); }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the two other configurations that users and developers rely on and runs the test
 # binary of each: without the developer tools and log file, and with invariant checks.
+# $JOBS sets the build parallelism (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 run() {
   local dir=$1
   shift

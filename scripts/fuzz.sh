@@ -7,7 +7,8 @@
 #
 # Usage: scripts/fuzz.sh [SECONDS [TARGET...]]      SECONDS per target, default 60
 # Environment: FUZZ_BUILD (build directory, default build-fuzz), FUZZ_JOBS (parallel fuzzing
-# processes per target, default 1), FUZZ_KEEP_CORPUS (directory that keeps the grown corpora).
+# processes per target, default 1), FUZZ_KEEP_CORPUS (directory that keeps the grown corpora),
+# JOBS (parallel build jobs, default nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +21,7 @@ esac
 dir=${FUZZ_BUILD:-build-fuzz}
 case "$dir" in /*) ;; *) dir=$root/$dir ;; esac
 fuzz_jobs=${FUZZ_JOBS:-1}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -12,6 +12,7 @@
 # Usage: scripts/sanitize.sh [address|thread]...     (default: both)
 # Environment:
 #   SANITIZE_BUILD_PREFIX  build directories are PREFIX-asan and PREFIX-tsan (default: build)
+#   JOBS                   parallel build jobs (default: nproc)
 #   TSAN_FILTER            gtest filter of the ThreadSanitizer run
 #   GTEST_EXTRA            extra arguments for the test binary (for example --gtest_filter=...)
 #   STRESS_COUNT           command sequences of scripts/stress.py on each instrumented engine
@@ -22,7 +23,7 @@ cd "$(dirname "$0")/.."
 kinds=("$@")
 [ ${#kinds[@]} -gt 0 ] || kinds=(address thread)
 prefix=${SANITIZE_BUILD_PREFIX:-build}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 stress_count=${STRESS_COUNT:-300}
 # Threading and protocol tests: everything that starts the engine binary or a second thread.
 tsan_filter=${TSAN_FILTER:-'UciLoop.*:BadInput.*:Commands.*:Go*:Position*:LogDir.*:*Robustness.*:*Thread*:Datagen.*'}

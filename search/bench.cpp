@@ -57,10 +57,10 @@ const char* const kBenchPositions[kBenchPositionCount] = {
 
 BenchResult Bench(Engine& engine, int searchDepth, int hashMb, uint64_t* nodesPerPosition,
                   int threads) {
-  BenchResult r = {0, 0, engine.SetHash(hashMb)};
+  BenchResult result = {0, 0, engine.SetHash(hashMb)};
   engine.SetThreads(threads);
   engine.stats.Clear();
-  r.ms = 0;
+  result.ms = 0;
   for (int i = 0; i < kBenchPositionCount; i++) {
     // Set up as the position command does, with a fresh key list: no position sees another's.
     engine.game.SetUp(kBenchPositions[i]);
@@ -68,12 +68,12 @@ BenchResult Bench(Engine& engine, int searchDepth, int hashMb, uint64_t* nodesPe
     // Only the search is timed: clearing the table is set-up, not search speed.
     const int64_t start = ClockMs();
     const uint64_t nodes = engine.SearchFixedDepth(searchDepth).nodes;
-    r.ms += ClockMs() - start;
-    r.nodes += nodes;
+    result.ms += ClockMs() - start;
+    result.nodes += nodes;
     if (nodesPerPosition) nodesPerPosition[i] = nodes;
   }
   engine.SetThreads(1);
-  return r;
+  return result;
 }
 
 namespace {
@@ -83,9 +83,9 @@ enum { kMaxDepthArgument = 64 };
 // A whole decimal argument within [minValue, maxValue]; false for anything else.
 bool ParseIntInRange(const char* text, int minValue, int maxValue, int& value) {
   char* end = nullptr;
-  long v = strtol(text, &end, 10);
-  if (end == text || *end != 0 || v < minValue || v > maxValue) return false;
-  value = int(v);
+  const long number = strtol(text, &end, 10);
+  if (end == text || *end != 0 || number < minValue || number > maxValue) return false;
+  value = int(number);
   return true;
 }
 
@@ -116,11 +116,11 @@ bool ParseBenchArguments(int argc, char** argv, const char* programName, int& se
   return true;
 }
 
-void PrintBenchSummary(const BenchResult& r) {
-  const int64_t ms = r.ms > 0 ? r.ms : 1;
-  printf("Total time (ms) : %" PRId64 "\n", r.ms);
-  printf("Nodes searched  : %" PRIu64 "\n", r.nodes);
-  printf("Nodes/second    : %" PRIu64 "\n", r.nodes * 1000 / uint64_t(ms));
+void PrintBenchSummary(const BenchResult& result) {
+  const int64_t ms = result.ms > 0 ? result.ms : 1;
+  printf("Total time (ms) : %" PRId64 "\n", result.ms);
+  printf("Nodes searched  : %" PRIu64 "\n", result.nodes);
+  printf("Nodes/second    : %" PRIu64 "\n", result.nodes * 1000 / uint64_t(ms));
   fflush(stdout);
 }
 
@@ -128,12 +128,12 @@ int BenchMain(int argc, char** argv) {
   int searchDepth = kBenchDepth, hashMb = kBenchHashMb, threads = 1;
   if (!ParseBenchArguments(argc, argv, "quorvin bench", searchDepth, hashMb, threads)) return 2;
   Engine engine;
-  const BenchResult r = Bench(engine, searchDepth, hashMb, nullptr, threads);
-  if (r.hashMb != hashMb)
+  const BenchResult result = Bench(engine, searchDepth, hashMb, nullptr, threads);
+  if (result.hashMb != hashMb)
     fprintf(stderr,
             "quorvin bench: only %d MB could be allocated for the table, not %d; "
             "the node count is not comparable\n",
-            r.hashMb, hashMb);
-  PrintBenchSummary(r);
+            result.hashMb, hashMb);
+  PrintBenchSummary(result);
   return 0;
 }

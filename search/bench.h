@@ -37,7 +37,7 @@ bool ParseBenchArguments(int argc, char** argv, const char* programName, int& se
                          int& hashMb, int& threads);
 // Prints the three closing lines: "Total time (ms) : T", "Nodes searched  : N" and
 // "Nodes/second    : S".
-void PrintBenchSummary(const BenchResult& r);
+void PrintBenchSummary(const BenchResult& result);
 // `quorvin bench [DEPTH] [HASH_MB] [THREADS]`: runs the bench on an engine of its own and prints
 // its closing lines. Answers the exit status: 0, or 2 for a bad argument.
 int BenchMain(int argc, char** argv);

@@ -1,11 +1,10 @@
 // The engine: everything one chess engine owns. The game position and its key history, the
-// transposition table, the search threads and their workers, the options, the search
-// statistics and the output sink. `main` builds one; a test builds as many as it likes, each
+// transposition table, the search threads and their workers, the options and the search
+// statistics. `main` builds one; a test builds as many as it likes, each
 // with its own table and threads, sharing nothing. The protocol drives it through the calls
 // below and hears from its searches through a SearchReporter; the workers' state is their own.
 #pragma once
 #include "board/game.h"
-#include "board/output.h"
 #include "search/report.h"
 #include "search/search_limits.h"
 #include "search/search_stats.h"
@@ -15,7 +14,6 @@
 class Engine {
  public:
   // Member order is construction order: the threads come last, built on the parts above.
-  OutputSink output;
   TranspositionTable table;  // kDefaultHashMb megabytes to start with
   // The start position until the protocol sets one up. Written only while no search runs
   // (after Stop): a search reads the position and its keys.

@@ -13,9 +13,9 @@ const QuietOrdering kNoQuietOrdering = {kNoButterfly, &kNoContinuation, &kNoCont
 int HistoryBonus(int depth) { return depth >= 20 ? 400 : depth * depth; }
 
 void ApplyHistoryBonus(int16_t& entry, int bonus) {
-  const int h = entry;
+  const int value = entry;
   const int magnitude = bonus < 0 ? -bonus : bonus;
-  entry = int16_t(h + 32 * bonus - h * magnitude / 512);
+  entry = int16_t(value + 32 * bonus - value * magnitude / 512);
 }
 
 SearchHistory::SearchHistory() : butterfly(), continuation(), counterMoves(), clearsSeen(0) {}
@@ -27,10 +27,10 @@ void SearchHistory::Clear() {
 }
 
 void SearchHistory::FollowClears(const TranspositionTable& table) {
-  const u32 c = table.clears.load(std::memory_order_relaxed);
-  if (c == clearsSeen) return;
+  const u32 clears = table.clears.load(std::memory_order_relaxed);
+  if (clears == clearsSeen) return;
   Clear();
-  clearsSeen = c;
+  clearsSeen = clears;
 }
 
 void SearchHistory::Update(int side, Move move, PieceToHistory* oneBack, PieceToHistory* twoBack,

@@ -4,17 +4,18 @@
 #include "search/move_picker.h"
 
 namespace {
-inline void SetWeight(Move& m, int weight) {
-  m.word = (m.word & kMoveMask) | (u32(weight) & 511u) << kWeightShift;
+inline void SetWeight(Move& move, int weight) {
+  move.word = (move.word & kMoveMask) | (u32(weight) & 511u) << kWeightShift;
 }
 // Below every capture that does not lose material: the losing ones come last.
 constexpr int kLosingCaptureOffset = 1 << 20;
 }  // namespace
 
-void MovePicker::WeighMove(Move& m) const {
-  const int gain = int(m.fields.promotion) + int(m.fields.captured);
-  if (gain == 0) return SetWeight(m, kQuietWeight);
-  SetWeight(m, (ExchangeAtLeast(*pos, m, 0) ? kGoodCaptureWeight : kLosingCaptureWeight) + gain);
+void MovePicker::WeighMove(Move& move) const {
+  const int gain = int(move.fields.promotion) + int(move.fields.captured);
+  if (gain == 0) return SetWeight(move, kQuietWeight);
+  SetWeight(move,
+            (ExchangeAtLeast(*pos, move, 0) ? kGoodCaptureWeight : kLosingCaptureWeight) + gain);
 }
 
 void MovePicker::WeighMoves(Move* run, int count) {
@@ -25,19 +26,22 @@ void MovePicker::WeighMoves(Move* run, int count) {
 void MovePicker::WeighQuiescenceMoves(Move* run, int count) {
   CHECK_INVARIANT(count < kMaxMoves, "WeighQuiescenceMoves");
   for (int i = 0; i < count; ++i) {
-    Move& m = run[i];
-    const int piece = m.fields.piece, captured = m.fields.captured;
-    const int promotion = m.fields.promotion;
+    Move& move = run[i];
+    const int piece = move.fields.piece, captured = move.fields.captured;
+    const int promotion = move.fields.promotion;
     const int gain = promotion + captured - piece;
-    SetWeight(m, (ExchangeAtLeast(*pos, m, 0) ? kGoodCaptureWeight : kLosingCaptureWeight) + gain);
+    SetWeight(move,
+              (ExchangeAtLeast(*pos, move, 0) ? kGoodCaptureWeight : kLosingCaptureWeight) + gain);
   }
 }
 
-int MovePicker::CaptureScore(Move m) { return MaterialGain(m) * 8 + 7 - int(m.fields.piece); }
+int MovePicker::CaptureScore(Move move) {
+  return MaterialGain(move) * 8 + 7 - int(move.fields.piece);
+}
 
-int MovePicker::QuietScore(Move m) const {
-  const int from = m.fields.from, to = m.fields.to;
-  const int piece = int(m.fields.piece) | pos->sideToMove << 3;
+int MovePicker::QuietScore(Move move) const {
+  const int from = move.fields.from, to = move.fields.to;
+  const int piece = int(move.fields.piece) | pos->sideToMove << 3;
   return ordering.butterfly[from][to] + (*ordering.oneBack)[piece][to] +
          (*ordering.twoBack)[piece][to];
 }

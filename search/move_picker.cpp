@@ -11,7 +11,7 @@ namespace {
 // flag (bits 0-15).
 constexpr u32 kMoveIdentityMask = 0xffff;
 
-inline int WeightOf(const Move& m) { return int(m.word >> kWeightShift); }
+inline int WeightOf(const Move& move) { return int(move.word >> kWeightShift); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void MovePicker::RemoveHandedOut(int begin) {
   moves[listEnd] = 0;
 }
 
-bool MovePicker::IsValidHashMove(Move h) { return IsPseudoLegal(*pos, h); }
+bool MovePicker::IsValidHashMove(Move move) { return IsPseudoLegal(*pos, move); }
 
 bool MovePicker::IsUsableHint(u32 hint) const {
   if (hint == 0 || (hint & kCaptureOrPromotionBits) != 0) return false;
@@ -82,9 +82,10 @@ Move MovePicker::HandOutHint(u32 hint) {
   handedOut[handedOutCount++] = hint & kMoveIdentityMask;
   // The flag was set in another position: set it again as the generators would here (a king
   // move or castling never carries it).
-  const Move m(hint);
-  const u32 flag =
-      ((DirectCheckSquares(*pos, m.fields.piece) >> m.fields.to) & 1) ? kGivesCheckFlag : 0;
+  const Move hintMove(hint);
+  const u32 flag = ((DirectCheckSquares(*pos, hintMove.fields.piece) >> hintMove.fields.to) & 1)
+                       ? kGivesCheckFlag
+                       : 0;
   return (hint & ~kGivesCheckFlag) | flag | u32(kKillerWeight) << kWeightShift;
 }
 
@@ -97,12 +98,12 @@ Move MovePicker::SelectNext() {
   for (int i = current + 1; i < stageEnd; ++i)
     if (scores[i] > scores[best]) best = i;
   if (best != current) {
-    const Move m = moves[current];
+    const Move swapped = moves[current];
     moves[current] = moves[best];
-    moves[best] = m;
-    const int s = scores[current];
+    moves[best] = swapped;
+    const int swappedScore = scores[current];
     scores[current] = scores[best];
-    scores[best] = s;
+    scores[best] = swappedScore;
   }
   return moves[current++];
 }
@@ -130,9 +131,9 @@ Move MovePicker::Next() {
         stage = kCaptureStage;
         break;
       case kCaptureStage: {
-        const Move m = SelectNext();
-        if (m != 0 && WeightOf(m) >= kGoodCaptureFloor) return m;
-        if (m != 0) --current;  // a losing capture: it waits for the last stage
+        const Move move = SelectNext();
+        if (move != 0 && WeightOf(move) >= kGoodCaptureFloor) return move;
+        if (move != 0) --current;  // a losing capture: it waits for the last stage
         losingStart = current;
         losingEnd = stageEnd;
         stage = kFirstKillerStage;
@@ -163,16 +164,16 @@ Move MovePicker::Next() {
         break;
       }
       case kQuietStage: {
-        const Move m = SelectNext();
-        if (m != 0) return m;
+        const Move move = SelectNext();
+        if (move != 0) return move;
         current = losingStart;
         stageEnd = losingEnd;
         stage = kLosingCaptureStage;
         break;
       }
       case kLosingCaptureStage: {
-        const Move m = SelectNext();
-        if (m != 0) return m;
+        const Move move = SelectNext();
+        if (move != 0) return move;
         stage = kDoneStage;
         return 0;
       }

@@ -87,7 +87,7 @@ class MovePicker : public AttackMap {
   int GenerateQuiets();
   // Drops from [begin, listEnd) the generated copies of the hints handed out so far.
   void RemoveHandedOut(int begin);
-  bool IsValidHashMove(Move h);
+  bool IsValidHashMove(Move move);
   // Whether a killer or counter-move may be handed out: pseudo-legal, quiet (no capture or
   // promotion) and not handed out already.
   bool IsUsableHint(u32 hint) const;
@@ -95,12 +95,12 @@ class MovePicker : public AttackMap {
   Move HandOutHint(u32 hint);
 
   // Ordering: the band of a move (hash, killer, capture bands, quiet) and the scores.
-  void WeighMove(Move& m) const;
+  void WeighMove(Move& move) const;
   void WeighMoves(Move* run, int count);
   void WeighQuiescenceMoves(Move* run, int count);
   // MVV-LVA: the victim (with a promotion's gain) first, then the least valuable attacker.
-  static int CaptureScore(Move m);
-  int QuietScore(Move m) const;
+  static int CaptureScore(Move move);
+  int QuietScore(Move move) const;
   void ScoreCaptures(int begin, int end);
   void ScoreQuiets(int begin, int end);
 };

@@ -9,33 +9,33 @@
 namespace {
 
 // Bulk count: the list of the last ply is counted, not walked.
-u64 CountLegalPaths(Position& d, int searchDepth) {
+u64 CountLegalPaths(Position& pos, int searchDepth) {
   Move list[kMaxMoves];  // the legal generator's bound (board/movegen.h)
-  const int n = GenerateLegalMoves(d, list);
-  if (searchDepth <= 1) return u64(n);
+  const int count = GenerateLegalMoves(pos, list);
+  if (searchDepth <= 1) return u64(count);
   u64 total = 0;
-  for (int i = 0; i < n; ++i) {
-    const UndoRecord undo = d.DoMove(list[i]);
-    total += CountLegalPaths(d, searchDepth - 1);
-    d.UndoMove(undo);
+  for (int i = 0; i < count; ++i) {
+    const UndoRecord undo = pos.DoMove(list[i]);
+    total += CountLegalPaths(pos, searchDepth - 1);
+    pos.UndoMove(undo);
   }
   return total;
 }
 
 // pickers[searchDepth] is the picker of this level: no two levels of the count share one.
-u64 CountPickerPaths(Position& d, int searchDepth, MovePicker* pickers) {
-  MovePicker& s = pickers[searchDepth];
-  s.Init(d, MovePicker::kMainMode);
-  const int c = d.sideToMove;
-  u64 n = 0;
-  for (Move m = s.Next(); m != 0; m = s.Next()) {
-    if (m.fields.captured == kKing) continue;  // only in a position that cannot arise
-    const UndoRecord undo = d.DoMove(m);
-    if (!d.IsAttacked(d.kingSquare[c], c))
-      n += searchDepth > 1 ? CountPickerPaths(d, searchDepth - 1, pickers) : 1;
-    d.UndoMove(undo);
+u64 CountPickerPaths(Position& pos, int searchDepth, MovePicker* pickers) {
+  MovePicker& picker = pickers[searchDepth];
+  picker.Init(pos, MovePicker::kMainMode);
+  const int us = pos.sideToMove;
+  u64 paths = 0;
+  for (Move move = picker.Next(); move != 0; move = picker.Next()) {
+    if (move.fields.captured == kKing) continue;  // only in a position that cannot arise
+    const UndoRecord undo = pos.DoMove(move);
+    if (!pos.IsAttacked(pos.kingSquare[us], us))
+      paths += searchDepth > 1 ? CountPickerPaths(pos, searchDepth - 1, pickers) : 1;
+    pos.UndoMove(undo);
   }
-  return n;
+  return paths;
 }
 
 // The pickers of a count of depth plies, one per remaining depth (index 0 is unused; the root
@@ -45,46 +45,47 @@ std::unique_ptr<MovePicker[]> CountPickers(int searchDepth) {
 }
 
 // The legal root moves as the picker hands them out.
-int PickerRootMoves(Position& d, Move* list, MovePicker& s) {
-  s.Init(d, MovePicker::kMainMode);
-  int n = 0;
-  for (Move m = s.Next(); m != 0; m = s.Next())
-    if (m.fields.captured != kKing && d.IsLegal(m)) list[n++] = m;
-  list[n] = 0;
-  return n;
+int PickerRootMoves(Position& pos, Move* list, MovePicker& picker) {
+  picker.Init(pos, MovePicker::kMainMode);
+  int count = 0;
+  for (Move move = picker.Next(); move != 0; move = picker.Next())
+    if (move.fields.captured != kKing && pos.IsLegal(move)) list[count++] = move;
+  list[count] = 0;
+  return count;
 }
 
 }  // namespace
 
-u64 Perft(Position& d, int searchDepth) {
+u64 Perft(Position& pos, int searchDepth) {
   if (searchDepth <= 0) return 1;
-  d.GetHash();
-  return CountLegalPaths(d, searchDepth);
+  pos.GetHash();
+  return CountLegalPaths(pos, searchDepth);
 }
 
-u64 PerftFull(Position& d, int searchDepth) {
+u64 PerftFull(Position& pos, int searchDepth) {
   if (searchDepth <= 0) return 1;
-  d.GetHash();
+  pos.GetHash();
   const std::unique_ptr<MovePicker[]> pickers = CountPickers(searchDepth);
-  return CountPickerPaths(d, searchDepth, pickers.get());
+  return CountPickerPaths(pos, searchDepth, pickers.get());
 }
 
-u64 Divide(Position& d, int searchDepth, bool full,
-           void (*onRootMove)(Move m, u64 n, void* context), void* context) {
+u64 Divide(Position& pos, int searchDepth, bool full,
+           void (*onRootMove)(Move move, u64 count, void* context), void* context) {
   if (searchDepth <= 0) return 1;
-  d.GetHash();
+  pos.GetHash();
   Move list[kMaxMoves];  // legal moves: the legal generator's bound (board/movegen.h)
   const std::unique_ptr<MovePicker[]> pickers = full ? CountPickers(searchDepth) : nullptr;
-  const int n = full ? PickerRootMoves(d, list, pickers[searchDepth]) : GenerateLegalMoves(d, list);
+  const int count =
+      full ? PickerRootMoves(pos, list, pickers[searchDepth]) : GenerateLegalMoves(pos, list);
   u64 total = 0;
-  for (int i = 0; i < n; ++i) {
-    const UndoRecord undo = d.DoMove(list[i]);
-    const u64 k = searchDepth == 1 ? 1
-                  : full           ? CountPickerPaths(d, searchDepth - 1, pickers.get())
-                                   : CountLegalPaths(d, searchDepth - 1);
-    d.UndoMove(undo);
-    onRootMove(list[i], k, context);
-    total += k;
+  for (int i = 0; i < count; ++i) {
+    const UndoRecord undo = pos.DoMove(list[i]);
+    const u64 paths = searchDepth == 1 ? 1
+                      : full           ? CountPickerPaths(pos, searchDepth - 1, pickers.get())
+                                       : CountLegalPaths(pos, searchDepth - 1);
+    pos.UndoMove(undo);
+    onRootMove(list[i], paths, context);
+    total += paths;
   }
   return total;
 }

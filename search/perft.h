@@ -7,12 +7,12 @@
 
 // Legal move paths of `searchDepth` plies from the position (1 for depth 0), counted with the
 // legal generator. The position is left as it was.
-u64 Perft(Position& d, int searchDepth);
+u64 Perft(Position& pos, int searchDepth);
 // The same count through the picker, with make, legality test and unmake at every leaf.
-u64 PerftFull(Position& d, int searchDepth);
+u64 PerftFull(Position& pos, int searchDepth);
 
 // The count per legal root move: calls `onRootMove` with each root move, the paths below it
 // and `context` (in the legal generator's order, or in the picker's with `full`), answers the
 // total.
-u64 Divide(Position& d, int searchDepth, bool full,
-           void (*onRootMove)(Move m, u64 n, void* context), void* context = nullptr);
+u64 Divide(Position& pos, int searchDepth, bool full,
+           void (*onRootMove)(Move move, u64 paths, void* context), void* context = nullptr);

@@ -15,7 +15,6 @@
 static_assert(kMate - kMaxPly >= kMateThreshold, "a mate at any ply scores beyond kMateThreshold");
 
 namespace {
-const char* const kPvsSignature = "int SearchWorker::PVS(int, int, int, bool)";
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // Futility pruning: at this remaining depth or less, in a null window, quiet moves with a
@@ -67,8 +66,8 @@ constexpr int kMaxHistoryPlies = 2;
 
 // The late-move reduction of a quiet move in plies: 0.75 + ln(depth) ln(move number) / 2.25.
 int BaseReduction(int depth, int moveNumber) {
-  const int d = depth < 63 ? depth : 63, m = moveNumber < 63 ? moveNumber : 63;
-  return (750 + kLogMilli[d] * kLogMilli[m] / 2250) / 1000;
+  const int cappedDepth = depth < 63 ? depth : 63, cappedMove = moveNumber < 63 ? moveNumber : 63;
+  return (750 + kLogMilli[cappedDepth] * kLogMilli[cappedMove] / 2250) / 1000;
 }
 
 // The null move's remaining depth: a third or more less, and more the further the static
@@ -413,7 +412,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
       searched++;
       score =
           SearchMove(searched == 1, node.depth - 1 + extension, reduction, bestScore, node.beta);
-      CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
+      CHECK_INVARIANT(score > -kMate && score < kMate, "PVS");
       if (searched == 1) bestMove = move;
     }
     UnmakeMove(undo);
@@ -423,7 +422,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     // A cut-off ends the node; a better move takes over the principal variation.
     const bool historyQuiet = (move.word & kCaptureOrPromotionBits) == 0;
     if (score >= node.beta) {
-      CHECK_INVARIANT(node.beta > -kMate && node.beta < kMate, kPvsSignature);
+      CHECK_INVARIANT(node.beta > -kMate && node.beta < kMate, "PVS");
       if (historyQuiet)
         RewardCutoff(node, move, quietsTried, quietsTriedCount, oneBackRow, twoBackRow);
       if (node.excludedMove == 0)
@@ -504,7 +503,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
   if (node.depth <= 0 || node.ply >= kMaxPly) {
     nodes--;
     const int score = Quiesce(node.alpha, node.beta);
-    CHECK_INVARIANT(score > -kMate && score < kMate, kPvsSignature);
+    CHECK_INVARIANT(score > -kMate && score < kMate, "PVS");
     return score;
   }
 

@@ -28,13 +28,13 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   int best = standPat > alpha ? standPat : alpha;
 
   // Push the node. No node below reads its key: the quiescence search tests no repetition.
-  MovePicker& sort = stack[ply].picker;
+  MovePicker& picker = stack[ply].picker;
   ply++;
   if (ply > selDepth) selDepth = ply;
 
-  sort.Init(pos, MovePicker::kQuiescenceMode);
+  picker.Init(pos, MovePicker::kQuiescenceMode);
   for (;;) {
-    const Move move = sort.SelectNext();
+    const Move move = picker.SelectNext();
     if (move.word == 0 || flags.stop.load(std::memory_order_relaxed)) break;
     if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
       const int mateScore = kMate - ply;

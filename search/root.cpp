@@ -13,12 +13,12 @@ constexpr int kFirstAnnouncedDepth = 6;
 
 // The lists hold words of the legal move list, which carry no gives-check flag, while the
 // picker's words do: SameMove compares squares and promotion only.
-bool SearchWorker::RootMoveAllowed(Move m) const {
+bool SearchWorker::RootMoveAllowed(Move move) const {
   for (int i = 0; i < excludedCount; i++)
-    if (SameMove(excludedMoves[i], m)) return false;
+    if (SameMove(excludedMoves[i], move)) return false;
   if (limits.nSearchMoves == 0) return true;
   for (int i = 0; i < limits.nSearchMoves; i++)
-    if (SameMove(Move(limits.searchMoves[i]), m)) return true;
+    if (SameMove(Move(limits.searchMoves[i]), move)) return true;
   return false;
 }
 
@@ -119,9 +119,9 @@ bool SearchWorker::SearchLines(int lineCount) {
     for (int k = i + 1; k < lineCount; k++)
       if (lines.inProgress[k].score > lines.inProgress[best].score) best = k;
     if (best != i) {
-      const RootLine t = lines.inProgress[best];
+      const RootLine moved = lines.inProgress[best];
       for (int k = best; k > i; k--) lines.inProgress[k] = lines.inProgress[k - 1];
-      lines.inProgress[i] = t;
+      lines.inProgress[i] = moved;
     }
   }
   for (int i = 0; i < lineCount; i++) lines.completed[i] = lines.inProgress[i];

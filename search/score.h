@@ -1,8 +1,8 @@
 // Score bounds of the search: mate scores and the limits derived from them.
 #pragma once
 
-// A side mated at path length L scores L - kMate; every score of the search lies strictly
-// between -kMate and kMate, so these two also serve as the widest window.
+// A side mated `plies` plies from the root scores plies - kMate; every score of the search lies
+// strictly between -kMate and kMate, so these two also serve as the widest window.
 constexpr int kMate = 30000;
 // Scores at least this far from zero are mates (or bounds on mates) within the search path:
 // the table stores them as distances from the node that stores them.

@@ -23,7 +23,7 @@ struct SearchLimits {
   // equal (movetime) = the search runs to that limit.
   int softLimit = 0;
   int hardLimit = 0;
-  int infinite = 0;        // 1 = infinite or ponder search
+  bool infinite = false;   // an infinite or ponder search
   uint64_t nodeLimit = 0;  // 0 = none
   int64_t goTime = 0;      // ClockMs() when the go arrived; 0 = when the search starts
   int nSearchMoves = 0;    // root moves allowed; 0 = all

@@ -42,10 +42,10 @@ struct SearchFlags {
 class RelaxedCounter {
  public:
   std::atomic<uint64_t> value;
-  RelaxedCounter(uint64_t v = 0) : value(v) {}
+  RelaxedCounter(uint64_t count = 0) : value(count) {}
   operator uint64_t() const { return value.load(std::memory_order_relaxed); }
-  RelaxedCounter& operator=(uint64_t v) {
-    value.store(v, std::memory_order_relaxed);
+  RelaxedCounter& operator=(uint64_t count) {
+    value.store(count, std::memory_order_relaxed);
     return *this;
   }
   void operator++(int) {
@@ -154,7 +154,7 @@ class alignas(64) SearchWorker {
   // The root (root.cpp). Whether a root move may be searched under the searchmoves list and
   // is not one that an earlier MultiPV line of the iteration took; whether the root's moves
   // are restricted so (its score is then no value of the position).
-  bool RootMoveAllowed(Move m) const;
+  bool RootMoveAllowed(Move move) const;
   bool RootIsRestricted() const;
   // A root move that beat the best one so far in a full-depth search of the root, its line in
   // stack[0].pv: the move to play, and a report.

@@ -3,30 +3,8 @@
 // on its line (x-rays) join once it has gone.
 #include "search/see.h"
 
+#include "board/attacks.h"
 #include "board/bitboard.h"
-
-namespace {
-u64 DiagonalAttacksFrom(u64 occupancy, int s) {
-  return DiagonalAttacks(occupancy, s) | AntiDiagonalAttacks(occupancy, s);
-}
-
-u64 StraightAttacksFrom(u64 occupancy, int s) {
-  return RankAttacks(occupancy, s) | FileAttacks(occupancy, s);
-}
-
-// Every piece of either side that attacks s through the given occupancy; diagonal and
-// straight are the sliders of both sides that move so.
-u64 AttackersOf(const Position& pos, int s, u64 occupancy, u64 diagonal, u64 straight) {
-  const u64(&pieces)[8][2] = pos.bitboards;
-  // White pawns attack s from below (row 1 of pseudoAttacks), black ones from above (row 7).
-  return (pseudoAttacks[1][s] & pieces[kPawn][kWhite]) |
-         (pseudoAttacks[7][s] & pieces[kPawn][kBlack]) |
-         (pseudoAttacks[kKnight][s] & (pieces[kKnight][kWhite] | pieces[kKnight][kBlack])) |
-         (pseudoAttacks[kKing][s] & (pieces[kKing][kWhite] | pieces[kKing][kBlack])) |
-         (DiagonalAttacksFrom(occupancy, s) & diagonal) |
-         (StraightAttacksFrom(occupancy, s) & straight);
-}
-}  // namespace
 
 bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
   const int from = move.fields.from, to = move.fields.to;
@@ -46,11 +24,8 @@ bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
   u64 occupancy =
       ((pos.occupied[kWhite] | pos.occupied[kBlack]) ^ kSquareBit[from]) | kSquareBit[to];
   if (move.fields.enPassant) occupancy ^= kSquareBit[to ^ 8];  // the pawn taken beside
-  const u64 diagonal = pos.bitboards[kBishop][kWhite] | pos.bitboards[kBishop][kBlack] |
-                       pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack];
-  const u64 straight = pos.bitboards[kRook][kWhite] | pos.bitboards[kRook][kBlack] |
-                       pos.bitboards[kQueen][kWhite] | pos.bitboards[kQueen][kBlack];
-  u64 attackers = AttackersOf(pos, to, occupancy, diagonal, straight) & occupancy;
+  const u64 diagonal = DiagonalSliders(pos), straight = StraightSliders(pos);
+  u64 attackers = AttackersOf(pos, to, occupancy) & occupancy;
 
   // From here on balance is seen by the side to take next, less one so that a swap that
   // leaves it even counts as lost for it; that side stops the swap once balance >= 0.
@@ -63,8 +38,8 @@ bool ExchangeAtLeast(const Position& pos, Move move, int threshold) {
     const u64 capturer = own & pos.bitboards[type][side];
     occupancy ^= capturer & (~capturer + 1);  // the lowest one of that type goes
     if (type == kPawn || type == kBishop || type == kQueen)
-      attackers |= DiagonalAttacksFrom(occupancy, to) & diagonal;
-    if (type == kRook || type == kQueen) attackers |= StraightAttacksFrom(occupancy, to) & straight;
+      attackers |= BishopAttacks(occupancy, to) & diagonal;
+    if (type == kRook || type == kQueen) attackers |= RookAttacks(occupancy, to) & straight;
     attackers &= occupancy;
     side = 1 - side;
     balance = -balance - 1 - kPieceValue[type];

@@ -107,9 +107,9 @@ int ChooseDeeperHelper(int mainDepth, const CompletedIteration* helpers, int cou
 }
 
 uint64_t ThreadPool::TotalNodes() const {
-  uint64_t n = mainWorker->Nodes();
-  for (int i = 0; i < helperCount; i++) n += helpers[i].worker->Nodes();
-  return n;
+  uint64_t total = mainWorker->Nodes();
+  for (int i = 0; i < helperCount; i++) total += helpers[i].worker->Nodes();
+  return total;
 }
 
 void ThreadPool::StartHelpers(const Position& rootPosition, const SearchLimits& limits) {
@@ -155,7 +155,7 @@ void ThreadPool::Answer(const SearchResult& result, SearchReporter* reporter) {
 
 SearchResult ThreadPool::Search(const SearchLimits& limits, SearchReporter* reporter) {
   SearchLimits timed = limits;
-  timed.infinite = 0;  // nothing would let a held result go
+  timed.infinite = false;  // nothing would let a held result go
   flags.infinite.store(false, kRelaxed);
   SearchResult result = mainWorker->Think(timed, reporter);
   Answer(result, reporter);
@@ -227,7 +227,7 @@ void ThreadPool::RequestSearch(const SearchLimits& limits, SearchReporter& repor
   StopAndWaitLocked(lock);
   requestedLimits = limits;
   requestedReporter = &reporter;
-  flags.infinite.store(limits.infinite != 0, kRelaxed);
+  flags.infinite.store(limits.infinite, kRelaxed);
   goPending = true;
   goCond.notify_one();
 }

@@ -49,25 +49,25 @@ int Clamp(int megabytes) {
 }  // namespace
 
 TTContents TTEntry::Read() const {
-  const u64 c = contents.load(std::memory_order_relaxed);
-  const u64 k = keyXor.load(std::memory_order_relaxed);
-  const u32 data = u32(c);
-  const u32 move = (u32(c >> 32) & kStoredMoveBits) | ((data & kCheckBit) ? kGivesCheckFlag : 0);
-  const int stored = int(c >> 48);
-  return {k ^ c, data & ~kCheckBit, move, stored != 0 ? stored - kEvalOffset : kNoEval};
+  const u64 word = contents.load(std::memory_order_relaxed);
+  const u64 keyWord = keyXor.load(std::memory_order_relaxed);
+  const u32 data = u32(word);
+  const u32 move = (u32(word >> 32) & kStoredMoveBits) | ((data & kCheckBit) ? kGivesCheckFlag : 0);
+  const int stored = int(word >> 48);
+  return {keyWord ^ word, data & ~kCheckBit, move, stored != 0 ? stored - kEvalOffset : kNoEval};
 }
 
 void TTEntry::Write(u64 key, u32 data, u32 move, int eval) {
   const bool fits = eval > -kEvalOffset && eval < kEvalOffset;
-  const u64 c = u64(data | ((move & kGivesCheckFlag) ? kCheckBit : 0)) |
-                u64(move & kStoredMoveBits) << 32 | u64(fits ? eval + kEvalOffset : 0) << 48;
-  contents.store(c, std::memory_order_relaxed);
-  keyXor.store(key ^ c, std::memory_order_relaxed);
+  const u64 word = u64(data | ((move & kGivesCheckFlag) ? kCheckBit : 0)) |
+                   u64(move & kStoredMoveBits) << 32 | u64(fits ? eval + kEvalOffset : 0) << 48;
+  contents.store(word, std::memory_order_relaxed);
+  keyXor.store(key ^ word, std::memory_order_relaxed);
 }
 
 int TranspositionTable::BucketsFor(int megabytes) {
-  uint64_t n = uint64_t(Clamp(megabytes)) * 16384;  // megabytes * 2^20 / 64, at most 2^27
-  return int(n >= 65536 ? n - 1 : 65535);
+  uint64_t count = uint64_t(Clamp(megabytes)) * 16384;  // megabytes * 2^20 / 64, at most 2^27
+  return int(count >= 65536 ? count - 1 : 65535);
 }
 
 TranspositionTable::TranspositionTable()
@@ -104,7 +104,7 @@ int TranspositionTable::Resize(int megabytes) {
     if (m == kMinHashMb) {
       if (previous > kMinHashMb && Allocate(BucketsFor(previous))) break;
       entries = fallbackTable;
-      for (TTEntry& e : fallbackTable) e.Write(0, 0, 0, kNoEval);
+      for (TTEntry& entry : fallbackTable) entry.Write(0, 0, 0, kNoEval);
       buckets = 1;
       break;
     }
@@ -116,16 +116,16 @@ int TranspositionTable::Resize(int megabytes) {
 
 int TranspositionTable::Clear() {
   // Zeroing in place has the effect of a new allocation of the same size and cannot fail.
-  const size_t n = size_t(buckets) * 4;
-  for (size_t i = 0; i < n; i++) entries[i].Write(0, 0, 0, kNoEval);
+  const size_t count = size_t(buckets) * 4;
+  for (size_t i = 0; i < count; i++) entries[i].Write(0, 0, 0, kNoEval);
   clears.fetch_add(1, std::memory_order_relaxed);
   age = 0;
   return Megabytes();
 }
 
 void TranspositionTable::NewSearch() {
-  const int a = age.load(std::memory_order_relaxed);
-  age.store(a + 1 < 7 ? a + 1 : 1, std::memory_order_relaxed);
+  const int previous = age.load(std::memory_order_relaxed);
+  age.store(previous + 1 < 7 ? previous + 1 : 1, std::memory_order_relaxed);
 }
 
 // Finds the entry of key in its bucket, or claims one for it: an entry of an earlier search
@@ -133,14 +133,14 @@ void TranspositionTable::NewSearch() {
 // lowest slot on a tie. seen receives what the chosen entry holds. Returns null when the
 // chosen entry is entry 0 of bucket 0 (which never carries data).
 TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
-  const uint64_t b = key % uint64_t(buckets);
-  TTEntry* e = entries + b * 4;
-  TTContents c[4];
+  const uint64_t bucket = key % uint64_t(buckets);
+  TTEntry* bucketEntries = entries + bucket * 4;
+  TTContents contents[4];
   for (int i = 0; i < 4; i++) {
-    c[i] = e[i].Read();
-    if (c[i].key == key) {
-      seen = c[i];
-      return (b == 0 && i == 0) ? nullptr : &e[i];
+    contents[i] = bucketEntries[i].Read();
+    if (contents[i].key == key) {
+      seen = contents[i];
+      return (bucket == 0 && i == 0) ? nullptr : &bucketEntries[i];
     }
   }
   const u32 current = u32(age.load(std::memory_order_relaxed));
@@ -148,52 +148,54 @@ TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
   u32 worst = ~0u;
   for (int i = 0; i < 4; i++) {
     // Current entries rank above all others; within each group the depth decides.
-    const u32 value = ((c[i].data >> kAgeShift) == current ? 0x100u : 0u) |
-                      ((c[i].data & kDepthBits) >> kDepthShift);
+    const u32 value = ((contents[i].data >> kAgeShift) == current ? 0x100u : 0u) |
+                      ((contents[i].data & kDepthBits) >> kDepthShift);
     if (value < worst) {
       victim = i;
       worst = value;
     }
   }
-  e[victim].Write(key, 0, 0, kNoEval);
+  bucketEntries[victim].Write(key, 0, 0, kNoEval);
   seen = {key, 0, 0, kNoEval};
-  if (b == 0 && victim == 0) return nullptr;
-  return &e[victim];
+  if (bucket == 0 && victim == 0) return nullptr;
+  return &bucketEntries[victim];
 }
 
 TTProbe TranspositionTable::Probe(u64 key, int ply) {
-  TTContents c;
-  if (Slot(key, c) && c.data != 0) return HandOut(c, ply);
+  TTContents contents;
+  if (Slot(key, contents) && contents.data != 0) return HandOut(contents, ply);
   return TTProbe();
 }
 
 TTProbe TranspositionTable::Peek(u64 key, int ply) const {
-  const TTEntry* e = entries + key % uint64_t(buckets) * 4;
+  const TTEntry* bucketEntries = entries + key % uint64_t(buckets) * 4;
   for (int i = 0; i < 4; i++) {
-    const TTContents c = e[i].Read();
-    if (c.key == key && c.data != 0) return HandOut(c, ply);
+    const TTContents contents = bucketEntries[i].Read();
+    if (contents.key == key && contents.data != 0) return HandOut(contents, ply);
   }
   return TTProbe();
 }
 
 void TranspositionTable::Store(u64 key, int depth, Bound bound, int score, int ply, Move move,
                                int staticEval) {
-  TTContents c;
-  TTEntry* e = Slot(key, c);
-  if (!e) return;
+  TTContents contents;
+  TTEntry* entry = Slot(key, contents);
+  if (!entry) return;
   const u32 data = PackData(depth, bound, score, ply);
   const u32 current = u32(age.load(std::memory_order_relaxed));
-  e->Write(key, (data & kDepthBits) >= (c.data & kDepthBits) ? data | current << kAgeShift : c.data,
-           move.word, staticEval);
+  entry->Write(key,
+               (data & kDepthBits) >= (contents.data & kDepthBits) ? data | current << kAgeShift
+                                                                   : contents.data,
+               move.word, staticEval);
 }
 
 int TranspositionTable::HashFull() const {
-  const int n = buckets * 4 < 1000 ? buckets * 4 : 1000;
+  const int sampled = buckets * 4 < 1000 ? buckets * 4 : 1000;
   int filled = 0;
   const u32 current = u32(age.load(std::memory_order_relaxed));
-  for (int i = 0; i < n; i++) {
+  for (int i = 0; i < sampled; i++) {
     const u32 data = entries[i].Read().data;
     if (data != 0 && data >> kAgeShift == current) filled++;
   }
-  return n > 0 ? filled * 1000 / n : 0;
+  return sampled > 0 ? filled * 1000 / sampled : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "board/attacks.h"
 #include "board/bitboard.h"
 
 namespace {
@@ -110,14 +111,14 @@ TEST(Bitboard, PopBitAndCountBits) {
 
 // As the test binary's start-up filled them.
 TEST(Bitboard, AttackTableRows) {
-  for (int s = 0; s < 8; ++s) EXPECT_EQ(pseudoAttacks[kPawn][s], 0u) << s;
-  for (int s = 56; s < 64; ++s) EXPECT_EQ(pseudoAttacks[7][s], 0u) << s;
+  for (int s = 0; s < 8; ++s) EXPECT_EQ(PawnAttacks(kBlack, s), 0u) << s;
+  for (int s = 56; s < 64; ++s) EXPECT_EQ(PawnAttacks(kWhite, s), 0u) << s;
   EXPECT_EQ(pseudoAttacks[kKnight][0], Squares({17, 10}));
   EXPECT_EQ(pseudoAttacks[kKing][0], Squares({8, 1, 9}));
-  EXPECT_EQ(pseudoAttacks[kPawn][28], Squares({19, 21}));  // black pawn on e4 attacks d3, f3
-  EXPECT_EQ(pseudoAttacks[7][28], Squares({35, 37}));      // white pawn on e4 attacks d5, f5
-  EXPECT_EQ(pseudoAttacks[kPawn][32], Squares({25}));      // a-file: one side only
-  EXPECT_EQ(pseudoAttacks[7][39], Squares({46}));          // h-file: one side only
+  EXPECT_EQ(PawnAttacks(kBlack, 28), Squares({19, 21}));  // black pawn on e4 attacks d3, f3
+  EXPECT_EQ(PawnAttacks(kWhite, 28), Squares({35, 37}));  // white pawn on e4 attacks d5, f5
+  EXPECT_EQ(PawnAttacks(kBlack, 32), Squares({25}));      // a-file: one side only
+  EXPECT_EQ(PawnAttacks(kWhite, 39), Squares({46}));      // h-file: one side only
   for (int s = 0; s < 64; ++s) {
     EXPECT_EQ(pseudoAttacks[0][s], 0u);
     EXPECT_EQ(pseudoAttacks[kBishop][s], DiagonalAttacks(0, s) | AntiDiagonalAttacks(0, s));

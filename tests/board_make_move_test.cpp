@@ -452,7 +452,9 @@ TEST(DoMove, IsAttackedEqualsBruteForce) {
           if (d.ColorOn(q) != e) continue;
           u64 a = 0;
           switch (d.PieceTypeOn(q)) {
-            case kPawn: a = pseudoAttacks[e == kWhite ? 7 : kPawn][q]; break;
+            case kPawn:
+              a = pseudoAttacks[e == kWhite ? kWhitePawnAttackRow : kBlackPawnAttackRow][q];
+              break;
             case kKnight: a = pseudoAttacks[kKnight][q]; break;
             case kKing: a = pseudoAttacks[kKing][q]; break;
             case kBishop: a = DiagonalAttacks(occ, q) | AntiDiagonalAttacks(occ, q); break;

@@ -16,9 +16,10 @@ int P(int index) { return ParamValue(index); }
 
 // The pawn group alone, after the material summary it reads.
 void PawnsOnly(Position& d, EvalScratch& terms, const char* fen) {
+  NoTrace noTrace;
   Read(d, fen);
   FillMaterialSummary(d, terms);
-  EvaluatePawns(d, terms);
+  EvaluatePawns(d, terms, noTrace);
 }
 
 TEST(EvalPawns, NoPawns) {

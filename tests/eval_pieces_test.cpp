@@ -82,19 +82,20 @@ TEST(EvalPieces, ShutInRook) {
 }
 
 TEST(EvalPieces, BadBishopOnlyInALockedCentre) {
+  NoTrace noTrace;
   Position d;
   EvalScratch terms{};
   // Only the light-squared bishop f1 for White, only the light-squared c8 for Black: White's
   // bishop is bad in a locked centre, Black's is not.
   Read(d, "rnbqk1nr/ppp2ppp/8/3pp3/3PP3/8/PPP2PPP/RN1QKBNR w KQkq -");
   FillMaterialSummary(d, terms);
-  EvaluatePawns(d, terms);
+  EvaluatePawns(d, terms, noTrace);
   for (int center = 0; center <= 5; ++center) {
     terms.centerType = center;
-    EvaluateBishops(d, terms);
+    EvaluateBishops(d, terms, noTrace);
     const int mg = terms.bishopsMg, eg = terms.bishopsEg;
     terms.centerType = 2;
-    EvaluateBishops(d, terms);
+    EvaluateBishops(d, terms, noTrace);
     EXPECT_EQ(mg - terms.bishopsMg, center == 4 ? P(kBadBishopMg) : 0) << center;
     EXPECT_EQ(eg - terms.bishopsEg, center == 4 ? P(kBadBishopEg) : 0) << center;
   }
@@ -140,6 +141,7 @@ TEST(EvalPieces, KingZoneRecord) {
 }
 
 TEST(EvalKing, AttackTerm) {
+  NoTrace noTrace;
   Position d;
   EvalScratch terms{};
   // Two knights on Black's king zone, no shelter terms with sparse material.
@@ -151,7 +153,7 @@ TEST(EvalKing, AttackTerm) {
   // The scale by the number of attackers, and nothing beyond seven.
   Read(d, "7k/8/8/8/8/8/8/K7 w - -");
   FillMaterialSummary(d, terms);
-  EvaluatePawns(d, terms);
+  EvaluatePawns(d, terms, noTrace);
   const int expected[10] = {0,   0,   200, 265, 300,
                             318, 331, 400, 0,   0};  // 400 * kAttackerScale / 128
   for (int n = 0; n < 10; ++n) {
@@ -159,13 +161,13 @@ TEST(EvalKing, AttackTerm) {
     terms.kingAttackWeight[kWhite] = terms.kingAttackWeight[kBlack] = 0;
     terms.kingAttackerCount[kBlack] = int16_t(n);
     terms.kingAttackWeight[kBlack] = 400;
-    EvaluateKingSafety(d, terms);
+    EvaluateKingSafety(d, terms, noTrace);
     EXPECT_EQ(terms.kingSafetyMg, expected[n]) << n << " attackers";
     terms.kingAttackerCount[kBlack] = 0;
     terms.kingAttackWeight[kBlack] = 0;
     terms.kingAttackerCount[kWhite] = int16_t(n);
     terms.kingAttackWeight[kWhite] = 400;
-    EvaluateKingSafety(d, terms);
+    EvaluateKingSafety(d, terms, noTrace);
     EXPECT_EQ(terms.kingSafetyMg, -expected[n]) << n << " attackers on White";
   }
 }

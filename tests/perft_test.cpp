@@ -175,7 +175,7 @@ TEST(PerftTool, BadArgumentsExitWithTwo) {
       {"perft", "99"},
       {"divide", ""},
       {"perft", "2", "8/8/8/8/8/8/8/8 w - -"},                                   // no kings
-      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},             // no side
+      {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x"},           // bad side
       {"perft", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -"},     // short rank
       {"divide", "2", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -"},  // long rank
       {"perft", "2", "4k3/8/8/8/8/8/8/4K2R w - - 0 1", "extra", std::string(300, 'x')},

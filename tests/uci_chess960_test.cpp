@@ -20,7 +20,7 @@ class Chess960Commands : public ::testing::Test {
   void Run(void (UciProtocol::*handler)(), const std::string& args) {
     strncpy(uci_.line, args.c_str(), sizeof uci_.line - 1);
     uci_.line[sizeof uci_.line - 1] = 0;
-    uci_.lineStart = 1;
+    uci_.lineStart = true;
     (uci_.*handler)();
   }
   std::string Position(const std::string& args) {

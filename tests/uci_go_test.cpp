@@ -23,7 +23,7 @@ GoCommand Parse(const char* args) {
   Engine engine;  // the reader drives an engine; only the line is read here
   std::unique_ptr<UciProtocol> uci(new UciProtocol(engine));  // large buffer: on the heap
   strncpy(uci->line, args, sizeof uci->line - 1);
-  uci->lineStart = 1;
+  uci->lineStart = true;
   GoCommand o;
   ReadGoCommand(*uci, o);
   return o;

@@ -30,7 +30,7 @@ class Commands : public ::testing::Test {
   void Run(void (UciProtocol::*handler)(), const std::string& args) {
     strncpy(uci_.line, args.c_str(), sizeof uci_.line - 1);
     uci_.line[sizeof uci_.line - 1] = 0;
-    uci_.lineStart = 1;
+    uci_.lineStart = true;
     (uci_.*handler)();
   }
   void PositionCommand(const std::string& args) { Run(&UciProtocol::PositionCommand, args); }
@@ -224,7 +224,6 @@ TEST_F(Commands, NewGameSetsTheStartPosition) {
   Run(&UciProtocol::NewGame, "");
   EXPECT_EQ(Board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w");
   EXPECT_EQ(engine.game.keys.count, 0);
-  EXPECT_EQ(uci_.ready, 1);
 }
 
 // ---- through the binary ----

@@ -81,8 +81,9 @@ TEST(OneThreadOneLine, OneThreadAndOneLineKeepEveryCount) {
       "setoption name Threads value 1",
       "setoption name Threads value 4\nsetoption name Threads value 1",
       "setoption name MultiPV value 3\nsetoption name MultiPV value 1",
-      "setoption name Threads value 3\nsetoption name MultiPV value 2\nposition startpos\n"
-      "go depth 3\nsetoption name Threads value 1\nsetoption name MultiPV value 1\nucinewgame",
+      // One element of two literals (parenthesised: not a missing comma).
+      ("setoption name Threads value 3\nsetoption name MultiPV value 2\nposition startpos\n"
+       "go depth 3\nsetoption name Threads value 1\nsetoption name MultiPV value 1\nucinewgame"),
   };
   for (const char* a : before) {
     EngineProcess e;

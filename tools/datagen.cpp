@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "board/move_text.h"
+#include "board/random.h"
 #include "search/engine.h"
 #include "search/score.h"
 
@@ -26,17 +27,6 @@ constexpr int kDrawFromPly = 60;
 constexpr int kMaxGamePlies = 400;  // then a draw
 constexpr int kOpeningPlies = 8;    // of the openings file, for the move number
 constexpr int kProgressSeconds = 10;
-
-// splitmix64: a small generator whose sequence depends only on its seed.
-struct Random {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
 
 bool InsufficientMaterial(const Position& p) {
   for (int color = 0; color < 2; ++color)
@@ -70,7 +60,7 @@ std::string FullFen(Position& p, int ply) {
 
 bool PlayDataGame(const DatagenOptions& options, const std::vector<std::string>& openings,
                   int index, std::string& text, uint64_t& positions) {
-  Random random{options.seed * 0x100000001B3ull + uint64_t(index)};
+  SplitMix64 random(options.seed * 0x100000001B3ull + uint64_t(index));
   random.Next();
   auto engine = std::make_unique<Engine>();
   engine->SetHash(options.hashMb);

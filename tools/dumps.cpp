@@ -7,22 +7,9 @@
 
 namespace {
 
-struct PstPair {
-  const char* nameOpp;
-  const char* nameEG;
-  const int8_t* opp;
-  const int8_t* eg;
-  int scaleEG;  // the rook endgame table is written doubled
-};
-
-const PstPair kPstPairs[6] = {
-    {"kPstPawnMg", "kPstPawnEg", kPstPawnMg, kPstPawnEg, 256},
-    {"kPstKnightMg", "kPstKnightEg", kPstKnightMg, kPstKnightEg, 256},
-    {"kPstBishopMg", "kPstBishopEg", kPstBishopMg, kPstBishopEg, 256},
-    {"kPstRookMg", "kPstRookEg", kPstRookMg, kPstRookEg, 512},
-    {"kPstQueenMg", "kPstQueenEg", kPstQueenMg, kPstQueenEg, 256},
-    {"kPstKingMg", "kPstKingEg", kPstKingMg, kPstKingEg, 256},
-};
+// The scale of the tables as dumppst writes them (value * scale / 256): the rook endgame table
+// is written doubled.
+constexpr int kDumpScale = 256, kRookEndgameDumpScale = 512;
 
 // The opening comment of eval/param_list.h, down to the line that turns formatting off.
 const char* const kParamListHeader =
@@ -39,57 +26,61 @@ const char* const kParamListHeader =
 
 int ScaleValue(int value, int scale, int offset) { return offset + scale * value / 256; }
 
-void WritePstTable(FILE* f, const char* name, const int8_t* t, int scale, int offset) {
-  fprintf(f, "char %s[64] = {\n", name);
+void WritePstTable(FILE* out, const char* name, const int8_t* table, int scale, int offset) {
+  fprintf(out, "char %s[64] = {\n", name);
   for (int s = 0; s < 64; s++) {
-    fprintf(f, "%d,", ScaleValue(t[s], scale, offset));
-    if (s % 8 == 7) fputc('\n', f);
+    fprintf(out, "%d,", ScaleValue(table[s], scale, offset));
+    if (s % 8 == 7) fputc('\n', out);
   }
-  fputs("};\n", f);
+  fputs("};\n", out);
 }
 
 }  // namespace
 
-void DumpScaledPst(FILE* f, const char* nameOpp, const char* nameEG, const int8_t* opp,
-                   const int8_t* eg, int scaleOpp, int scaleEG, int offsetOpp, int offsetEG) {
-  WritePstTable(f, nameOpp, opp, scaleOpp, offsetOpp);
-  WritePstTable(f, nameEG, eg, scaleEG, offsetEG);
+void DumpScaledPst(FILE* out, const char* nameMg, const char* nameEg, const int8_t* mg,
+                   const int8_t* eg, int scaleMg, int scaleEg, int offsetMg, int offsetEg) {
+  WritePstTable(out, nameMg, mg, scaleMg, offsetMg);
+  WritePstTable(out, nameEg, eg, scaleEg, offsetEg);
 }
 
 bool DumpPst() {
-  FILE* f = fopen("train/pst.h", "w+");
-  if (!f) return false;
-  for (const PstPair& p : kPstPairs)
-    DumpScaledPst(f, p.nameOpp, p.nameEG, p.opp, p.eg, 256, p.scaleEG, 0, 0);
-  fclose(f);
+  FILE* out = fopen("train/pst.h", "w+");
+  if (!out) return false;
+  for (int pieceType = kPawn; pieceType <= kKing; ++pieceType) {
+    const PstBaseTable& mg = kPstBaseTables[PstBaseTableIndex(pieceType, 0)];
+    const PstBaseTable& eg = kPstBaseTables[PstBaseTableIndex(pieceType, 1)];
+    DumpScaledPst(out, mg.name, eg.name, mg.values, eg.values, kDumpScale,
+                  pieceType == kRook ? kRookEndgameDumpScale : kDumpScale, 0, 0);
+  }
+  fclose(out);
   return true;
 }
 
-void WriteParamList(FILE* f, const int32_t* values) {
-  fputs(kParamListHeader, f);
+void WriteParamList(FILE* out, const int32_t* values) {
+  fputs(kParamListHeader, out);
   for (int i = 0; i < kParamCount; ++i)
-    fprintf(f, "EVAL_PARAM(%s, %d)\n", kParams[i].name, values[i]);
-  fputs("// clang-format on\n", f);
+    fprintf(out, "EVAL_PARAM(%s, %d)\n", kParams[i].name, values[i]);
+  fputs("// clang-format on\n", out);
 }
 
 bool DumpParam(const char* path) {
-  FILE* f = fopen(path, "w+");
-  if (!f) return false;
+  FILE* out = fopen(path, "w+");
+  if (!out) return false;
   int32_t values[kParamCount];
   for (int i = 0; i < kParamCount; ++i) values[i] = ParamValue(i);
-  WriteParamList(f, values);
-  fclose(f);
+  WriteParamList(out, values);
+  fclose(out);
   return true;
 }
 
-void InstallScaledPst(int pieceType, const int8_t* opp, const int8_t* eg, int scaleOpp, int scaleEG,
-                      int offsetOpp, int offsetEG) {
+void InstallScaledPst(int pieceType, const int8_t* mg, const int8_t* eg, int scaleMg, int scaleEg,
+                      int offsetMg, int offsetEg) {
   if (pieceType < kPawn || pieceType > kKing) return;
   for (int s = 0; s < 64; s++) {
-    int op = ScaleValue(opp[s], scaleOpp, offsetOpp);
-    int end = ScaleValue(eg[s], scaleEG, offsetEG);
-    pstTable[pieceType][s] = Pack(op, end);
-    pstTable[pieceType + 8][s ^ 56] = Pack(-op, -end);
+    int mgValue = ScaleValue(mg[s], scaleMg, offsetMg);
+    int egValue = ScaleValue(eg[s], scaleEg, offsetEg);
+    pstTable[pieceType][s] = Pack(mgValue, egValue);
+    pstTable[pieceType + 8][s ^ 56] = Pack(-mgValue, -egValue);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "board/position.h"
+#include "board/random.h"
 #include "eval/terms.h"
 #include "tools/dumps.h"
 
@@ -34,31 +35,23 @@ void Parallel(size_t count, int threads, const std::function<void(size_t, size_t
   for (std::thread& th : pool) th.join();
 }
 
-double Target(const TunePosition& p, double k, double resultWeight) {
-  return resultWeight * p.result + (1 - resultWeight) * Sigmoid(k * p.score / 400);
+double Target(const TunePosition& position, double k, double resultWeight) {
+  return resultWeight * position.result + (1 - resultWeight) * Sigmoid(k * position.score / 400);
 }
 
-// splitmix64, for the batch order.
-uint64_t Mix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : int(v); }
+int Clamp(long number, int lo, int hi) { return number < lo ? lo : number > hi ? hi : int(number); }
 
 // A data line: datagen's are below 120 bytes.
 constexpr size_t kTuneLineSize = 512;
 
-// A number that fills the text from p to its end but for blanks; false for anything else.
-bool ReadNumber(const char* p, float& value) {
+// A number that fills text to its end but for blanks; false for anything else.
+bool ReadNumber(const char* text, float& value) {
   char* end = nullptr;
-  const double v = strtod(p, &end);
-  if (end == p || !std::isfinite(v)) return false;
+  const double number = strtod(text, &end);
+  if (end == text || !std::isfinite(number)) return false;
   while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
   if (*end) return false;
-  value = float(v);
+  value = float(number);
   return true;
 }
 
@@ -73,55 +66,51 @@ bool SplitLine(char* line, float& score, float& result) {
   return ReadNumber(bar + 3, score) && ReadNumber(last + 3, result) && result >= 0 && result <= 1;
 }
 
-const char* const kPstNames[12] = {"kPstPawnMg",   "kPstPawnEg",   "kPstKnightMg", "kPstKnightEg",
-                                   "kPstBishopMg", "kPstBishopEg", "kPstRookMg",   "kPstRookEg",
-                                   "kPstQueenMg",  "kPstQueenEg",  "kPstKingMg",   "kPstKingEg"};
-
 }  // namespace
 
 bool TuneSet::Add(const EvalTrace& trace, float result, float score) {
   if (trace.decided) return false;
-  TunePosition p{};
-  p.first = uint32_t(entries.size());
+  TunePosition position{};
+  position.first = uint32_t(entries.size());
   for (int w = 0; w < kWeightCount; ++w)
     for (int half = 0; half < 2; ++half) {
-      const int c = trace.coefficient[w][half];
-      if (c == 0) continue;
-      if (c < -128 || c > 127) {
-        entries.resize(p.first);
+      const int coefficient = trace.coefficient[w][half];
+      if (coefficient == 0) continue;
+      if (coefficient < -128 || coefficient > 127) {
+        entries.resize(position.first);
         return false;
       }
-      entries.push_back(TuneEntry{uint16_t(w), uint8_t(half), int8_t(c)});
+      entries.push_back(TuneEntry{uint16_t(w), uint8_t(half), int8_t(coefficient)});
     }
-  p.count = uint16_t(entries.size() - p.first);
-  p.phase = int8_t(trace.phase);
-  p.scale = int8_t(trace.scale);
-  for (int c = 0; c < 2; ++c) {
-    p.attackerCount[c] = int8_t(std::min<int>(trace.attackerCount[c], 127));
+  position.count = uint16_t(entries.size() - position.first);
+  position.phase = int8_t(trace.phase);
+  position.scale = int8_t(trace.scale);
+  for (int color = 0; color < 2; ++color) {
+    position.attackerCount[color] = int8_t(std::min<int>(trace.attackerCount[color], 127));
     for (int k = 0; k < kAttackWeightCount; ++k)
-      p.attackerWeights[c][k] = int8_t(trace.attackerWeights[c][k]);
-    p.constant[c] = trace.constant[c];
+      position.attackerWeights[color][k] = int8_t(trace.attackerWeights[color][k]);
+    position.constant[color] = trace.constant[color];
   }
-  p.result = result;
-  p.score = score;
-  positions.push_back(p);
+  position.result = result;
+  position.score = score;
+  positions.push_back(position);
   return true;
 }
 
 bool TuneSet::Load(const char* path, uint64_t limit, TuneLoadCounts& counts) {
-  FILE* f = fopen(path, "r");
-  if (!f) return false;
+  FILE* file = fopen(path, "r");
+  if (!file) return false;
   counts = TuneLoadCounts();
   char line[kTuneLineSize];
   Position pos;
   EvalTrace trace;
-  while ((limit == 0 || positions.size() < limit) && fgets(line, sizeof line, f)) {
+  while ((limit == 0 || positions.size() < limit) && fgets(line, sizeof line, file)) {
     ++counts.lines;
     const size_t length = strlen(line);
-    if (length > 0 && line[length - 1] != '\n' && !feof(f)) {
+    if (length > 0 && line[length - 1] != '\n' && !feof(file)) {
       // Longer than any line datagen writes: the rest of it is dropped with it.
-      int c;
-      while ((c = getc(f)) != EOF && c != '\n') {
+      int letter;
+      while ((letter = getc(file)) != EOF && letter != '\n') {
       }
       ++counts.malformed;
       continue;
@@ -147,35 +136,36 @@ bool TuneSet::Load(const char* path, uint64_t limit, TuneLoadCounts& counts) {
     else if (!Add(trace, result, score))
       ++counts.outOfRange;
   }
-  fclose(f);
+  fclose(file);
   return true;
 }
 
-double TuneEvaluate(const TuneSet& set, const TunePosition& p, const double* weights) {
-  double sum[2] = {double(p.constant[kMg]), double(p.constant[kEg])};
-  const TuneEntry* e = set.entries.data() + p.first;
-  for (int i = 0; i < p.count; ++i) sum[e[i].half] += e[i].count * weights[e[i].weight];
+double TuneEvaluate(const TuneSet& set, const TunePosition& position, const double* weights) {
+  double sum[2] = {double(position.constant[kMg]), double(position.constant[kEg])};
+  const TuneEntry* entries = set.entries.data() + position.first;
+  for (int i = 0; i < position.count; ++i)
+    sum[entries[i].half] += entries[i].count * weights[entries[i].weight];
   for (int c = 0; c < 2; ++c) {
     double attack = 0;
     for (int k = 0; k < kAttackWeightCount; ++k)
-      attack += p.attackerWeights[c][k] * weights[kAttackWeightKnight + k];
-    sum[kMg] += (c == kWhite ? -1 : 1) * attack * AttackScale(p.attackerCount[c]);
+      attack += position.attackerWeights[c][k] * weights[kAttackWeightKnight + k];
+    sum[kMg] += (c == kWhite ? -1 : 1) * attack * AttackScale(position.attackerCount[c]);
   }
-  return ((15 - p.phase) * sum[kMg] + p.phase * sum[kEg]) / 15 * 16 / p.scale;
+  return ((15 - position.phase) * sum[kMg] + position.phase * sum[kEg]) / 15 * 16 / position.scale;
 }
 
 double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k,
                 double resultWeight, int threads) {
   std::vector<double> parts(std::max(threads, 1), 0.0);
-  Parallel(set.positions.size(), threads, [&](size_t begin, size_t end, int t) {
+  Parallel(set.positions.size(), threads, [&](size_t begin, size_t end, int thread) {
     double sum = 0;
     for (size_t i = begin; i < end; ++i) {
-      const TunePosition& p = set.positions[i];
-      const double d =
-          Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400) - Target(p, k, resultWeight);
-      sum += d * d;
+      const TunePosition& position = set.positions[i];
+      const double difference = Sigmoid(k * TuneEvaluate(set, position, weights.data()) / 400) -
+                                Target(position, k, resultWeight);
+      sum += difference * difference;
     }
-    parts[t] = sum;
+    parts[thread] = sum;
   });
   double total = 0;
   for (double x : parts) total += x;
@@ -209,37 +199,41 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
   // smaller K always looks better (both sigmoids flatten towards one half).
   const double k = options.k > 0 ? options.k : FitK(set, weights, 1, options.threads);
   const int threads = std::max(options.threads, 1);
-  const size_t n = set.positions.size();
-  std::vector<uint32_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
-  std::vector<double> m(kWeightCount, 0), v(kWeightCount, 0);
+  const size_t positionCount = set.positions.size();
+  std::vector<uint32_t> order(positionCount);
+  for (size_t i = 0; i < positionCount; ++i) order[i] = uint32_t(i);
+  std::vector<double> firstMoment(kWeightCount, 0), secondMoment(kWeightCount, 0);
   std::vector<std::vector<double>> gradients(threads, std::vector<double>(kWeightCount));
   const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
-  uint64_t random = options.seed;
+  SplitMix64 random(options.seed);
   int64_t step = 0;
   if (options.log)
     fprintf(options.log, "tune: K %.4f, loss %.7f before\n", k,
             TuneLoss(set, weights, k, options.resultWeight, threads));
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
-    for (size_t i = n; i > 1; --i) std::swap(order[i - 1], order[Mix(random) % i]);
-    for (size_t start = 0; start < n; start += size_t(options.batchSize)) {
-      const size_t end = std::min(n, start + size_t(options.batchSize));
-      for (std::vector<double>& g : gradients) std::fill(g.begin(), g.end(), 0.0);
-      Parallel(end - start, threads, [&](size_t begin, size_t stop, int t) {
-        std::vector<double>& g = gradients[t];
+    for (size_t i = positionCount; i > 1; --i) std::swap(order[i - 1], order[random.Next() % i]);
+    for (size_t start = 0; start < positionCount; start += size_t(options.batchSize)) {
+      const size_t end = std::min(positionCount, start + size_t(options.batchSize));
+      for (std::vector<double>& gradient : gradients)
+        std::fill(gradient.begin(), gradient.end(), 0.0);
+      Parallel(end - start, threads, [&](size_t begin, size_t stop, int thread) {
+        std::vector<double>& gradient = gradients[thread];
         for (size_t j = start + begin; j < start + stop; ++j) {
-          const TunePosition& p = set.positions[order[j]];
-          const double s = Sigmoid(k * TuneEvaluate(set, p, weights.data()) / 400);
-          const double d = 2 * (s - Target(p, k, options.resultWeight)) * s * (1 - s) * kLn10 * k /
-                           400 * 16 / p.scale / 15;
-          const double half[2] = {d * (15 - p.phase), d * p.phase};
-          const TuneEntry* e = set.entries.data() + p.first;
-          for (int i = 0; i < p.count; ++i) g[e[i].weight] += half[e[i].half] * e[i].count;
-          const double onWhite = AttackScale(p.attackerCount[kWhite]);
-          const double onBlack = AttackScale(p.attackerCount[kBlack]);
+          const TunePosition& position = set.positions[order[j]];
+          const double predicted = Sigmoid(k * TuneEvaluate(set, position, weights.data()) / 400);
+          const double slope = 2 * (predicted - Target(position, k, options.resultWeight)) *
+                               predicted * (1 - predicted) * kLn10 * k / 400 * 16 / position.scale /
+                               15;
+          const double half[2] = {slope * (15 - position.phase), slope * position.phase};
+          const TuneEntry* entries = set.entries.data() + position.first;
+          for (int i = 0; i < position.count; ++i)
+            gradient[entries[i].weight] += half[entries[i].half] * entries[i].count;
+          const double onWhite = AttackScale(position.attackerCount[kWhite]);
+          const double onBlack = AttackScale(position.attackerCount[kBlack]);
           for (int a = 0; a < kAttackWeightCount; ++a)
-            g[kAttackWeightKnight + a] += half[kMg] * (p.attackerWeights[kBlack][a] * onBlack -
-                                                       p.attackerWeights[kWhite][a] * onWhite);
+            gradient[kAttackWeightKnight + a] +=
+                half[kMg] * (position.attackerWeights[kBlack][a] * onBlack -
+                             position.attackerWeights[kWhite][a] * onWhite);
         }
       });
       ++step;
@@ -257,10 +251,12 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
           }
       for (int w = 0; w < kWeightCount; ++w) {
         if (!options.active.empty() && !options.active[w]) continue;
-        const double g = sum[w] * scale;
-        m[w] = beta1 * m[w] + (1 - beta1) * g;
-        v[w] = beta2 * v[w] + (1 - beta2) * g * g;
-        if (v[w] > 0) weights[w] -= options.rate * (m[w] / c1) / (std::sqrt(v[w] / c2) + epsilon);
+        const double gradient = sum[w] * scale;
+        firstMoment[w] = beta1 * firstMoment[w] + (1 - beta1) * gradient;
+        secondMoment[w] = beta2 * secondMoment[w] + (1 - beta2) * gradient * gradient;
+        if (secondMoment[w] > 0)
+          weights[w] -=
+              options.rate * (firstMoment[w] / c1) / (std::sqrt(secondMoment[w] / c2) + epsilon);
       }
     }
     if (options.log)
@@ -271,41 +267,42 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
 }
 
 std::vector<int32_t> RoundWeights(const std::vector<double>& weights) {
-  std::vector<int32_t> r(weights.size());
+  std::vector<int32_t> integers(weights.size());
   for (size_t w = 0; w < weights.size(); ++w) {
-    const long v = std::lround(weights[w]);
-    r[w] = w < size_t(kPstWeightBase) ? Clamp(v, -32768, 32767) : Clamp(v, -128, 127);
+    const long rounded = std::lround(weights[w]);
+    integers[w] =
+        w < size_t(kPstWeightBase) ? Clamp(rounded, -32768, 32767) : Clamp(rounded, -128, 127);
   }
-  return r;
+  return integers;
 }
 
 bool WriteParamSource(const char* path, const std::vector<int32_t>& weights) {
-  FILE* f = fopen(path, "w");
-  if (!f) return false;
-  WriteParamList(f, weights.data());
-  return fclose(f) == 0;
+  FILE* out = fopen(path, "w");
+  if (!out) return false;
+  WriteParamList(out, weights.data());
+  return fclose(out) == 0;
 }
 
 bool WritePstSource(const char* path, const std::vector<int32_t>& weights) {
-  FILE* f = fopen(path, "w");
-  if (!f) return false;
+  FILE* out = fopen(path, "w");
+  if (!out) return false;
   fputs(
       "// The twelve base piece-square tables (see eval/pst.h). quorvin-tools tune writes this\n"
       "// file.\n"
       "#include \"eval/pst.h\"\n\n"
       "// Rows run from rank 1 up to rank 8, each from file a to file h.\n"
       "// clang-format off\n",
-      f);
-  for (int t = 0; t < 12; ++t) {
-    fprintf(f, "const int8_t %s[64] = {\n", kPstNames[t]);
+      out);
+  for (int t = 0; t < kPstBaseTableCount; ++t) {
+    fprintf(out, "const int8_t %s[64] = {\n", kPstBaseTables[t].name);
     for (int rank = 0; rank < 8; ++rank) {
-      fputs("   ", f);
+      fputs("   ", out);
       for (int file = 0; file < 8; ++file)
-        fprintf(f, " %d,", weights[kPstWeightBase + t * 64 + rank * 8 + file]);
-      fprintf(f, "  // rank %d\n", rank + 1);
+        fprintf(out, " %d,", weights[kPstWeightBase + t * 64 + rank * 8 + file]);
+      fprintf(out, "  // rank %d\n", rank + 1);
     }
-    fputs("};\n", f);
+    fputs("};\n", out);
   }
-  fputs("// clang-format on\n", f);
-  return fclose(f) == 0;
+  fputs("// clang-format on\n", out);
+  return fclose(out) == 0;
 }

@@ -63,7 +63,7 @@ struct TuneOptions {
   int threads = 1;
   double rate = 1;           // Adam's step, in centipawns
   uint64_t seed = 1;         // the batches' shuffle
-  std::vector<char> active;  // weights to move; empty = all
+  std::vector<bool> active;  // weights to move; empty = all
   bool fileSymmetry = true;  // a piece-square entry and its mirror across the d/e line move alike
   FILE* log = nullptr;       // a line per epoch with the loss, when set
 };
@@ -75,7 +75,7 @@ inline int MirroredFileWeight(int weight) {
 
 // The evaluation from White's side with real-valued weights (the integer divisions of the
 // evaluation become exact ones).
-double TuneEvaluate(const TuneSet& set, const TunePosition& p, const double* weights);
+double TuneEvaluate(const TuneSet& set, const TunePosition& position, const double* weights);
 // Mean loss over the set.
 double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k,
                 double resultWeight, int threads);

@@ -15,19 +15,19 @@
 
 namespace {
 
-bool IsGoKeyword(const char* t) {
+bool IsGoKeyword(const char* word) {
   static const char* const keywords[] = {"wtime",     "btime",    "winc",   "binc",
                                          "movestogo", "movetime", "depth",  "mate",
                                          "nodes",     "infinite", "ponder", "searchmoves"};
-  for (const char* c : keywords)
-    if (strcmp(t, c) == 0) return true;
+  for (const char* keyword : keywords)
+    if (strcmp(word, keyword) == 0) return true;
   return false;
 }
 
 }  // namespace
 
-void ReadGoCommand(UciProtocol& uci, GoCommand& o) {
-  o = GoCommand();
+void ReadGoCommand(UciProtocol& uci, GoCommand& goCommand) {
+  goCommand = GoCommand();
   struct Keyword {
     const char* keyword;
     int GoCommand::*value;
@@ -47,33 +47,34 @@ void ReadGoCommand(UciProtocol& uci, GoCommand& o) {
       {"nodes", &GoCommand::nodes, &GoCommand::hasNodes, INT_MIN},
   };
   // Only the first thing wrong is named.
-  auto note = [&o](const std::string& problem) {
-    if (o.problem.empty()) o.problem = problem;
+  auto note = [&goCommand](const std::string& problem) {
+    if (goCommand.problem.empty()) goCommand.problem = problem;
   };
-  const char* t = uci.NextWord();
-  while (t != nullptr) {
-    if (strcmp(t, "infinite") == 0 || strcmp(t, "ponder") == 0) {
-      o.infinite = true;
-      t = uci.NextWord();
+  const char* word = uci.NextWord();
+  while (word != nullptr) {
+    if (strcmp(word, "infinite") == 0 || strcmp(word, "ponder") == 0) {
+      goCommand.infinite = true;
+      word = uci.NextWord();
       continue;
     }
-    if (strcmp(t, "searchmoves") == 0) {
+    if (strcmp(word, "searchmoves") == 0) {
       // The list runs to the next keyword, which is then read as usual.
-      while ((t = uci.NextWord()) != nullptr && !IsGoKeyword(t)) {
-        const size_t n = strlen(t);
-        if (n >= kSearchMoveTextSize)
-          note(std::string("go searchmoves ") + t + ": not a legal move");
-        if (n >= kSearchMoveTextSize || o.searchMoveTextCount >= kMaxRootMoves) continue;
-        memcpy(o.searchMoveTexts[o.searchMoveTextCount++], t, n + 1);
+      while ((word = uci.NextWord()) != nullptr && !IsGoKeyword(word)) {
+        const size_t length = strlen(word);
+        if (length >= kSearchMoveTextSize)
+          note(std::string("go searchmoves ") + word + ": not a legal move");
+        if (length >= kSearchMoveTextSize || goCommand.searchMoveTextCount >= kMaxRootMoves)
+          continue;
+        memcpy(goCommand.searchMoveTexts[goCommand.searchMoveTextCount++], word, length + 1);
       }
       continue;
     }
     const Keyword* keyword = nullptr;
-    for (const Keyword& c : keywords)
-      if (strcmp(t, c.keyword) == 0) keyword = &c;
+    for (const Keyword& candidate : keywords)
+      if (strcmp(word, candidate.keyword) == 0) keyword = &candidate;
     if (!keyword) {
-      note(std::string("go ") + t + ": unknown token");
-      t = uci.NextWord();
+      note(std::string("go ") + word + ": unknown token");
+      word = uci.NextWord();
       continue;
     }
     const std::string name = std::string("go ") + keyword->keyword;
@@ -81,34 +82,37 @@ void ReadGoCommand(UciProtocol& uci, GoCommand& o) {
     int64_t value = 0;
     if (!text || IsGoKeyword(text)) {
       note(name + ": no value");
-      o.unreadable = true;
-      t = text;
+      goCommand.unreadable = true;
+      word = text;
       continue;
     }
     if (!ParseInteger(text, value)) {
       note(name + " " + text + ": not an integer");
-      o.unreadable = true;
-      t = uci.NextWord();
+      goCommand.unreadable = true;
+      word = uci.NextWord();
       continue;
     }
     const int kept = value < keyword->min ? int(keyword->min)
                      : value > INT_MAX    ? INT_MAX
                                           : int(value);
     if (kept != value) note(name + " " + text + ": clamped to " + std::to_string(kept));
-    o.*keyword->value = kept;
-    if (keyword->givenFlag) o.*keyword->givenFlag = true;
-    t = uci.NextWord();
+    goCommand.*keyword->value = kept;
+    if (keyword->givenFlag) goCommand.*keyword->givenFlag = true;
+    word = uci.NextWord();
   }
 }
 
-std::string UnsearchableLimit(const GoCommand& o, int color) {
-  if (o.hasDepth && o.depth < 1) return "depth " + std::to_string(o.depth);
-  if (o.hasMate && o.mate < 1) return "mate " + std::to_string(o.mate);
-  if (o.hasNodes && o.nodes < 1) return "nodes " + std::to_string(o.nodes);
-  if (o.hasMovetime) return o.movetime < 1 ? "movetime " + std::to_string(o.movetime) : "";
+std::string UnsearchableLimit(const GoCommand& goCommand, int color) {
+  if (goCommand.hasDepth && goCommand.depth < 1) return "depth " + std::to_string(goCommand.depth);
+  if (goCommand.hasMate && goCommand.mate < 1) return "mate " + std::to_string(goCommand.mate);
+  if (goCommand.hasNodes && goCommand.nodes < 1) return "nodes " + std::to_string(goCommand.nodes);
+  if (goCommand.hasMovetime)
+    return goCommand.movetime < 1 ? "movetime " + std::to_string(goCommand.movetime) : "";
   const bool forWhite = color == kWhite;
-  if ((forWhite ? o.hasWtime : o.hasBtime) && (forWhite ? o.wtime : o.btime) <= 0)
-    return (forWhite ? "wtime " : "btime ") + std::to_string(forWhite ? o.wtime : o.btime);
+  if ((forWhite ? goCommand.hasWtime : goCommand.hasBtime) &&
+      (forWhite ? goCommand.wtime : goCommand.btime) <= 0)
+    return (forWhite ? "wtime " : "btime ") +
+           std::to_string(forWhite ? goCommand.wtime : goCommand.btime);
   return "";
 }
 
@@ -122,28 +126,29 @@ void UciProtocol::Go() {
   engine.Stop();  // from here on the game board is the main thread's alone
   std::string problem = goCommand.problem;
   if (unplayableReason) {
-    if (!problem.empty()) engine.output.Print("info string %s\n", problem.c_str());
+    if (!problem.empty()) output.Print("info string %s\n", problem.c_str());
     printer.OnBestMove(BestMove());
     return;
   }
-  Position& d = engine.game.position;
-  const std::string unsearchable = UnsearchableLimit(goCommand, d.sideToMove);
+  Position& pos = engine.game.position;
+  const std::string unsearchable = UnsearchableLimit(goCommand, pos.sideToMove);
   if (problem.empty() && !unsearchable.empty())
     problem = "go " + unsearchable + ": cannot be searched";
-  SearchLimits l = ComputeLimits(goCommand, d.sideToMove, engine.moveOverhead);
-  l.goTime = arrivalMs;
+  SearchLimits limits = ComputeLimits(goCommand, pos.sideToMove, engine.moveOverhead);
+  limits.goTime = arrivalMs;
   // The legal moves of the list, in the order of the legal move list; none legal leaves the
   // whole root to the search.
-  l.nSearchMoves = 0;
+  limits.nSearchMoves = 0;
   if (goCommand.searchMoveTextCount > 0) {
-    d.GenerateLegal();
+    pos.GenerateLegal();
     Move named[kMaxRootMoves];
     for (int k = 0; k < goCommand.searchMoveTextCount; k++)
-      named[k] = ParseMoveText(d, goCommand.searchMoveTexts[k]);
-    for (int i = 0; i < d.moveCount; i++) {
+      named[k] = ParseMoveText(pos, goCommand.searchMoveTexts[k]);
+    for (int i = 0; i < pos.moveCount; i++) {
       for (int k = 0; k < goCommand.searchMoveTextCount; k++) {
-        if (named[k] != d.moves[i]) continue;
-        if (l.nSearchMoves < kMaxRootMoves) l.searchMoves[l.nSearchMoves++] = d.moves[i].word;
+        if (named[k] != pos.moves[i]) continue;
+        if (limits.nSearchMoves < kMaxRootMoves)
+          limits.searchMoves[limits.nSearchMoves++] = pos.moves[i].word;
         break;
       }
     }
@@ -154,7 +159,7 @@ void UciProtocol::Go() {
   }
   if (!problem.empty()) {
     const bool atOnce = goCommand.unreadable || !unsearchable.empty();
-    engine.output.Print("info string %s%s\n", problem.c_str(), atOnce ? "; searching depth 1" : "");
+    output.Print("info string %s%s\n", problem.c_str(), atOnce ? "; searching depth 1" : "");
   }
-  engine.Go(l, printer);
+  engine.Go(limits, printer);
 }

@@ -12,45 +12,35 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The next word of the line, skipping the empty tokens of repeated separators.
-const char* NextWord(UciProtocol& uci) {
-  const char* t;
-  while ((t = uci.NextToken()) != nullptr && t[0] == 0) {
-  }
-  return t;
-}
-
-// One line of the count; context is the engine's output sink.
-void Line(Move m, u64 n, void* context) {
-  static_cast<const OutputSink*>(context)->Print("%s: %" PRIu64 "\n", MoveText(m), n);
+// One line of the count; context is the protocol's output sink.
+void Line(Move move, u64 paths, void* context) {
+  static_cast<const OutputSink*>(context)->Print("%s: %" PRIu64 "\n", MoveText(move), paths);
 }
 
 }  // namespace
 
 bool GoPerft(UciProtocol& uci) {
   const char* rest = uci.RestOfLine();
-  while (IsSeparator(*rest)) ++rest;
-  if (strncmp(rest, "perft", 5) != 0 || (rest[5] != 0 && !IsSeparator(rest[5]))) return false;
-  NextWord(uci);  // "perft"
-  const int searchDepth = ParseInt(NextWord(uci));
-  while (uci.NextToken()) {
-  }
+  while (IsCommandSeparator(*rest)) ++rest;
+  if (strncmp(rest, "perft", 5) != 0 || (rest[5] != 0 && !IsCommandSeparator(rest[5])))
+    return false;
+  uci.NextWord();  // "perft"
+  const int searchDepth = ParseInt(uci.NextWord());
+  uci.SkipRestOfLine();
   uci.engine.Stop();  // from here on the game board is the main thread's alone
   if (searchDepth < 1 || searchDepth > kMaxPerftGo) {
-    uci.engine.output.Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
+    uci.output.Print("info string perft depth must be 1 to %d\n", int(kMaxPerftGo));
     return true;
   }
   u64 total = 0;
   if (!uci.unplayableReason) {
     // A copy: the count never disturbs the game board or its move list.
-    Position d;
-    d.sideToMove = kWhite;
-    d.chess960 = uci.engine.game.position.chess960;
-    d.SetFen(uci.engine.game.position.GetFen());
-    total = Divide(d, searchDepth, false, Line, &uci.engine.output);
+    Position pos;
+    pos.sideToMove = kWhite;
+    pos.chess960 = uci.engine.game.position.chess960;
+    pos.SetFen(uci.engine.game.position.GetFen());
+    total = Divide(pos, searchDepth, false, Line, &uci.output);
   }
-  uci.engine.output.Print("\nNodes searched: %" PRIu64 "\n\n", total);
+  uci.output.Print("\nNodes searched: %" PRIu64 "\n\n", total);
   return true;
 }

@@ -12,27 +12,29 @@ constexpr int64_t kSaturation = 1000000000000000000;
 
 int ParseInt(const char* text) {
   if (!text) return 0;
-  const char* s = text;
+  const char* cursor = text;
   bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  int64_t v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    v = v * 10 + (*s - '0');
-    if (v > int64_t(INT_MAX) + 1) v = int64_t(INT_MAX) + 1;  // saturate: no overflow
+  if (*cursor == '+' || *cursor == '-') negative = *cursor++ == '-';
+  int64_t magnitude = 0;
+  for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+    magnitude = magnitude * 10 + (*cursor - '0');
+    if (magnitude > int64_t(INT_MAX) + 1)
+      magnitude = int64_t(INT_MAX) + 1;  // saturate: no overflow
   }
-  if (negative) return int(-v);  // -(INT_MAX + 1) is INT_MIN
-  return v > INT_MAX ? INT_MAX : int(v);
+  if (negative) return int(-magnitude);  // -(INT_MAX + 1) is INT_MIN
+  return magnitude > INT_MAX ? INT_MAX : int(magnitude);
 }
 
 bool ParseInteger(const char* text, int64_t& value) {
   if (!text) return false;
-  const char* s = text;
+  const char* cursor = text;
   bool negative = false;
-  if (*s == '+' || *s == '-') negative = *s++ == '-';
-  if (*s < '0' || *s > '9') return false;
-  int64_t v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) v = v >= kSaturation / 10 ? kSaturation : v * 10 + (*s - '0');
-  if (*s) return false;
-  value = negative ? -v : v;
+  if (*cursor == '+' || *cursor == '-') negative = *cursor++ == '-';
+  if (*cursor < '0' || *cursor > '9') return false;
+  int64_t magnitude = 0;
+  for (; *cursor >= '0' && *cursor <= '9'; ++cursor)
+    magnitude = magnitude >= kSaturation / 10 ? kSaturation : magnitude * 10 + (*cursor - '0');
+  if (*cursor) return false;
+  value = negative ? -magnitude : magnitude;
   return true;
 }

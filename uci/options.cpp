@@ -31,9 +31,9 @@ struct UciOption {
 int SetUciChess960(UciProtocol& uci, int value) {
   // The game board carries the setting; the search copies it with the position, and a
   // position already set up writes and reads its castlings the new way from now on.
-  Position& d = uci.engine.game.position;
-  d.chess960 = value != 0;
-  if (!uci.unplayableReason) d.GenerateLegal();
+  Position& board = uci.engine.game.position;
+  board.chess960 = value != 0;
+  if (!uci.unplayableReason) board.GenerateLegal();
   return value;
 }
 
@@ -78,8 +78,8 @@ struct OptionRequest {
 // ("setoption name Hash 64"). Answers false, having said why, when the line names no option.
 bool ReadRequest(UciProtocol& uci, OptionRequest& request) {
   std::vector<std::string> words;
-  for (const char* t = uci.NextWord(); t; t = uci.NextWord()) words.push_back(t);
-  const OutputSink& out = uci.engine.output;
+  for (const char* word = uci.NextWord(); word; word = uci.NextWord()) words.push_back(word);
+  const OutputSink& out = uci.output;
   if (words.empty() || strcasecmp(words[0].c_str(), "name") != 0) {
     if (words.empty())
       out.Print("info string setoption: name expected\n");
@@ -166,12 +166,12 @@ void UciProtocol::SetOption() {
   // A refused line changes nothing: it does not even stop a search under way.
   OptionRequest request;
   int64_t requested = 0;
-  if (!ReadRequest(*this, request) || !ReadValue(request, engine.output, requested)) return;
+  if (!ReadRequest(*this, request) || !ReadValue(request, output, requested)) return;
   const UciOption& o = *request.option;
   const int64_t clamped = requested < o.min ? o.min : requested > o.max ? o.max : requested;
   engine.Stop();  // options change only while no search runs
   const int inUse = o.apply(*this, int(clamped));
   // Silent when the value asked for is the value in use; otherwise say what it is.
   if (o.type == OptionType::kSpin && inUse != requested)
-    engine.output.Print("info string %s: %d%s\n", o.name, inUse, o.unit);
+    output.Print("info string %s: %d%s\n", o.name, inUse, o.unit);
 }

@@ -2,40 +2,14 @@
 #include <cstring>
 #include <string>
 
+#include "board/fen_refusal.h"
 #include "search/engine.h"
 #include "uci/uci.h"
 
 namespace {
 
-const char* const kStartposFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 // The set-up of the game board done by position and ucinewgame.
 void SetUpGamePosition(Engine& engine, const char* text) { engine.game.SetUp(text); }
-
-// The n-th blank-separated field of a text (0 = the first).
-std::string Field(const std::string& text, int n) {
-  size_t start = 0;
-  for (; n > 0 && start != std::string::npos; --n) {
-    start = text.find(' ', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find(' ', start) - start);
-}
-
-// Why a FEN text cannot be set up, as the line to print ("" when it can): the first field
-// whose form is wrong, or a castling field that grants a right it cannot.
-std::string FenRefusal(const std::string& fen) {
-  const FenProblem problem = CheckFen(fen.c_str());
-  if (problem.reason)
-    return std::string("bad ") + kFenFieldNames[problem.field] + " field " +
-           Field(fen, problem.field) + ": " + problem.reason;
-  Position probe;
-  if (!probe.SetFen(fen.c_str()))
-    return "bad castling field " + Field(fen, kFenCastling) +
-           ": a file letter without that rook, or a king off its home rank";
-  return "";
-}
 
 }  // namespace
 
@@ -44,11 +18,11 @@ void UciProtocol::PositionCommand() {
   // stop a search under way.
   std::string fen;             // the position to set up; empty: the game board's own
   const char* next = nullptr;  // the word after the position
-  const char* t = NextWord();
-  if (t && strcmp(t, "startpos") == 0) {
-    fen = kStartposFen;
+  const char* word = NextWord();
+  if (word && strcmp(word, "startpos") == 0) {
+    fen = kStartFen;
     next = NextWord();
-  } else if (t && strcmp(t, "fen") == 0) {
+  } else if (word && strcmp(word, "fen") == 0) {
     // Up to six fields; "moves" is never one, so a shorter FEN may be followed by its moves.
     for (int i = 0; i < kFenTrailing; ++i) {
       next = NextWord();
@@ -57,21 +31,21 @@ void UciProtocol::PositionCommand() {
       next = nullptr;
     }
     if (!next) next = NextWord();
-    std::string refusal = fen.empty() ? "position fen: no FEN given" : FenRefusal(fen);
+    const std::string refusal = fen.empty() ? "position fen: no FEN given" : FenRefusal(fen);
     if (!refusal.empty()) {
-      engine.output.Print("info string %s\n", refusal.c_str());
+      output.Print("info string %s\n", refusal.c_str());
       SkipRestOfLine();
       return;
     }
-  } else if (t && strcmp(t, "moves") != 0) {
-    engine.output.Print("info string position: startpos, fen or moves expected, not %s\n", t);
+  } else if (word && strcmp(word, "moves") != 0) {
+    output.Print("info string position: startpos, fen or moves expected, not %s\n", word);
     SkipRestOfLine();
     return;
   } else {
-    next = t;  // "moves ..." or nothing: the moves continue from the game board
+    next = word;  // "moves ..." or nothing: the moves continue from the game board
   }
   if (next && strcmp(next, "moves") != 0) {
-    engine.output.Print("info string position: moves expected, not %s\n", next);
+    output.Print("info string position: moves expected, not %s\n", next);
     SkipRestOfLine();
     return;
   }
@@ -83,36 +57,32 @@ void UciProtocol::PositionCommand() {
     keptRule50 = engine.game.position.rule50;  // the text carries no half-move clock
   }
   SetUpGamePosition(engine, kStartFen);
-  Position& d = engine.game.position;
-  d.SetFen(fen.c_str());
-  if (keptRule50 >= 0) d.rule50 = keptRule50;
-  engine.game.keys.Start(d.GetHash());
-  unplayableReason = d.UnplayableReason();
+  Position& board = engine.game.position;
+  board.SetFen(fen.c_str());
+  if (keptRule50 >= 0) board.rule50 = keptRule50;
+  engine.game.keys.Start(board.GetHash());
+  unplayableReason = board.UnplayableReason();
 
   if (next) {
     // Moves are played up to the first that is not legal: the ones after it belong to
     // another position than the board would have. The rest of the line is dropped.
-    const char* m;
+    const char* moveText;
     bool keepPlaying =
         unplayableReason == nullptr;  // no move is tried on a board the generator cannot trust
-    while ((m = NextWord()) != nullptr) {
+    while ((moveText = NextWord()) != nullptr) {
       if (!keepPlaying) continue;
-      if (engine.game.PlayMoveText(m) == -1) {
-        engine.output.LogPrint("Error en Movimiento %s\n", m);
-        engine.output.Print("info string illegal move %s\n", m);
+      if (engine.game.PlayMoveText(moveText) == -1) {
+        output.Print("info string illegal move %s\n", moveText);
         keepPlaying = false;
       }
     }
   }
-  if (unplayableReason)
-    engine.output.Print("info string position not playable: %s\n", unplayableReason);
+  if (unplayableReason) output.Print("info string position not playable: %s\n", unplayableReason);
 }
 
 void UciProtocol::NewGame() {
-  ready = 0;
   engine.Stop();
   SetUpGamePosition(engine, kStartFen);
   unplayableReason = nullptr;
   engine.NewGame();
-  ready = 1;
 }

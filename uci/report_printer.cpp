@@ -7,28 +7,28 @@
 #include "board/move_text.h"
 #include "search/score.h"
 
-void FormatIterationReport(const IterationReport& r, char* text, size_t size) {
+void FormatIterationReport(const IterationReport& report, char* text, size_t size) {
   char multi[24] = "";
-  if (r.multiPv > 0) snprintf(multi, sizeof multi, " multipv %d", r.multiPv);
+  if (report.multiPv > 0) snprintf(multi, sizeof multi, " multipv %d", report.multiPv);
   int matePlies = 0;
-  if (r.score >= kMinReportedMate) matePlies = kMate - r.score;
-  if (r.score <= -kMinReportedMate) matePlies = -r.score - kMate;
+  if (report.score >= kMinReportedMate) matePlies = kMate - report.score;
+  if (report.score <= -kMinReportedMate) matePlies = -report.score - kMate;
   char score[32];
   if (matePlies != 0)
     snprintf(score, sizeof score, "mate %d", matePlies / 2);
   else
-    snprintf(score, sizeof score, "cp %d", r.score);
+    snprintf(score, sizeof score, "cp %d", report.score);
   // " pv" and a blank before each move: at most 7 characters a move.
   char pv[kMaxPly * 7 + 8] = "";
   size_t used = 0;
-  for (int i = 0; i < r.pv.length && used < sizeof pv; i++)
+  for (int i = 0; i < report.pv.length && used < sizeof pv; i++)
     used += size_t(snprintf(pv + used, sizeof pv - used, "%s%s", i == 0 ? " pv " : " ",
-                            MoveText(r.pv.moves[i])));
+                            MoveText(report.pv.moves[i])));
   snprintf(text, size,
            "info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
            " hashfull %d time %lld%s",
-           r.depth, r.selDepth, multi, score, r.nodes, r.nps, r.hashFull,
-           static_cast<long long>(r.timeMs), pv);
+           report.depth, report.selDepth, multi, score, report.nodes, report.nps, report.hashFull,
+           static_cast<long long>(report.timeMs), pv);
 }
 
 void FormatBestMove(const BestMove& answer, char* text, size_t size) {

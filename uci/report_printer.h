@@ -3,9 +3,9 @@
 #pragma once
 #include <cstddef>
 
-#include "board/output.h"
 #include "search/report.h"
 #include "search/search_limits.h"
+#include "uci/output_sink.h"
 
 // Longest report line: the numbers and a pv field of kMaxPly moves of 7 characters, below this.
 enum { kReportLineSize = 1024 };

@@ -8,13 +8,11 @@
 #include "search/engine.h"
 #include "uci/options.h"
 
-namespace {
+bool IsCommandSeparator(char letter) {
+  return letter == ' ' || letter == '\t' || letter == '\n' || letter == '\r';
+}
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
-
-UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine), printer(engine.output) {
+UciProtocol::UciProtocol(Engine& drivenEngine) : engine(drivenEngine), printer(output) {
   memset(line, 0, sizeof line);
   token[0] = 0;
 }
@@ -23,38 +21,38 @@ UciProtocol::~UciProtocol() { engine.Stop(); }
 
 bool UciProtocol::ReadLine(FILE* in, size_t& length) {
   memset(line, 0, sizeof line);
-  size_t n = 0;
-  int c = getc(in);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = getc(in)) {
+  size_t count = 0;
+  int letter = getc(in);
+  if (letter == EOF) return false;
+  for (; letter != EOF && letter != '\n'; letter = getc(in)) {
     // A NUL byte is kept and ends the line for the tokenizer; a line past the buffer is counted
     // to its end and then dropped whole.
-    if (n < kLineSize - 1) line[n] = char(c);
-    ++n;
+    if (count < kLineSize - 1) line[count] = char(letter);
+    ++count;
   }
-  if (n >= kLineSize) memset(line, 0, sizeof line);
-  length = n;
+  if (count >= kLineSize) memset(line, 0, sizeof line);
+  length = count;
   return true;
 }
 
 const char* UciProtocol::NextToken() {
   if (lineStart) {
-    lineStart = 0;
+    lineStart = false;
     cursor = line;
   }
   if (!cursor || *cursor == 0) return nullptr;
-  if (IsSeparator(*cursor)) {
+  if (IsCommandSeparator(*cursor)) {
     ++cursor;
     token[0] = 0;
     return token;
   }
-  int n = 0;
-  while (*cursor && !IsSeparator(*cursor)) {
-    if (n < kTokenSize - 1) token[n++] = *cursor;
+  int tokenLength = 0;
+  while (*cursor && !IsCommandSeparator(*cursor)) {
+    if (tokenLength < kTokenSize - 1) token[tokenLength++] = *cursor;
     ++cursor;
   }
   if (*cursor) ++cursor;  // step over the separator that ended the word
-  token[n] = 0;
+  token[tokenLength] = 0;
   return token;
 }
 
@@ -64,10 +62,10 @@ const char* UciProtocol::RestOfLine() const {
 }
 
 const char* UciProtocol::NextWord() {
-  const char* t;
-  while ((t = NextToken()) != nullptr && t[0] == 0) {
+  const char* word;
+  while ((word = NextToken()) != nullptr && word[0] == 0) {
   }
-  return t;
+  return word;
 }
 
 void UciProtocol::SkipRestOfLine() {
@@ -78,16 +76,16 @@ void UciProtocol::SkipRestOfLine() {
 void UciProtocol::Loop() {
   size_t length = 0;
   while (ReadLine(stdin, length)) {
-    engine.output.LogPrint("%s\n", line);
+    output.LogPrint("%s\n", line);
     if (length >= kLineSize) {
-      engine.output.Print("info string line of %zu bytes refused: at most %d bytes\n", length,
-                          int(kLineSize) - 1);
+      output.Print("info string line of %zu bytes refused: at most %d bytes\n", length,
+                   int(kLineSize) - 1);
       continue;
     }
-    lineStart = 1;
-    const char* t;
-    while ((t = NextToken()) != nullptr) {
-      if (!Execute(t)) break;
+    lineStart = true;
+    const char* word;
+    while ((word = NextToken()) != nullptr) {
+      if (!Execute(word)) break;
     }
   }
 }
@@ -110,7 +108,7 @@ bool UciProtocol::Execute(const char* keyword) {
     void (*action)(UciProtocol&);
     bool keepsRestOfLine;
   } commands[] = {
-      {"uci", [](UciProtocol& u) { PrintIdAndOptions(u.engine.output); }, true},
+      {"uci", [](UciProtocol& u) { PrintIdAndOptions(u.output); }, true},
       {"debug", [](UciProtocol& u) { u.Debug(); }, false},
       {"isready", [](UciProtocol& u) { u.IsReady(); }, true},
       {"setoption", [](UciProtocol& u) { u.SetOption(); }, true},
@@ -129,33 +127,33 @@ bool UciProtocol::Execute(const char* keyword) {
       return c.keepsRestOfLine;
     }
   }
-  engine.output.Print("info string token <%s>\n", keyword);
+  output.Print("info string token <%s>\n", keyword);
   return true;
 }
 
 void UciProtocol::Debug() {
-  const char* t = NextWord();
-  if (t && strcmp(t, "on") == 0)
-    engine.output.Print("info string debug mode on\n");
-  else if (t && strcmp(t, "off") == 0)
-    engine.output.Print("info string debug mode off\n");
-  else if (t)
-    engine.output.Print("info string debug: on or off expected, not %s\n", t);
+  const char* word = NextWord();
+  if (word && strcmp(word, "on") == 0)
+    output.Print("info string debug mode on\n");
+  else if (word && strcmp(word, "off") == 0)
+    output.Print("info string debug mode off\n");
+  else if (word)
+    output.Print("info string debug: on or off expected, not %s\n", word);
   else
-    engine.output.Print("info string debug: on or off expected\n");
+    output.Print("info string debug: on or off expected\n");
 }
 
 void UciProtocol::Register() {
   // The engine needs no registration: "register later" and "register name ... code ..." are
   // taken as they are, anything else is named.
-  const char* t = NextWord();
+  const char* word = NextWord();
   bool wellFormed = false;
-  if (t && strcmp(t, "later") == 0) {
+  if (word && strcmp(word, "later") == 0) {
     wellFormed = NextWord() == nullptr;
-  } else if (t && strcmp(t, "name") == 0) {
+  } else if (word && strcmp(word, "name") == 0) {
     bool nameWords = false, code = false, codeWords = false;
-    while ((t = NextWord()) != nullptr) {
-      if (!code && strcmp(t, "code") == 0)
+    while ((word = NextWord()) != nullptr) {
+      if (!code && strcmp(word, "code") == 0)
         code = true;
       else
         (code ? codeWords : nameWords) = true;
@@ -163,23 +161,17 @@ void UciProtocol::Register() {
     wellFormed = nameWords && codeWords;
   }
   SkipRestOfLine();
-  if (!wellFormed)
-    engine.output.Print("info string register: later, or name ... code ..., expected\n");
+  if (!wellFormed) output.Print("info string register: later, or name ... code ..., expected\n");
 }
 
-void UciProtocol::IsReady() {
-  if (!readySeen) {
-    readySeen = 1;
-    engine.output.Print("readyok\n");
-  } else if (ready) {
-    engine.output.Print("readyok\n");
-  }
-}
+// Commands run one after another on this thread: every isready comes after the commands
+// before it are done, and a search runs on threads of its own, so the answer is at once.
+void UciProtocol::IsReady() { output.Print("readyok\n"); }
 
 void ExitProcess(Engine& engine) {
   // A search still under way (a held infinite or ponder one too) stops and prints its bestmove,
   // and its helpers wind down, before the process ends: a controller that sent quit or closed
-  // the pipe still gets the answer to its go, as from stockfish. Then no thread writes any more.
+  // the pipe still gets the answer to its go. Then no thread writes any more.
   engine.Stop();
   flockfile(stdout);
   fflush(stdout);

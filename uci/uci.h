@@ -2,9 +2,13 @@
 #pragma once
 #include <cstdio>
 
+#include "uci/output_sink.h"
 #include "uci/report_printer.h"
 
 class Engine;
+
+// Whether a character separates the words of a command line: a blank, a tab or a line end.
+bool IsCommandSeparator(char letter);
 
 class UciProtocol {
  public:
@@ -14,12 +18,12 @@ class UciProtocol {
   enum { kTokenSize = 1024 };  // a token keeps at most 1023 characters
 
   Engine& engine;  // the engine the commands drive
-  // Prints the reports and answers of the searches this protocol asks for.
+  // Where every reply goes: standard output, and the developer log while it is on.
+  OutputSink output;
+  // Prints the reports and answers of the searches this protocol asks for, through output.
   UciReportPrinter printer;
 
-  int lineStart = 0;  // a new line was read: NextToken starts at its beginning
-  int readySeen = 0;  // the first isready has been answered
-  int ready = 1;      // 0 only while ucinewgame runs
+  bool lineStart = false;  // a new line was read: NextToken starts at its beginning
   char line[kLineSize];
   // Why the game position cannot be searched (null when it can): go then answers
   // "bestmove 0000" at once.

@@ -59,6 +59,31 @@ TEST(QuorvinTools, BadArgumentsGetOneLineAndStatusTwo) {
   }
 }
 
+// A FEN argument is checked as the position command checks its FEN: the message names the
+// first field at fault and why, the counters included.
+TEST(QuorvinTools, BadFenArgumentsNameTheFieldAtFault) {
+  toolstest::TempFolder folder;
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"show", "8/8/8", "w"}, "quorvin-tools show: bad board field 8/8/8: fewer than 8 ranks\n"},
+      {{"eval", "4k3/8/8/8/8/8/8/4K3", "x"},
+       "quorvin-tools eval: bad side to move field x: w or b expected\n"},
+      {{"perft", "2", "4k3/8/8/8/8/8/8/4K3 w - - 0 x"},
+       "quorvin-tools perft: bad full-move number field x: a whole number expected\n"},
+      {{"divide", "1", "4k3/8/8/8/8/8/8/4K2R w B - 0 1"},
+       "quorvin-tools divide: bad castling field B: a file letter without that rook, or a king "
+       "off its home rank\n"},
+  };
+  for (const auto& c : cases) {
+    const toolstest::Output s = toolstest::Execute(folder.Path(), c.args);
+    EXPECT_EQ(s.state, 2) << c.message;
+    EXPECT_EQ(s.err, c.message);
+    EXPECT_EQ(s.out, "") << c.message;
+  }
+}
+
 TEST(QuorvinTools, ShowPrintsTheDiagramAndTheFen) {
   toolstest::TempFolder folder;
   toolstest::Output s = toolstest::Execute(folder.Path(), {"show"});

@@ -88,23 +88,4 @@ TEST(Display, LettersAreResetBeforeDrawing) {
   EXPECT_STREQ(d.pieceLetters, " PCATDR");
 }
 
-TEST(DisplayToLog, EachCallAppendsOneWholeDiagram) {
-  toolstest::TempFolder folder;
-  folder.MakeFolder("c:/test");
-  Position d;
-  d.SetFen(fix::kStart);
-  d.DisplayToLog();
-  EXPECT_EQ(toolstest::Read("c:/test/log.txt"), kInitial);
-  d.DisplayToLog();
-  EXPECT_EQ(toolstest::Read("c:/test/log.txt"), std::string(kInitial) + kInitial);
-}
-
-TEST(DisplayToLog, MissingFolderWritesNothing) {
-  toolstest::TempFolder folder;
-  Position d;
-  d.DisplayToLog();
-  EXPECT_FALSE(toolstest::Exists("c:/test/log.txt"));
-  EXPECT_FALSE(toolstest::Exists("c:"));
-}
-
 }  // namespace

@@ -8,16 +8,15 @@
 
 namespace {
 
-// Statistics of the test's own, printed through a sink of its own.
+// Statistics of the test's own, printed to standard output.
 class BranchingStats : public ::testing::Test {
  protected:
   std::string Output() {
     ::testing::internal::CaptureStdout();
-    PrintBranchingFactors(stats, output);
+    PrintBranchingFactors(stats, stdout);
     return ::testing::internal::GetCapturedStdout();
   }
   SearchStats stats;
-  OutputSink output;
 };
 
 TEST_F(BranchingStats, DepthsOneToFivePrintFourFactors) {

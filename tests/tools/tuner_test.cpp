@@ -72,8 +72,8 @@ TEST(Tuner, BringsAMovedParameterBack) {
   options.batchSize = int(set.positions.size());
   options.threads = 2;
   options.rate = 5;
-  options.active.assign(kWeightCount, 0);
-  for (int w : active) options.active[w] = 1;
+  options.active.assign(kWeightCount, false);
+  for (int w : active) options.active[w] = true;
   const double before = TuneLoss(set, weights, 1, 1, 2);
   Tune(set, weights, options);
   EXPECT_LT(TuneLoss(set, weights, 1, 1, 2), before / 100);

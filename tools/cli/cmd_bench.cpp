@@ -15,22 +15,21 @@ int CmdBench(int argc, char** argv) {
 
   uint64_t nodesPerPosition[kBenchPositionCount];
   Engine engine;
-  BenchResult r = Bench(engine, searchDepth, hashMb, nodesPerPosition, threads);
-  if (r.hashMb != hashMb)
+  BenchResult result = Bench(engine, searchDepth, hashMb, nodesPerPosition, threads);
+  if (result.hashMb != hashMb)
     fprintf(stderr,
             "quorvin-tools bench: only %d MB could be allocated for the table, not %d; "
             "the node count is not comparable\n",
-            r.hashMb, hashMb);
+            result.hashMb, hashMb);
 
   if (threads > 1)
-    printf("Depth %d, table %d MB, %d threads\n", searchDepth, r.hashMb, threads);
+    printf("Depth %d, table %d MB, %d threads\n", searchDepth, result.hashMb, threads);
   else
-    printf("Depth %d, table %d MB\n", searchDepth, r.hashMb);
+    printf("Depth %d, table %d MB\n", searchDepth, result.hashMb);
   for (int i = 0; i < kBenchPositionCount; i++)
     printf("Position %2d/%d: %12" PRIu64 " nodes  %s\n", i + 1, kBenchPositionCount,
            nodesPerPosition[i], kBenchPositions[i]);
-  fflush(stdout);
-  PrintBranchingFactors(engine.stats, engine.output);
-  PrintBenchSummary(r);
+  PrintBranchingFactors(engine.stats, stdout);
+  PrintBenchSummary(result);
   return 0;
 }

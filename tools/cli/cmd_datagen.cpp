@@ -12,22 +12,23 @@ namespace {
 
 // The FEN fields of each line of an EPD file (the first four words; operations dropped).
 bool ReadOpenings(const char* path, std::vector<std::string>& openings) {
-  FILE* f = fopen(path, "r");
-  if (!f) return false;
+  FILE* file = fopen(path, "r");
+  if (!file) return false;
   char line[512];
-  while (fgets(line, sizeof line, f)) {
+  while (fgets(line, sizeof line, file)) {
     std::string fen;
     int fields = 0;
-    for (char* p = line; *p && fields < 4;) {
-      while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-      if (!*p) break;
+    for (char* cursor = line; *cursor && fields < 4;) {
+      while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r') ++cursor;
+      if (!*cursor) break;
       if (fields) fen += ' ';
-      while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') fen += *p++;
+      while (*cursor && *cursor != ' ' && *cursor != '\t' && *cursor != '\n' && *cursor != '\r')
+        fen += *cursor++;
       ++fields;
     }
     if (fields == 4) openings.push_back(fen);
   }
-  fclose(f);
+  fclose(file);
   return true;
 }
 
@@ -72,10 +73,10 @@ int CmdDatagen(int argc, char** argv) {
   options.nodes = uint64_t(nodes);
   options.seed = uint64_t(seed);
   options.randomPlies = int(randomPlies);
-  const DatagenResult r = GenerateData(options, openings, out);
+  const DatagenResult result = GenerateData(options, openings, out);
   const bool written = fclose(out) == 0;
-  fprintf(stderr, "datagen: %d games (%d unplayed), %llu positions in %.1f s\n", r.games,
-          r.discarded, (unsigned long long)r.positions, r.seconds);
+  fprintf(stderr, "datagen: %d games (%d unplayed), %llu positions in %.1f s\n", result.games,
+          result.discarded, (unsigned long long)result.positions, result.seconds);
   if (!written) {
     fprintf(stderr, "quorvin-tools datagen: cannot write %s\n", outPath);
     return 1;

@@ -20,20 +20,20 @@ enum { kMaxDepthArgument = 20 };
 
 bool ParseDepth(const char* text, int& searchDepth) {
   if (!text || !*text) return false;
-  int n = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    n = n * 10 + (*p - '0');
-    if (n > kMaxDepthArgument) return false;
+  int depth = 0;
+  for (const char* digit = text; *digit; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;
+    depth = depth * 10 + (*digit - '0');
+    if (depth > kMaxDepthArgument) return false;
   }
-  if (n < 1) return false;
-  searchDepth = n;
+  if (depth < 1) return false;
+  searchDepth = depth;
   return true;
 }
 
 // Sets up the position of the arguments after the depth, with the walk asked for; false
 // after a message on stderr.
-bool Prepare(const char* commandName, int argc, char** argv, Position& d, int& searchDepth,
+bool Prepare(const char* commandName, int argc, char** argv, Position& pos, int& searchDepth,
              bool& full) {
   full = false;
   // --full and --chess960 (castling written as the king taking its rook), in any order.
@@ -41,7 +41,7 @@ bool Prepare(const char* commandName, int argc, char** argv, Position& d, int& s
     if (strcmp(argv[0], "--full") == 0)
       full = true;
     else if (strcmp(argv[0], "--chess960") == 0)
-      d.chess960 = true;
+      pos.chess960 = true;
     else
       break;
   }
@@ -50,40 +50,41 @@ bool Prepare(const char* commandName, int argc, char** argv, Position& d, int& s
             kMaxDepthArgument);
     return false;
   }
-  return SetFenFromArguments(commandName, argc - 1, argv + 1, d, true);
+  return SetFenFromArguments(commandName, argc - 1, argv + 1, pos, true);
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void ReportSpeed(u64 nodes, double s) {
-  fprintf(stderr, "time %.3f s, %.0f nodes/s\n", s, s > 0 ? double(nodes) / s : 0.0);
+void ReportSpeed(u64 nodes, double seconds) {
+  fprintf(stderr, "time %.3f s, %.0f nodes/s\n", seconds,
+          seconds > 0 ? double(nodes) / seconds : 0.0);
 }
 
-void Line(Move m, u64 n, void*) { printf("%s: %" PRIu64 "\n", MoveText(m), n); }
+void Line(Move move, u64 paths, void*) { printf("%s: %" PRIu64 "\n", MoveText(move), paths); }
 
 }  // namespace
 
 int CmdPerft(int argc, char** argv) {
-  Position d;
+  Position pos;
   int searchDepth = 0;
   bool full = false;
-  if (!Prepare("perft", argc, argv, d, searchDepth, full)) return 2;
+  if (!Prepare("perft", argc, argv, pos, searchDepth, full)) return 2;
   const auto start = std::chrono::steady_clock::now();
-  const u64 n = full ? PerftFull(d, searchDepth) : Perft(d, searchDepth);
-  ReportSpeed(n, SecondsSince(start));
-  printf("Nodes searched: %" PRIu64 "\n", n);
+  const u64 nodes = full ? PerftFull(pos, searchDepth) : Perft(pos, searchDepth);
+  ReportSpeed(nodes, SecondsSince(start));
+  printf("Nodes searched: %" PRIu64 "\n", nodes);
   return 0;
 }
 
 int CmdDivide(int argc, char** argv) {
-  Position d;
+  Position pos;
   int searchDepth = 0;
   bool full = false;
-  if (!Prepare("divide", argc, argv, d, searchDepth, full)) return 2;
+  if (!Prepare("divide", argc, argv, pos, searchDepth, full)) return 2;
   const auto start = std::chrono::steady_clock::now();
-  const u64 total = Divide(d, searchDepth, full, Line);
+  const u64 total = Divide(pos, searchDepth, full, Line);
   ReportSpeed(total, SecondsSince(start));
   printf("Nodes searched: %" PRIu64 "\n", total);
   return 0;

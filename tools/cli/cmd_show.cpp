@@ -6,9 +6,9 @@
 #include "tools/cli/fen_argument.h"
 
 int CmdShow(int argc, char** argv) {
-  Position d;
-  if (!SetFenFromArguments("show", argc, argv, d, false)) return 2;
-  d.Display(stdout);
-  printf("%s\n", d.GetFen());
+  Position pos;
+  if (!SetFenFromArguments("show", argc, argv, pos, false)) return 2;
+  pos.Display(stdout);
+  printf("%s\n", pos.GetFen());
   return 0;
 }

@@ -34,14 +34,14 @@ int CmdGenTables(int argc, char** argv) {
     GenerateAttackTables(stdout);
     return fflush(stdout) == 0 ? 0 : 1;
   }
-  FILE* f = fopen(argv[0], "w");
-  if (!f) {
+  FILE* file = fopen(argv[0], "w");
+  if (!file) {
     fprintf(stderr, "quorvin-tools gentables: cannot open %s for writing\n", argv[0]);
     return 1;
   }
-  GenerateAttackTables(f);
-  const bool written = !ferror(f);
-  if (fclose(f) != 0 || !written) {
+  GenerateAttackTables(file);
+  const bool written = !ferror(file);
+  if (fclose(file) != 0 || !written) {
     fprintf(stderr, "quorvin-tools gentables: cannot write %s\n", argv[0]);
     return 1;
   }

@@ -74,7 +74,7 @@ int CmdTune(int argc, char** argv) {
     fprintf(stderr, "quorvin-tools tune: cannot open %s\n", dataPath);
     return 1;
   }
-  auto printed = [](uint64_t n) { return (unsigned long long)n; };
+  auto printed = [](uint64_t count) { return (unsigned long long)count; };
   printf("tune: %zu positions from %llu lines, %zu trace entries, loaded in %.1f s\n",
          set.positions.size(), printed(counts.lines), set.entries.size(), seconds());
   printf(
@@ -108,13 +108,13 @@ int CmdTune(int argc, char** argv) {
       for (int a = 0; a < kAttackWeightCount; ++a)
         seen[kAttackWeightKnight + a] += p.attackerWeights[c][a] != 0;
   }
-  options.active.assign(kWeightCount, 1);
+  options.active.assign(kWeightCount, true);
   int frozen = 0;
   for (int w = 0; w < kWeightCount; ++w) {
     // With file symmetry an entry and its mirror count together.
     const bool mirrored = options.fileSymmetry && w >= kPstWeightBase;
     const uint64_t count = mirrored ? seen[w] + seen[MirroredFileWeight(w)] : seen[w];
-    if (count < uint64_t(minPositions)) options.active[w] = 0, ++frozen;
+    if (count < uint64_t(minPositions)) options.active[w] = false, ++frozen;
   }
   if (minPositions > 0)
     printf("tune: %d weights seen in fewer than %lld positions are left as they are\n", frozen,

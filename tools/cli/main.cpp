@@ -32,9 +32,9 @@ const Subcommand kSubcommands[] = {
      "fit the evaluation's weights to a datagen file; writes DIR/param_list.h, DIR/pst_tables.cpp"},
 };
 
-void PrintHelp(FILE* f) {
-  fprintf(f, "usage: quorvin-tools COMMAND [ARGS]\n\ncommands:\n");
-  for (const Subcommand& c : kSubcommands) fprintf(f, "  %-26s %s\n", c.usage, c.help);
+void PrintHelp(FILE* out) {
+  fprintf(out, "usage: quorvin-tools COMMAND [ARGS]\n\ncommands:\n");
+  for (const Subcommand& c : kSubcommands) fprintf(out, "  %-26s %s\n", c.usage, c.help);
 }
 
 }  // namespace

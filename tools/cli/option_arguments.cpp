@@ -7,23 +7,26 @@
 
 namespace {
 
-bool ReadValue(const NamedArgument& a, const char* text) {
-  if (a.kind == NamedArgument::kText) {
+bool ReadValue(const NamedArgument& argument, const char* text) {
+  if (argument.kind == NamedArgument::kText) {
     if (!*text) return false;
-    *static_cast<const char**>(a.value) = text;
+    *static_cast<const char**>(argument.value) = text;
     return true;
   }
   char* end = nullptr;
   errno = 0;
-  if (a.kind == NamedArgument::kInteger) {
-    const long long v = strtoll(text, &end, 10);
-    if (errno || end == text || *end || double(v) < a.min || double(v) > a.max) return false;
-    *static_cast<int64_t*>(a.value) = v;
+  if (argument.kind == NamedArgument::kInteger) {
+    const long long number = strtoll(text, &end, 10);
+    if (errno || end == text || *end || double(number) < argument.min ||
+        double(number) > argument.max)
+      return false;
+    *static_cast<int64_t*>(argument.value) = number;
     return true;
   }
-  const double v = strtod(text, &end);
-  if (errno || end == text || *end || !(v >= a.min && v <= a.max)) return false;
-  *static_cast<double*>(a.value) = v;
+  const double number = strtod(text, &end);
+  if (errno || end == text || *end || !(number >= argument.min && number <= argument.max))
+    return false;
+  *static_cast<double*>(argument.value) = number;
   return true;
 }
 

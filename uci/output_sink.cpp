@@ -1,5 +1,5 @@
-// Output to the controller and to the developer log.
-#include "board/output.h"
+// The protocol's replies and the developer log.
+#include "uci/output_sink.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,27 +15,27 @@ namespace {
 enum { kTextSize = 8192 };
 
 #if QUORVIN_TOOLS
-void WriteLog(const char* text, size_t n) {
-  FILE* f = fopen(kLogPath, "a+");
-  if (!f) return;
-  fwrite(text, 1, n, f);
-  fclose(f);
+void WriteLog(const char* text, size_t length) {
+  FILE* file = fopen(kLogPath, "a+");
+  if (!file) return;
+  fwrite(text, 1, length, file);
+  fclose(file);
 }
 #endif
 
 // Formats into the caller's buffer; answers the length kept (the buffer always ends in 0).
 size_t Format(char* buf, const char* fmt, va_list ap) {
-  int n = vsnprintf(buf, kTextSize, fmt, ap);
-  if (n < 0) {
+  int length = vsnprintf(buf, kTextSize, fmt, ap);
+  if (length < 0) {
     buf[0] = 0;
     return 0;
   }
-  if (n >= kTextSize) {
+  if (length >= kTextSize) {
     // Cut: keep the line end so the controller still sees a complete line.
-    n = kTextSize - 1;
-    buf[n - 1] = '\n';
+    length = kTextSize - 1;
+    buf[length - 1] = '\n';
   }
-  return size_t(n);
+  return size_t(length);
 }
 
 }  // namespace
@@ -44,15 +44,15 @@ void OutputSink::Print(const char* fmt, ...) const {
   char buf[kTextSize];
   va_list ap;
   va_start(ap, fmt);
-  size_t n = Format(buf, fmt, ap);
+  size_t length = Format(buf, fmt, ap);
   va_end(ap);
   // One locked write and its flush: texts of the two threads never interleave.
   flockfile(stdout);
-  fwrite(buf, 1, n, stdout);
+  fwrite(buf, 1, length, stdout);
   fflush(stdout);
   funlockfile(stdout);
 #if QUORVIN_TOOLS
-  if (logEnabled) WriteLog(buf, n);
+  if (logEnabled) WriteLog(buf, length);
 #endif
 }
 
@@ -62,9 +62,9 @@ void OutputSink::LogPrint(const char* fmt, ...) const {
   char buf[kTextSize];
   va_list ap;
   va_start(ap, fmt);
-  size_t n = Format(buf, fmt, ap);
+  size_t length = Format(buf, fmt, ap);
   va_end(ap);
-  WriteLog(buf, n);
+  WriteLog(buf, length);
 #else
   (void)fmt;
 #endif

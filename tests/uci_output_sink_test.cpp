@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "board/output.h"
+#include "uci/output_sink.h"
 
 #if QUORVIN_TOOLS
 namespace {
@@ -27,7 +27,7 @@ class LogDir : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    char dir[] = "/tmp/quorvin_salida_XXXXXX";
+    char dir[] = "/tmp/quorvin_log_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     base_ = dir;
     ASSERT_EQ(mkdir((base_ + "/c:").c_str(), 0700), 0);
@@ -52,17 +52,17 @@ TEST_F(LogDir, LogReceivesTextsOnlyWhileEnabled) {
   struct stat st;
   EXPECT_NE(stat("c:/test/log.txt", &st), 0);
 
-  sink.logEnabled = 1;
+  sink.logEnabled = true;
   sink.Print("info depth %d score cp %d %s\n", 5, -12, "e2e4");
-  sink.LogPrint("Error en Movimiento %s\n", "e2e5");
-  sink.logEnabled = 0;
+  sink.LogPrint("position %s\n", "startpos");
+  sink.logEnabled = false;
   sink.LogPrint("hidden %d\n", 2);
-  EXPECT_EQ(Read("c:/test/log.txt"), "info depth 5 score cp -12 e2e4\nError en Movimiento e2e5\n");
+  EXPECT_EQ(Read("c:/test/log.txt"), "info depth 5 score cp -12 e2e4\nposition startpos\n");
 }
 
 TEST_F(LogDir, MissingLogDirectoryIsSkippedSilently) {
   rmdir("c:/test");
-  sink.logEnabled = 1;
+  sink.logEnabled = true;
   sink.Print("info string %s\n", "still printed");
   sink.LogPrint("lost\n");
   struct stat st;

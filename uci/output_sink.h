@@ -1,4 +1,4 @@
-// Output to the controller and to the developer log.
+// The protocol's output: every reply to the controller, and the developer log.
 #pragma once
 
 #if QUORVIN_TOOLS
@@ -6,11 +6,11 @@
 extern const char* const kLogPath;
 #endif
 
-// Where an engine's texts go: every protocol reply to standard output, and a copy of each to
-// the developer log file while logging is on. One sink belongs to each engine.
+// Where the protocol's texts go: every reply to standard output, and a copy of each to the
+// developer log file while logging is on. One sink belongs to each protocol object.
 class OutputSink {
  public:
-  int logEnabled = 0;  // 1 = copy every text to the log file (only with the developer tools)
+  bool logEnabled = false;  // copy every text to the log file (only with the developer tools)
 
   // Formats into a local buffer, writes it to standard output in one call and flushes; copies
   // it to the log when enabled. The one path of every reply.
