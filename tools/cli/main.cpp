@@ -26,7 +26,9 @@ const Subcommand kSubcommands[] = {
     {"dumppst", CmdDumpPst, "dumppst", "write the piece-square tables to train/pst.h"},
     {"dumpparam", CmdDumpParam, "dumpparam PATH", "write the evaluation parameters to PATH"},
     {"datagen", CmdDatagen, "datagen OUT [--games N ...]",
-     "self-play games at a fixed node count; one \"FEN | score | result\" line per position"},
+     "self-play games at a fixed node count; binary shards in the folder OUT (OUT.txt: text)"},
+    {"convert", CmdConvert, "convert IN.txt OUT.bin",
+     "datagen text lines into a binary shard, repeated positions dropped"},
     {"tune", CmdTune, "tune DATA [--epochs N ...]",
      "fit the evaluation's weights to a datagen file; writes DIR/param.cpp, DIR/pst_tables.cpp"},
 };
