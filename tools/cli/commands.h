@@ -13,3 +13,4 @@ int CmdBench(int argc, char** argv);
 int CmdDatagen(int argc, char** argv);
 int CmdConvert(int argc, char** argv);
 int CmdTune(int argc, char** argv);
+int CmdTrain(int argc, char** argv);

@@ -31,6 +31,8 @@ const Subcommand kSubcommands[] = {
      "datagen text lines into a binary shard, repeated positions dropped"},
     {"tune", CmdTune, "tune DATA [--epochs N ...]",
      "fit the evaluation's weights to a datagen file; writes DIR/param.cpp, DIR/pst_tables.cpp"},
+    {"train", CmdTrain, "train DATA... [--out NET ...]",
+     "train the learned evaluation on binary shards; writes the quantized net"},
 };
 
 void PrintHelp(FILE* f) {
