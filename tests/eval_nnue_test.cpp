@@ -159,6 +159,23 @@ TEST(Nnue, OutputIsTheIntegerFormulaOnAnyPath) {
   }
 }
 
+TEST(Nnue, AFixedNetScoresAFixedGameAlikeOnEveryArchitecture) {
+  // The sum of the scores along a seeded random game under a seeded random net: a figure that
+  // the armhf and i686 builds (scripts/cross_test.sh) must reproduce bit for bit.
+  const Network net = RandomNetwork(256, 11, kFeatureWeightLimitQuantized / 4);
+  Position p;
+  p.SetFen(kStartFen);
+  uint64_t state = 23;
+  uint64_t sum = 0;  // wraps, as unsigned arithmetic does alike everywhere
+  for (int ply = 0; ply < 200; ++ply) {
+    p.GenerateLegal();
+    if (p.moveCount == 0) break;
+    sum = sum * 31 + uint64_t(int64_t(EvaluateNetwork(net, p)));
+    p.DoMove(p.moves[Next(state) % uint64_t(p.moveCount)]);
+  }
+  EXPECT_EQ(sum, 3193544231230898984u);
+}
+
 TEST(Nnue, TheBuiltInNetLoadsAndScoresTheStartPositionNearlyLevel) {
   const Network& net = DefaultNetwork();
   ASSERT_GT(net.hidden, 0);
