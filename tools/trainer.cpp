@@ -229,6 +229,8 @@ std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& re
   std::vector<double> losses(static_cast<size_t>(threads));
   uint64_t state = options.seed ^ 0x5DEECE66Dull;
   int64_t step = 0;
+  double bestValidation = 0;
+  FloatNetwork best = net;
   std::vector<EpochReport> reports;
   if (options.log)
     fprintf(options.log, "train: %zu positions, %zu held out for validation, %d hidden\n",
@@ -236,7 +238,7 @@ std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& re
   if (options.csv) {
     fprintf(options.csv,
             "epoch,rate,train_loss,validation_loss,validation_result_loss,positions_per_second,"
-            "seconds\n");
+            "seconds,kept\n");
     fflush(options.csv);
   }
   const auto start = std::chrono::steady_clock::now();
@@ -305,21 +307,29 @@ std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& re
     r.validationResultLoss = MeanLoss(net, records, held, resultOnly);
     r.positionsPerSecond = trainSeconds > 0 ? double(train.size()) / trainSeconds : 0;
     r.seconds = elapsed();
+    // The net of the lowest validation loss so far is the one kept and written (every epoch's
+    // without held-out positions): epochs that only fit the training games better are dropped.
+    r.kept = held.empty() || reports.empty() || r.validationLoss < bestValidation;
+    if (r.kept) {
+      bestValidation = r.validationLoss;
+      best = net;
+    }
     reports.push_back(r);
     if (options.log) {
       fprintf(options.log,
               "epoch %d: rate %.6f, train loss %.6f, validation loss %.6f (against results "
-              "%.6f), %.0f positions/s\n",
+              "%.6f), %.0f positions/s%s\n",
               epoch, rate, r.trainLoss, r.validationLoss, r.validationResultLoss,
-              r.positionsPerSecond);
+              r.positionsPerSecond, r.kept ? ", kept" : "");
       fflush(options.log);
     }
     if (options.csv) {
-      fprintf(options.csv, "%d,%.8f,%.8f,%.8f,%.8f,%.0f,%.1f\n", epoch, rate, r.trainLoss,
-              r.validationLoss, r.validationResultLoss, r.positionsPerSecond, r.seconds);
+      fprintf(options.csv, "%d,%.8f,%.8f,%.8f,%.8f,%.0f,%.1f,%d\n", epoch, rate, r.trainLoss,
+              r.validationLoss, r.validationResultLoss, r.positionsPerSecond, r.seconds,
+              int(r.kept));
       fflush(options.csv);
     }
-    if (!options.outPath.empty()) {
+    if (!options.outPath.empty() && r.kept) {
       const std::vector<uint8_t> image = net.Quantize().Serialize();
       const std::string part = options.outPath + ".part";
       FILE* f = fopen(part.c_str(), "wb");
@@ -331,5 +341,6 @@ std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& re
       }
     }
   }
+  net = best;
   return reports;
 }

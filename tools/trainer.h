@@ -66,6 +66,7 @@ struct EpochReport {
   double rate, trainLoss, validationLoss;
   double validationResultLoss;  // against the game result alone (lambda 1), for any lambda
   double positionsPerSecond, seconds;
+  bool kept;  // the lowest validation loss so far: this epoch's net is the one kept
 };
 
 // The loss of the network over samples (0 for none) on the given threads.
@@ -80,7 +81,8 @@ double BatchLossAndGradient(const FloatNetwork& net, const std::vector<uint8_t>&
 // (whole games, mostly), a validation share of them held out.
 void SplitRecords(const std::vector<uint8_t>& records, double validation,
                   std::vector<uint32_t>& train, std::vector<uint32_t>& held);
-// Trains net (initialized by the caller) for options.epochs epochs; answers a report per
-// epoch.
+// Trains net (initialized by the caller) for options.epochs epochs and leaves in it the net of
+// the epoch with the lowest validation loss (the last one without held-out positions), which
+// is also the one written to options.outPath; answers a report per epoch.
 std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& records,
                                const TrainOptions& options);

@@ -207,6 +207,10 @@ TEST(Trainer, LowersTheLossAndQuantizesCloseToTheFloatNet) {
   std::vector<uint32_t> train, held;
   SplitRecords(records, options.validation, train, held);
   ASSERT_GT(held.size(), 50u);
+  // The net left is the one of the epoch with the lowest validation loss.
+  double lowest = reports.front().validationLoss;
+  for (const EpochReport& r : reports) lowest = std::min(lowest, r.validationLoss);
+  EXPECT_DOUBLE_EQ(MeanLoss(net, records, held, options), lowest);
   const Network quantized = net.Quantize();
   const std::vector<uint8_t> image = quantized.Serialize();
   Network loaded;
@@ -236,7 +240,8 @@ TEST(TrainCommand, WritesTheNetAndCsvAndRejectsADamagedShardNamingIt) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0],
             "epoch,rate,train_loss,validation_loss,validation_result_loss,positions_per_second,"
-            "seconds");
+            "seconds,kept");
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 2), ",1");  // the first epoch is always kept
   Network net;
   EXPECT_TRUE(net.LoadFile(folder.Path() + "/net.nnue", error)) << error;
   EXPECT_EQ(net.hidden, 16);
