@@ -1,5 +1,6 @@
 // train DATA... [--out NET] [--hidden N] [--epochs N] ...: fits the learned evaluation to the
 // records of binary shards (folders or files) and writes the quantized net (tools/trainer.h).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/position.h"
 #include "eval/nnue.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/option_arguments.h"
@@ -15,27 +17,44 @@
 
 namespace {
 
-// How far the quantized net's centipawns lie from the float net's on the held-out positions.
-void CompareQuantized(const FloatNetwork& net, const std::vector<uint8_t>& records,
-                      const std::vector<uint32_t>& held) {
+// How far the quantized net's centipawns lie from the float net's on the held-out positions,
+// and how well the quantized net, the hand-written evaluation and the search score each
+// predict the held-out games' results (squared error of sigmoid(cp / scale) against them).
+void CompareOnHeldOut(const FloatNetwork& net, const std::vector<uint8_t>& records,
+                      const std::vector<uint32_t>& held, double scale) {
   const Network quantized = net.Quantize();
-  double sum = 0, largest = 0;
+  double sum = 0, largest = 0, netLoss = 0, handLoss = 0, searchLoss = 0;
   size_t count = 0;
+  auto squared = [scale](double centipawns, double result) {
+    const double difference = 1 / (1 + std::exp(-centipawns / scale)) - result;
+    return difference * difference;
+  };
   for (uint32_t i : held) {
     const uint8_t* record = records.data() + size_t(i) * kRecordBytes;
     UnpackedRecord u;
     Position p;
     if (!UnpackRecord(record, u) || !p.SetFen(RecordFen(u).c_str())) continue;
-    const double difference = std::fabs(EvaluateNetwork(quantized, p) - net.Evaluate(record));
+    const int ours = EvaluateNetwork(quantized, p);
+    const double difference = std::fabs(ours - net.Evaluate(record));
     sum += difference;
     largest = std::max(largest, difference);
+    const int sign = u.sideToMove == kWhite ? 1 : -1;
+    const double result = u.result / 2.0;
+    netLoss += squared(sign * ours, result);
+    handLoss += squared(sign * p.Evaluate(-kNnueEvalLimit, kNnueEvalLimit), result);
+    searchLoss += squared(u.score, result);
     ++count;
   }
-  if (count)
-    fprintf(stderr,
-            "train: quantized against float on %zu held-out positions: mean %.2f cp, "
-            "largest %.1f cp\n",
-            count, sum / double(count), largest);
+  if (!count) return;
+  const double n = double(count);
+  fprintf(stderr,
+          "train: quantized against float on %zu held-out positions: mean %.2f cp, largest "
+          "%.1f cp\n",
+          count, sum / n, largest);
+  fprintf(stderr,
+          "train: against the held-out results: net %.5f, hand-written evaluation %.5f, search "
+          "score %.5f\n",
+          netLoss / n, handLoss / n, searchLoss / n);
 }
 
 }  // namespace
@@ -127,7 +146,7 @@ int CmdTrain(int argc, char** argv) {
   if (csvFile) fclose(csvFile);
   std::vector<uint32_t> train, held;
   SplitRecords(records, options.validation, train, held);
-  CompareQuantized(net, records, held);
+  CompareOnHeldOut(net, records, held, options.scale);
   std::string error;
   Network check;
   if (!check.LoadFile(out, error)) {
