@@ -21,6 +21,24 @@ inline void SubtractRow(const int16_t* row, int hidden, int16_t* values) {
   for (int h = 0; h < hidden; ++h) values[h] = int16_t(values[h] - row[h]);
 }
 
+// The row of a feature's weights.
+inline const int16_t* FeatureRow(const Network& net, int feature) {
+  return net.featureWeights.data() + size_t(feature) * size_t(net.hidden);
+}
+
+// out = in less the removed rows plus the added ones, summed in int: the result is within int16
+// (nnue_network.h), whatever the order. out may be in.
+template <int kRemoved, int kAdded>
+inline void UpdateRows(const int16_t* in, const int16_t* const* removed,
+                       const int16_t* const* added, int hidden, int16_t* out) {
+  for (int h = 0; h < hidden; ++h) {
+    int value = in[h];
+    for (int i = 0; i < kRemoved; ++i) value -= removed[i][h];
+    for (int i = 0; i < kAdded; ++i) value += added[i][h];
+    out[h] = int16_t(value);
+  }
+}
+
 // The sum over h of clamp(values[h], 0, 255) * weights[h]. Each product is at most
 // 255 * 4096 in size and there are at most 512 of them: the int32 lanes cannot overflow.
 int32_t ClippedDot(const int16_t* values, const int16_t* weights, int hidden) {
@@ -76,23 +94,55 @@ void RefreshAccumulator(const Network& net, const Position& position, int perspe
 }
 
 void AddFeature(const Network& net, int feature, Accumulator& accumulator) {
-  AddRow(net.featureWeights.data() + size_t(feature) * size_t(net.hidden), net.hidden,
-         accumulator.values);
+  AddRow(FeatureRow(net, feature), net.hidden, accumulator.values);
 }
 
 void RemoveFeature(const Network& net, int feature, Accumulator& accumulator) {
-  SubtractRow(net.featureWeights.data() + size_t(feature) * size_t(net.hidden), net.hidden,
-              accumulator.values);
+  SubtractRow(FeatureRow(net, feature), net.hidden, accumulator.values);
 }
 
-void ApplyChanges(const Network& net, const UndoRecord& undo, int perspective,
-                  Accumulator& accumulator) {
-  for (int i = 0; i < undo.removedCount; ++i)
-    RemoveFeature(net, FeatureIndex(perspective, undo.removed[i].pieceCode, undo.removed[i].square),
-                  accumulator);
-  for (int i = 0; i < undo.addedCount; ++i)
-    AddFeature(net, FeatureIndex(perspective, undo.added[i].pieceCode, undo.added[i].square),
-               accumulator);
+void RefreshAccumulators(const Network& net, const Position& position, AccumulatorPair& pair) {
+  for (int perspective = kWhite; perspective <= kBlack; ++perspective)
+    RefreshAccumulator(net, position, perspective, pair.perspective[perspective]);
+}
+
+void UpdateAccumulators(const Network& net, const AccumulatorPair& before, const UndoRecord& undo,
+                        AccumulatorPair& after) {
+  for (int perspective = kWhite; perspective <= kBlack; ++perspective) {
+    const int16_t* removed[kMaxChanges];
+    const int16_t* added[kMaxChanges];
+    for (int i = 0; i < undo.removedCount; ++i)
+      removed[i] = FeatureRow(
+          net, FeatureIndex(perspective, undo.removed[i].pieceCode, undo.removed[i].square));
+    for (int i = 0; i < undo.addedCount; ++i)
+      added[i] =
+          FeatureRow(net, FeatureIndex(perspective, undo.added[i].pieceCode, undo.added[i].square));
+    const int16_t* in = before.perspective[perspective].values;
+    int16_t* out = after.perspective[perspective].values;
+    // A quiet move or a promotion, a capture, a castling; any other count row by row.
+    if (undo.removedCount == 1 && undo.addedCount == 1)
+      UpdateRows<1, 1>(in, removed, added, net.hidden, out);
+    else if (undo.removedCount == 2 && undo.addedCount == 1)
+      UpdateRows<2, 1>(in, removed, added, net.hidden, out);
+    else if (undo.removedCount == 2 && undo.addedCount == 2)
+      UpdateRows<2, 2>(in, removed, added, net.hidden, out);
+    else {
+      UpdateRows<0, 0>(in, removed, added, net.hidden, out);
+      for (int i = 0; i < undo.removedCount; ++i) SubtractRow(removed[i], net.hidden, out);
+      for (int i = 0; i < undo.addedCount; ++i) AddRow(added[i], net.hidden, out);
+    }
+  }
+}
+
+bool AccumulatorsMatch(const Network& net, const Position& position, const AccumulatorPair& pair) {
+  AccumulatorPair fresh;
+  RefreshAccumulators(net, position, fresh);
+  for (int perspective = kWhite; perspective <= kBlack; ++perspective)
+    if (!std::equal(fresh.perspective[perspective].values,
+                    fresh.perspective[perspective].values + net.hidden,
+                    pair.perspective[perspective].values))
+      return false;
+  return true;
 }
 
 int EvaluateNetwork(const Network& net, const Accumulator& sideToMove, const Accumulator& other) {

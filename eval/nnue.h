@@ -23,20 +23,33 @@ struct Accumulator {
   alignas(64) int16_t values[kNnueMaxHidden];
 };
 
-// The accumulator of a position from one perspective, from scratch.
+// Both perspectives' accumulators of one position, by colour.
+struct AccumulatorPair {
+  Accumulator perspective[2];
+};
+
+// The accumulator of a position from one perspective, from scratch, and both of them.
 void RefreshAccumulator(const Network& net, const Position& position, int perspective,
                         Accumulator& accumulator);
+void RefreshAccumulators(const Network& net, const Position& position, AccumulatorPair& pair);
 void AddFeature(const Network& net, int feature, Accumulator& accumulator);
 void RemoveFeature(const Network& net, int feature, Accumulator& accumulator);
 
-// Applies a move's changes (its undo record: the removals, then the additions) to an
-// accumulator of the given perspective, giving the accumulator of the position after the move.
-void ApplyChanges(const Network& net, const UndoRecord& undo, int perspective,
-                  Accumulator& accumulator);
+// The accumulators of the position after a move, from those before it and the move's undo
+// record (the pieces taken off less, the pieces put on added), in one pass over each
+// perspective; after may be before itself.
+void UpdateAccumulators(const Network& net, const AccumulatorPair& before, const UndoRecord& undo,
+                        AccumulatorPair& after);
+// Whether the pair holds the position's accumulators (the invariant checks compare the
+// search's incremental ones so).
+bool AccumulatorsMatch(const Network& net, const Position& position, const AccumulatorPair& pair);
 
 // Centipawns for the side to move, from its accumulator and the other side's, clamped to
 // +-kNnueEvalLimit.
 constexpr int kNnueEvalLimit = 20000;
 int EvaluateNetwork(const Network& net, const Accumulator& sideToMove, const Accumulator& other);
+inline int EvaluateNetwork(const Network& net, const AccumulatorPair& pair, int sideToMove) {
+  return EvaluateNetwork(net, pair.perspective[sideToMove], pair.perspective[1 - sideToMove]);
+}
 // The same from scratch, refreshing both accumulators.
 int EvaluateNetwork(const Network& net, const Position& position);

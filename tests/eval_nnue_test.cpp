@@ -40,10 +40,6 @@ Network RandomNetwork(int hidden, uint64_t seed, int featureSpread = 120) {
   return net;
 }
 
-bool SameAccumulator(const Accumulator& a, const Accumulator& b, int hidden) {
-  return std::equal(a.values, a.values + hidden, b.values);
-}
-
 TEST(Nnue, IncrementalUpdatesEqualARefreshAlongRandomGames) {
   const Network net = RandomNetwork(64, 3);
   struct Walk {
@@ -67,8 +63,8 @@ TEST(Nnue, IncrementalUpdatesEqualARefreshAlongRandomGames) {
       Position p;
       p.chess960 = w.chess960;
       ASSERT_TRUE(p.SetFen(w.fen)) << w.fen;
-      Accumulator incremental[2], fresh;
-      for (int side = 0; side < 2; ++side) RefreshAccumulator(net, p, side, incremental[side]);
+      AccumulatorPair incremental;
+      RefreshAccumulators(net, p, incremental);
       std::vector<UndoRecord> line;
       for (int ply = 0; ply < 80; ++ply) {
         p.GenerateLegal();
@@ -79,12 +75,8 @@ TEST(Nnue, IncrementalUpdatesEqualARefreshAlongRandomGames) {
         promotions += m.fields.promotion != 0;
         enPassants += m.fields.enPassant && m.fields.captured;
         line.push_back(undo);
-        for (int side = 0; side < 2; ++side) {
-          ApplyChanges(net, undo, side, incremental[side]);
-          RefreshAccumulator(net, p, side, fresh);
-          ASSERT_TRUE(SameAccumulator(incremental[side], fresh, net.hidden))
-              << w.fen << " after " << ply + 1 << " plies, perspective " << side;
-        }
+        UpdateAccumulators(net, incremental, undo, incremental);
+        ASSERT_TRUE(AccumulatorsMatch(net, p, incremental)) << w.fen << " after " << ply + 1;
       }
       // Taking the moves back: the changes reversed bring each accumulator back.
       while (!line.empty()) {
@@ -95,11 +87,8 @@ TEST(Nnue, IncrementalUpdatesEqualARefreshAlongRandomGames) {
         back.addedCount = undo.removedCount;
         std::copy(undo.added, undo.added + kMaxChanges, back.removed);
         std::copy(undo.removed, undo.removed + kMaxChanges, back.added);
-        for (int side = 0; side < 2; ++side) {
-          ApplyChanges(net, back, side, incremental[side]);
-          RefreshAccumulator(net, p, side, fresh);
-          ASSERT_TRUE(SameAccumulator(incremental[side], fresh, net.hidden)) << w.fen;
-        }
+        UpdateAccumulators(net, incremental, back, incremental);
+        ASSERT_TRUE(AccumulatorsMatch(net, p, incremental)) << w.fen;
         line.pop_back();
       }
     }

@@ -63,13 +63,11 @@ void CheckNet(const Network& net) {
     if (EvaluateNetwork(net, p) != EvaluateNetwork(net, flipped)) Fail("flipped score");
     p.GenerateLegal();
     for (int i = 0; i < p.moveCount; ++i) {
-      Accumulator incremental, fresh;
-      RefreshAccumulator(net, p, kWhite, incremental);
+      AccumulatorPair incremental;
+      RefreshAccumulators(net, p, incremental);
       const UndoRecord undo = p.DoMove(p.moves[i]);
-      ApplyChanges(net, undo, kWhite, incremental);
-      RefreshAccumulator(net, p, kWhite, fresh);
-      for (int h = 0; h < net.hidden; ++h)
-        if (incremental.values[h] != fresh.values[h]) Fail("incremental accumulator");
+      UpdateAccumulators(net, incremental, undo, incremental);
+      if (!AccumulatorsMatch(net, p, incremental)) Fail("incremental accumulator");
       p.UndoMove(undo);
     }
   }
