@@ -61,5 +61,7 @@ struct Network {
   std::vector<uint8_t> Serialize() const;
 };
 
-// The network built into the program (nets/default.nnue at build time), read once.
+// The network built into the program (nets/default.nnue at build time), read once, and how
+// messages name it.
 const Network& DefaultNetwork();
+constexpr const char* kBuiltInNetName = "the built-in net";
