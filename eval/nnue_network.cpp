@@ -1,6 +1,8 @@
 // The net file: writing it, and reading it with every check before a weight is used.
 #include "eval/nnue_network.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -117,14 +119,28 @@ bool Network::LoadFile(const std::string& path, std::string& error) {
     error = path + ": missing (cannot open)";
     return false;
   }
+  // Only a regular file is read (a folder, a pipe or a device such as /dev/zero could block or
+  // never end), and no more of it than the largest net this build reads.
+  struct stat status;
+  if (fstat(fileno(f), &status) != 0 || !S_ISREG(status.st_mode)) {
+    fclose(f);
+    error = path + ": not a regular file";
+    return false;
+  }
+  const size_t largest = kNnueHeaderBytes + WeightBytes(kNnueMaxHidden);
   std::vector<uint8_t> image;
   uint8_t buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+  for (size_t n; image.size() <= largest && (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
     image.insert(image.end(), buffer, buffer + n);
   const bool failed = ferror(f) != 0;
   fclose(f);
   if (failed) {
     error = path + ": cannot read";
+    return false;
+  }
+  if (image.size() > largest) {
+    error = path + ": corrupt (larger than the " + std::to_string(largest) +
+            " bytes of the largest net file)";
     return false;
   }
   if (!Load(image.data(), image.size(), error)) {

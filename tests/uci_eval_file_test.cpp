@@ -113,7 +113,10 @@ TEST(EvalFileProcess, BadFilesAreNamedAndTheNetInUseStays) {
     const char* problem;
   } bad[] = {
       {nets.dir + "/absent.nnue", "missing (cannot open)"},
-      {nets.dir, "cannot read"},  // a folder
+      {nets.dir, "not a regular file"},     // a folder
+      {"/dev/zero", "not a regular file"},  // a device that never ends
+      {nets.Add("huge.nnue", std::vector<uint8_t>(800000, 'Q')),
+       "corrupt (larger than the 789556 bytes of the largest net file)"},
       {nets.Add("empty.nnue", {}), "truncated (0 bytes, the header alone has 48)"},
       {nets.Add("truncated.nnue", truncated), "truncated (49296 bytes of 49396)"},
       {nets.Add("relu.nnue", otherActivation), "other architecture (inputs 768, hidden 32, "},
