@@ -4,5 +4,6 @@
 #pragma once
 
 // Fills the attack tables (board/bitboard.h) and the piece-square and material words
-// (eval/pst.h). Every call rebuilds the same contents.
+// (eval/pst.h), and reads the built-in net (eval/nnue_network.h: DefaultNetwork, read on the
+// first call only). Every call rebuilds the same contents.
 void InitTables();

@@ -5,6 +5,34 @@ Engine::Engine() : moveOverhead(kOverheadDefault), threads(table, game, stats) {
   // The table is written through once at start-up, so that its memory is really the engine's
   // from the first command on, not only once searches have touched it.
   table.Clear();
+  ShareEvaluation();
+}
+
+void Engine::ShareEvaluation() { threads.SetEvaluationNetwork(useNnue ? netInUse : nullptr); }
+
+void Engine::SetUseNnue(bool on) {
+  Stop();
+  if (on == useNnue) return;
+  useNnue = on;
+  table.Clear();
+  ShareEvaluation();
+}
+
+bool Engine::SetEvalFile(const std::string& path, std::string& error) {
+  Stop();
+  if (path.empty()) {
+    if (netInUse == &DefaultNetwork()) return true;
+    netInUse = &DefaultNetwork();
+    netName = kBuiltInNetName;
+  } else {
+    // Load reads into a network of its own and replaces loadedNet only with a good one.
+    if (!loadedNet.LoadFile(path, error)) return false;
+    netInUse = &loadedNet;
+    netName = path;
+  }
+  table.Clear();
+  ShareEvaluation();
+  return true;
 }
 
 void Engine::NewGame() {

@@ -4,7 +4,10 @@
 // with its own table and threads, sharing nothing. The protocol drives it through the calls
 // below and hears from its searches through a SearchReporter; the workers' state is their own.
 #pragma once
+#include <string>
+
 #include "board/game.h"
+#include "eval/nnue_network.h"
 #include "search/report.h"
 #include "search/search_limits.h"
 #include "search/search_stats.h"
@@ -48,6 +51,17 @@ class Engine {
   int SetHash(int megabytes);
   void SetThreads(int count);
   void SetMultiPv(int lines);
+  // The evaluation: the learned one (the default) or the hand-written one. The net in use is
+  // the built-in one until SetEvalFile loads another; SetEvalFile("") goes back to it. A file
+  // that cannot be read, or is not a whole and good net of this architecture, changes nothing:
+  // SetEvalFile answers false with what is wrong. Both stop a running search first, and a
+  // change of the evaluation empties the table (its entries hold the old one's values).
+  void SetUseNnue(bool on);
+  bool SetEvalFile(const std::string& path, std::string& error);
+  bool UseNnue() const { return useNnue; }
+  const Network& NetInUse() const { return *netInUse; }
+  // "the built-in net", or the path the net in use was loaded from.
+  const std::string& NetName() const { return netName; }
 
   // A search of the game's position on the calling thread (helpers join in when there are
   // some), for the bench, the tools and the tests: reports to reporter when one is given, and
@@ -59,5 +73,12 @@ class Engine {
 
  private:
   friend class SearchTestAccess;  // tests/search_helpers.h reaches the main worker
+  // Hands the evaluation chosen to the workers' next searches.
+  void ShareEvaluation();
+
+  bool useNnue = true;
+  Network loadedNet;                            // the net of the last good EvalFile, if any
+  const Network* netInUse = &DefaultNetwork();  // the built-in net or loadedNet
+  std::string netName = kBuiltInNetName;
   ThreadPool threads;
 };

@@ -128,6 +128,7 @@ void SearchWorker::IterativeDeepening() {
 void SearchWorker::SetUpRoot(const Position& root) {
   searchPosition = root;
   searchPosition.GetHash();  // the key must exist before the first move is made
+  network = pool.EvaluationNetwork();
   StartPathSums();
   rootSide = searchPosition.sideToMove;
   ply = 0;

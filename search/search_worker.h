@@ -14,6 +14,8 @@
 #include "board/position.h"
 #include "board/types.h"
 #include "board/undo_record.h"
+#include "eval/nnue.h"
+#include "eval/nnue_network.h"
 #include "eval/packed_score.h"
 #include "eval/pawn_table.h"
 #include "search/history.h"
@@ -123,9 +125,10 @@ class alignas(64) SearchWorker {
   // polls the clock at most once per 301 nodes, setting stop past the hard limit.
   void CheckTime();
 
-  // Make, unmake and the static evaluation on the search board, with the piece-square sums
-  // (search/make_unmake.h). StartPathSums computes the root's sum in full once the board is
-  // set up for a search.
+  // Make, unmake and the static evaluation on the search board, with the running sums of the
+  // evaluation in use: the learned evaluation's accumulators, or the hand-written evaluation's
+  // piece-square sums (search/make_unmake.h). StartPathSums computes the root's in full once
+  // the board is set up for a search.
   void StartPathSums();
   UndoRecord MakeMove(Move move);
   void UnmakeMove(const UndoRecord& undo);
@@ -201,10 +204,21 @@ class alignas(64) SearchWorker {
   int ply;                   // the current node's ply
   int rootSide;              // side to move at the root
   Position searchPosition;
-  // The piece-square sum of the search board after each of the moves made on it since the
-  // root (entry 0: the root), and how many are made (search/make_unmake.h). Moves are made only
-  // from nodes above kMaxPly, and a pass makes none: at most kMaxPly are made at once.
+  // The learned evaluation's net for this search, the pool's when the search was set up; null
+  // for the hand-written evaluation.
+  const Network* network;
+  // The running sums of the search board after each of the moves made on it since the root
+  // (entry 0: the root), and how many are made (search/make_unmake.h). Moves are made only from
+  // nodes above kMaxPly, and a pass makes none: at most kMaxPly are made at once.
+  // With the hand-written evaluation: the piece-square sums, each made with its move.
   PackedScore pstSums[kMaxPly + 1];
+  // With the net: the accumulators, brought up to date only when a static evaluation needs
+  // them (moves found illegal, table cut-offs and nodes in check never do): entries
+  // 0..accumulatedMoves are those of the path, and each entry after follows from the one
+  // before and the undo record of the move made there.
+  AccumulatorPair accumulators[kMaxPly + 1];  // 2 KB each
+  UndoRecord pathRecords[kMaxPly];
+  int accumulatedMoves;
   int madeMoves;
   SearchStack stack;
   SearchHistory history;  // 2 MB, built with the worker

@@ -52,6 +52,11 @@ class ThreadPool {
   void SetThreadCount(int threads);
   // The main worker's MultiPV lines. Only while no search runs.
   void SetMultiPv(int lines) { mainWorker->SetMultiPv(lines); }
+  // The net of the learned evaluation that every worker evaluates with from the next search on;
+  // null for the hand-written evaluation. Only while no search runs; the net must stay as it is
+  // while a search uses it.
+  void SetEvaluationNetwork(const Network* net) { network = net; }
+  const Network* EvaluationNetwork() const { return network; }
   // Nodes of the current search on every worker. Read by the searching threads.
   uint64_t TotalNodes() const;
 
@@ -108,6 +113,7 @@ class ThreadPool {
   const Game& game;
   SearchStats& stats;
   std::unique_ptr<SearchWorker> mainWorker;
+  const Network* network = nullptr;
 
   // The helpers. poolMutex guards generation, pendingHelpers, quitHelpers and the search
   // handed over (root, helperLimits), and every wait and signal of poolGo and poolDone.

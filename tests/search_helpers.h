@@ -21,7 +21,10 @@ class SearchTestAccess {
 
   SearchWorker& w;
   Position& searchPosition;
+  const Network*& network;
   PackedScore* pstSums;
+  AccumulatorPair* accumulators;
+  int& accumulatedMoves;
   int& madeMoves;
   SearchStack& stack;
   TranspositionTable& hashTable;
@@ -66,7 +69,10 @@ class SearchTestAccess {
   explicit SearchTestAccess(SearchWorker& worker)
       : w(worker),
         searchPosition(worker.searchPosition),
+        network(worker.network),
         pstSums(worker.pstSums),
+        accumulators(worker.accumulators),
+        accumulatedMoves(worker.accumulatedMoves),
         madeMoves(worker.madeMoves),
         stack(worker.stack),
         hashTable(worker.hashTable),

@@ -13,8 +13,10 @@ struct Snapshot {
   u64 key;
 };
 
+// The gains and margins below are the hand-written evaluation's: the tests search with it.
 class SearchQuiesce : public search::EngineTest {
  public:
+  void SetUp() override { engine.SetUseNnue(false); }
   Position& B() { return worker.searchPosition; }
   Snapshot TakeSnapshot() { return {B().GetFen(), B().GetHash()}; }
 };

@@ -2,7 +2,8 @@
 // the FEN form of the public "WAC" EPD test suite (the id is the problem number). Each FEN
 // and best move was confirmed with Debian's stockfish ("go depth 18" gives the same best
 // move, with a mate or a clearly winning score). The engine must find at least 90% of them
-// at a fixed depth.
+// at a fixed depth: 8 with the hand-written evaluation, 9 with the built-in net (which finds
+// 35 of the 40 at depth 8).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,20 +64,30 @@ const Tactic kTactics[] = {
     {"1b5k/7P/p1p2np1/2P2p2/PP3P2/4RQ1R/q2r3P/6K1 w - -", "e3e8", "WAC.049"},               // Re8+
 };
 
-TEST_F(SearchTactics, WinAtChessFoundAtDepthEight) {
-  int total = 0, hits = 0;
-  std::string misses;
-  for (const Tactic& t : kTactics) {
-    SetUpGame(t.fen);
-    const std::string best = search::BestText(engine.SearchFixedDepth(8).best);
-    total++;
-    if (best == t.best)
-      hits++;
-    else
-      misses += std::string(" ") + t.id + " (played " + best + ")";
+TEST_F(SearchTactics, WinAtChessFoundAtAFixedDepth) {
+  const struct {
+    bool useNnue;
+    int depth;
+  } evaluations[] = {{false, 8}, {true, 9}};
+  for (const auto& evaluation : evaluations) {
+    engine.SetUseNnue(evaluation.useNnue);
+    int total = 0, hits = 0;
+    std::string misses;
+    for (const Tactic& t : kTactics) {
+      SetUpGame(t.fen);
+      const std::string best = search::BestText(engine.SearchFixedDepth(evaluation.depth).best);
+      total++;
+      if (best == t.best)
+        hits++;
+      else
+        misses += std::string(" ") + t.id + " (played " + best + ")";
+    }
+    if (!misses.empty())
+      std::printf("tactics missed at depth %d (Use NNUE %d):%s\n", evaluation.depth,
+                  evaluation.useNnue, misses.c_str());
+    EXPECT_GE(hits * 10, total * 9)
+        << hits << " of " << total << " at depth " << evaluation.depth << "; missed:" << misses;
   }
-  if (!misses.empty()) std::printf("tactics missed:%s\n", misses.c_str());
-  EXPECT_GE(hits * 10, total * 9) << hits << " of " << total << "; missed:" << misses;
 }
 
 }  // namespace

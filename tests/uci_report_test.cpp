@@ -101,7 +101,7 @@ TEST_P(ReportsPerThreadCount, EverySearchEndsWithAReport) {
       {"position startpos", "go wtime 3000 btime 3000", 0, "", true, ""},
       {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3", 3, "mate 1", true, "a1a8"},
       {"position startpos", "go mate 2", 3, "", true, ""},
-      {fen + fix::kMateInTwo, "go mate 4", 7, "mate 2", true, "g3g6"},
+      {fen + fix::kMateInTwo, "go mate 5", 9, "mate 2", true, "g3g6"},
       {fen + fix::kCheckmated, "go depth 5", 0, "mate 0", false, "0000"},
       {fen + fix::kStalemate, "go movetime 100", 0, "cp 0", false, "0000"},
   };

@@ -14,11 +14,14 @@
 
 namespace {
 
-enum class OptionType { kSpin, kCheck, kButton };
+enum class OptionType { kSpin, kCheck, kButton, kString };
 
 // One option. A spin takes an integer, clamped to min..max; a check true or false (1 or 0);
-// a button no value. Apply sets the value (0 for a button) once no search runs and answers
-// the value now in use: setoption says so whenever that differs from the value asked for.
+// a button no value; a string the rest of the line, empty by default (the uci listing shows
+// that as <empty>, and setoption reads <empty> as empty). Apply sets the value (0 for a button)
+// once no search runs and answers the value now in use: setoption says so whenever that differs
+// from the value asked for. A string option has applyText instead, which says itself what came
+// of the text.
 struct UciOption {
   const char* name;
   OptionType type;
@@ -26,7 +29,11 @@ struct UciOption {
   int min, max;      // spin only
   const char* unit;  // spin: what follows the value in use when it is named (" MB")
   int (*apply)(UciProtocol& uci, int value);
+  void (*applyText)(UciProtocol& uci, const std::string& text);  // string only
 };
+
+// How the uci listing shows an empty string, and how setoption may give one.
+constexpr const char* kEmptyText = "<empty>";
 
 int SetUciChess960(UciProtocol& uci, int value) {
   // The game board carries the setting; the search copies it with the position, and a
@@ -37,20 +44,36 @@ int SetUciChess960(UciProtocol& uci, int value) {
   return value;
 }
 
+void SetEvalFile(UciProtocol& uci, const std::string& path) {
+  Engine& engine = uci.engine;
+  std::string error;
+  if (engine.SetEvalFile(path, error))
+    uci.output.Print("info string EvalFile: using %s (%d hidden units)\n", engine.NetName().c_str(),
+                     engine.NetInUse().hidden);
+  else
+    uci.output.Print("info string EvalFile: %s; still using %s\n", error.c_str(),
+                     engine.NetName().c_str());
+}
+
 const UciOption kOptions[] = {
     {"Hash", OptionType::kSpin, kDefaultHashMb, kMinHashMb, kMaxHashMb, " MB",
-     [](UciProtocol& u, int mb) { return u.engine.SetHash(mb); }},
+     [](UciProtocol& u, int mb) { return u.engine.SetHash(mb); }, nullptr},
     {"Clear Hash", OptionType::kButton, 0, 0, 0, "",
-     [](UciProtocol& u, int) { return u.engine.table.Clear(), 0; }},
+     [](UciProtocol& u, int) { return u.engine.table.Clear(), 0; }, nullptr},
     // Accepted for GUIs: the engine always names a ponder move when it has one.
-    {"Ponder", OptionType::kCheck, 0, 0, 1, "", [](UciProtocol&, int on) { return on; }},
+    {"Ponder", OptionType::kCheck, 0, 0, 1, "", [](UciProtocol&, int on) { return on; }, nullptr},
     {"Move Overhead", OptionType::kSpin, kOverheadDefault, kOverheadMin, kOverheadMax, " ms",
-     [](UciProtocol& u, int ms) { return u.engine.moveOverhead = ms; }},
+     [](UciProtocol& u, int ms) { return u.engine.moveOverhead = ms; }, nullptr},
     {"Threads", OptionType::kSpin, 1, 1, kMaxThreads, "",
-     [](UciProtocol& u, int count) { return u.engine.SetThreads(count), count; }},
+     [](UciProtocol& u, int count) { return u.engine.SetThreads(count), count; }, nullptr},
     {"MultiPV", OptionType::kSpin, 1, 1, kMaxMultiPv, "",
-     [](UciProtocol& u, int lines) { return u.engine.SetMultiPv(lines), lines; }},
-    {"UCI_Chess960", OptionType::kCheck, 0, 0, 1, "", SetUciChess960},
+     [](UciProtocol& u, int lines) { return u.engine.SetMultiPv(lines), lines; }, nullptr},
+    {"UCI_Chess960", OptionType::kCheck, 0, 0, 1, "", SetUciChess960, nullptr},
+    // The learned evaluation (false: the hand-written one) and its net file (empty: the
+    // built-in net).
+    {"Use NNUE", OptionType::kCheck, 1, 0, 1, "",
+     [](UciProtocol& u, int on) { return u.engine.SetUseNnue(on != 0), on; }, nullptr},
+    {"EvalFile", OptionType::kString, 0, 0, 0, "", nullptr, SetEvalFile},
 };
 
 // The option of that name (case does not matter), or null.
@@ -120,7 +143,8 @@ bool ReadValue(const OptionRequest& request, const OutputSink& out, int64_t& val
   const UciOption& o = *request.option;
   const char* text = request.value.c_str();
   switch (o.type) {
-    case OptionType::kButton: value = 0; return true;  // a value after a button is not read
+    case OptionType::kButton:                          // a value after a button is not read
+    case OptionType::kString: value = 0; return true;  // the text is the value
     case OptionType::kCheck:
       if (strcasecmp(text, "true") == 0 || strcasecmp(text, "false") == 0) {
         value = strcasecmp(text, "true") == 0;
@@ -158,6 +182,9 @@ void PrintOptions(const OutputSink& out) {
                   o.defaultValue ? "true" : "false");
         break;
       case OptionType::kButton: out.Print("option name %s type button\n", o.name); break;
+      case OptionType::kString:
+        out.Print("option name %s type string default %s\n", o.name, kEmptyText);
+        break;
     }
   }
 }
@@ -168,6 +195,11 @@ void UciProtocol::SetOption() {
   int64_t requested = 0;
   if (!ReadRequest(*this, request) || !ReadValue(request, output, requested)) return;
   const UciOption& o = *request.option;
+  if (o.type == OptionType::kString) {
+    engine.Stop();  // options change only while no search runs
+    o.applyText(*this, request.value == kEmptyText ? std::string() : request.value);
+    return;
+  }
   const int64_t clamped = requested < o.min ? o.min : requested > o.max ? o.max : requested;
   engine.Stop();  // options change only while no search runs
   const int inUse = o.apply(*this, int(clamped));

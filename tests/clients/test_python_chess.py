@@ -66,6 +66,11 @@ OPTIONS = [  # name, type, default, min, max
     ("Clear Hash", "button", None, None, None),
     ("Ponder", "check", False, None, None),
     ("Move Overhead", "spin", 50, 0, 5000),
+    ("Threads", "spin", 1, 1, 256),
+    ("MultiPV", "spin", 1, 1, 256),
+    ("UCI_Chess960", "check", False, None, None),
+    ("Use NNUE", "check", True, None, None),
+    ("EvalFile", "string", "<empty>", None, None),  # the built-in net
 ]
 
 
@@ -81,7 +86,8 @@ def test_identity_and_option_list(engine):
 
 @pytest.mark.parametrize("options", [
     {"Hash": 4}, {"Hash": 64}, {"Hash": 8, "Move Overhead": 0}, {"Move Overhead": 5000},
-    {"Clear Hash": None},
+    {"Clear Hash": None}, {"Use NNUE": False},
+    {"EvalFile": os.path.join(ROOT, "nets", "default.nnue")}, {"EvalFile": ""},
 ], ids=str)
 def test_configure_then_search(engine, options):
     engine.configure(options)

@@ -11,4 +11,6 @@ int CmdDivide(int argc, char** argv);
 int CmdEval(int argc, char** argv);
 int CmdBench(int argc, char** argv);
 int CmdDatagen(int argc, char** argv);
+int CmdConvert(int argc, char** argv);
 int CmdTune(int argc, char** argv);
+int CmdTrain(int argc, char** argv);

@@ -27,9 +27,14 @@ const Subcommand kSubcommands[] = {
     {"dumppst", CmdDumpPst, "dumppst", "write the piece-square tables to train/pst.h"},
     {"dumpparam", CmdDumpParam, "dumpparam PATH", "write the evaluation parameters to PATH"},
     {"datagen", CmdDatagen, "datagen OUT [--games N ...]",
-     "self-play games at a fixed node count; one \"FEN | score | result\" line per position"},
+     "self-play games at a fixed node count; binary shards in the folder OUT (OUT.txt: text)"},
+    {"convert", CmdConvert, "convert IN.txt OUT.bin",
+     "datagen text lines into a binary shard, repeated positions dropped"},
     {"tune", CmdTune, "tune DATA [--epochs N ...]",
-     "fit the evaluation's weights to a datagen file; writes DIR/param_list.h, DIR/pst_tables.cpp"},
+     "fit the evaluation's weights to a datagen file; writes DIR/param_list.h and "
+     "DIR/pst_tables.cpp"},
+    {"train", CmdTrain, "train DATA... [--out NET ...]",
+     "train the learned evaluation on binary shards; writes the quantized net"},
 };
 
 void PrintHelp(FILE* out) {
