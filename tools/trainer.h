@@ -46,19 +46,19 @@ bool SampleOfRecord(const uint8_t* record, TrainingSample& sample);
 
 struct TrainOptions {
   int hidden = 256;
-  int epochs = 30;
-  int batchSize = 16384;
+  int epochs = 16;
+  int batchSize = 8192;
   int threads = 1;
   double rate = 0.001;       // Adam's step
   double dropFactor = 0.3;   // the step times this ...
-  int dropEvery = 10;        // ... every this many epochs
-  double lambda = 0.75;      // the result's share of the target
+  int dropEvery = 6;         // ... every this many epochs
+  double lambda = 0.5;       // the result's share of the target (README: measured)
   double scale = 160;        // centipawns of the sigmoid
   double validation = 0.02;  // share of positions held out (runs of records)
   uint64_t seed = 1;         // the initial weights and the batch order
   FILE* log = nullptr;       // a line per epoch (and progress lines), when set
   FILE* csv = nullptr;       // a CSV row per epoch, when set
-  std::string outPath;       // the quantized net after each epoch, when set
+  std::string outPath;       // the quantized net of the best epoch, when set
 };
 
 struct EpochReport {
