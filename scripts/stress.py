@@ -6,7 +6,8 @@ random legal games (start position and FEN, Chess960 games, an illegal move text
 then stops, castling aliases and castlings in both coordinate texts, the "position moves" form),
 refused positions (no king, two kings, pawns on the back rank, the side not to move in check, too
 many pieces) and garbled FEN text; go with every token kind, bounded and unbounded; stop,
-ponderhit, isready, setoption name Hash, Threads, MultiPV and UCI_Chess960 (bestmoves are then
+ponderhit, isready, setoption name Hash, Threads, MultiPV, Use NNUE, EvalFile (the repo's net, a
+missing file, a device, empty) and UCI_Chess960 (bestmoves are then
 checked in the castling text of the mode), ucinewgame, uci, debug, garbage lines, quit and the
 end of input, with random delays between
 commands. After each go it checks that exactly one bestmove line comes (quit and the end of input
@@ -37,6 +38,9 @@ from clientlib import Failure
 chess = clientlib.require_chess()
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+# A good net file for EvalFile: the repo's copy of the built-in net.
+NET_FILE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "nets",
+                        "default.nnue")
 # Start positions of the random games besides the start position.
 BASE_FENS = [
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -80,7 +84,9 @@ UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Move Overhead type spin default 50 min 0 max 5000",
              "option name Threads type spin default 1 min 1 max 256",
              "option name MultiPV type spin default 1 min 1 max 256",
-             "option name UCI_Chess960 type check default false", "uciok"]
+             "option name UCI_Chess960 type check default false",
+             "option name Use NNUE type check default true",
+             "option name EvalFile type string default <empty>", "uciok"]
 COMMAND_WORDS = {"uci", "debug", "isready", "setoption", "ucinewgame", "position", "go", "stop",
                  "ponderhit", "quit"}
 ALIASES_SHORT = {"0-0", "O-O", "00", "OO"}
@@ -543,6 +549,9 @@ class Stress:
                                "setoption name Threads value %s" % threads,
                                "setoption name MultiPV value %s" % self.rng.choice(["1", "2", "3", "300", "0"]),
                                "setoption name Clear Hash", "setoption name Ponder value true",
+                               "setoption name Use NNUE value %s" % self.rng.choice(["true", "false"]),
+                               "setoption name EvalFile value %s" % self.rng.choice(
+                                   ["<empty>", "/nonexistent/net.nnue", "/dev/zero", NET_FILE]),
                                "setoption name Nothing value 3", "setoption nam Hash value 8"])
         if cmd.startswith("setoption nam "):
             cmd = "setoption nam"  # the rest would be commands of their own

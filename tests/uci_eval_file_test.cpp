@@ -39,7 +39,9 @@ Network SmallNet() {
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr) << path;
-  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size()) << path;
+  if (!bytes.empty()) {  // an empty vector may have no data to pass
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size()) << path;
+  }
   fclose(f);
 }
 
