@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "eval/nnue.h"
+#include "tools/parallel.h"
 #include "tools/training_data.h"
 
 namespace {
@@ -75,17 +76,8 @@ double Target(const TrainingSample& s, const TrainOptions& options) {
   return options.lambda * s.result + (1 - options.lambda) * Sigmoid(s.score / options.scale);
 }
 
-// Runs fn(begin, end) over count items split in contiguous parts, one per thread.
-void Parallel(size_t count, int threads, const std::function<void(size_t, size_t, int)>& fn) {
-  if (threads <= 1 || count < 256) {
-    fn(0, count, 0);
-    return;
-  }
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back(fn, count * t / threads, count * (t + 1) / threads, t);
-  for (std::thread& th : pool) th.join();
-}
+// Fewer items than this are not worth a thread each.
+constexpr size_t kParallelMinimum = 256;
 
 }  // namespace
 
@@ -188,7 +180,7 @@ double MeanLoss(const FloatNetwork& net, const std::vector<uint8_t>& records,
                 const std::vector<uint32_t>& indices, const TrainOptions& options) {
   if (indices.empty()) return 0;
   std::vector<double> sums(size_t(std::max(options.threads, 1)), 0.0);
-  Parallel(indices.size(), options.threads, [&](size_t begin, size_t end, int t) {
+  Parallel(indices.size(), options.threads, kParallelMinimum, [&](size_t begin, size_t end, int t) {
     std::vector<float> ours(size_t(net.hidden)), theirs(size_t(net.hidden));
     double sum = 0;
     for (size_t i = begin; i < end; ++i) {
@@ -253,7 +245,7 @@ std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& re
     double lastReport = epochStart, epochLoss = 0;
     for (size_t begin = 0; begin < train.size(); begin += size_t(options.batchSize)) {
       const size_t count = std::min(train.size() - begin, size_t(options.batchSize));
-      Parallel(count, threads, [&](size_t from, size_t to, int t) {
+      Parallel(count, threads, kParallelMinimum, [&](size_t from, size_t to, int t) {
         FloatNetwork& g = gradients[size_t(t)];
         for (const Part& part : Parts(g)) std::fill(part.values, part.values + part.size, 0.0f);
         losses[size_t(t)] = BatchLossAndGradient(net, records, train.data() + begin + from,
@@ -284,7 +276,8 @@ std::vector<EpochReport> Train(FloatNetwork& net, const std::vector<uint8_t>& re
         }
       };
       // The feature weights (nearly all of them) on every thread, the rest on this one.
-      Parallel(values[0].size, threads, [&](size_t from, size_t to, int) { adam(0, from, to); });
+      Parallel(values[0].size, threads, kParallelMinimum,
+               [&](size_t from, size_t to, int) { adam(0, from, to); });
       for (size_t p = 1; p < values.size(); ++p) adam(p, 0, values[p].size);
       const double now = elapsed();
       if (options.log && now - lastReport >= kProgressSeconds) {

@@ -13,6 +13,7 @@
 #include "board/random.h"
 #include "eval/terms.h"
 #include "tools/dumps.h"
+#include "tools/parallel.h"
 
 namespace {
 
@@ -23,17 +24,8 @@ double Sigmoid(double x) { return 1 / (1 + std::pow(10.0, -x)); }
 // The scale of a king's attack record for attackers attackers, as a fraction.
 double AttackScale(int attackers) { return AttackPenalty(128, attackers) / 128.0; }
 
-// Runs fn(begin, end, thread) over count items split in contiguous parts, one per thread.
-void Parallel(size_t count, int threads, const std::function<void(size_t, size_t, int)>& fn) {
-  if (threads <= 1 || count < 1024) {
-    fn(0, count, 0);
-    return;
-  }
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back(fn, count * t / threads, count * (t + 1) / threads, t);
-  for (std::thread& th : pool) th.join();
-}
+// Fewer items than this are not worth a thread each.
+constexpr size_t kParallelMinimum = 1024;
 
 double Target(const TunePosition& position, double k, double resultWeight) {
   return resultWeight * position.result + (1 - resultWeight) * Sigmoid(k * position.score / 400);
@@ -157,16 +149,17 @@ double TuneEvaluate(const TuneSet& set, const TunePosition& position, const doub
 double TuneLoss(const TuneSet& set, const std::vector<double>& weights, double k,
                 double resultWeight, int threads) {
   std::vector<double> parts(std::max(threads, 1), 0.0);
-  Parallel(set.positions.size(), threads, [&](size_t begin, size_t end, int thread) {
-    double sum = 0;
-    for (size_t i = begin; i < end; ++i) {
-      const TunePosition& position = set.positions[i];
-      const double difference = Sigmoid(k * TuneEvaluate(set, position, weights.data()) / 400) -
-                                Target(position, k, resultWeight);
-      sum += difference * difference;
-    }
-    parts[thread] = sum;
-  });
+  Parallel(
+      set.positions.size(), threads, kParallelMinimum, [&](size_t begin, size_t end, int thread) {
+        double sum = 0;
+        for (size_t i = begin; i < end; ++i) {
+          const TunePosition& position = set.positions[i];
+          const double difference = Sigmoid(k * TuneEvaluate(set, position, weights.data()) / 400) -
+                                    Target(position, k, resultWeight);
+          sum += difference * difference;
+        }
+        parts[thread] = sum;
+      });
   double total = 0;
   for (double x : parts) total += x;
   return set.positions.empty() ? 0 : total / double(set.positions.size());
@@ -216,7 +209,7 @@ double Tune(const TuneSet& set, std::vector<double>& weights, const TuneOptions&
       const size_t end = std::min(positionCount, start + size_t(options.batchSize));
       for (std::vector<double>& gradient : gradients)
         std::fill(gradient.begin(), gradient.end(), 0.0);
-      Parallel(end - start, threads, [&](size_t begin, size_t stop, int thread) {
+      Parallel(end - start, threads, kParallelMinimum, [&](size_t begin, size_t stop, int thread) {
         std::vector<double>& gradient = gradients[thread];
         for (size_t j = start + begin; j < start + stop; ++j) {
           const TunePosition& position = set.positions[order[j]];
