@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr uint64_t kMaxTrainingRecords = 0xffffffffull;
+
 // How far the quantized net's centipawns lie from the float net's on the held-out positions,
 // and how well the quantized net, the hand-written evaluation and the search score each
 // predict the held-out games' results (squared error of sigmoid(cp / scale) against them).
@@ -115,7 +117,11 @@ int CmdTrain(int argc, char** argv) {
     }
   if (limit && records.size() > size_t(limit) * kRecordBytes)
     records.resize(size_t(limit) * kRecordBytes);
-  if (records.size() / kRecordBytes > 0xffffffffull) records.resize(0xffffffffull * kRecordBytes);
+  // The trainer counts records in 32 bits: at most that many are kept (only a 64-bit build can
+  // hold more).
+  const uint64_t recordCount = records.size() / kRecordBytes;
+  if (recordCount > kMaxTrainingRecords)
+    records.resize(records.size() - size_t(recordCount - kMaxTrainingRecords) * kRecordBytes);
   if (records.empty()) {
     fprintf(stderr, "quorvin-tools train: no records in the data given\n");
     return 1;
