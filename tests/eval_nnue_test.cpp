@@ -8,35 +8,29 @@
 #include <vector>
 
 #include "board/position.h"
+#include "board/random.h"
 #include "eval/nnue.h"
 #include "eval/nnue_network.h"
 #include "eval_helpers.h"
 
 namespace {
 
-// splitmix64, for the random nets and walks.
-uint64_t Next(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-int Between(uint64_t& state, int low, int high) {
-  return low + int(Next(state) % uint64_t(high - low + 1));
+int Between(SplitMix64& random, int low, int high) {
+  return low + int(random.Next() % uint64_t(high - low + 1));
 }
 
 // A net of random weights anywhere within the bounds the loader accepts.
 Network RandomNetwork(int hidden, uint64_t seed, int featureSpread = 120) {
   Network net;
   net.hidden = hidden;
-  uint64_t state = seed;
+  SplitMix64 random(seed);
   for (int i = 0; i < kNnueInputs * hidden; ++i)
-    net.featureWeights.push_back(int16_t(Between(state, -featureSpread, featureSpread)));
-  for (int i = 0; i < hidden; ++i) net.featureBiases.push_back(int16_t(Between(state, -50, 300)));
+    net.featureWeights.push_back(int16_t(Between(random, -featureSpread, featureSpread)));
+  for (int i = 0; i < hidden; ++i) net.featureBiases.push_back(int16_t(Between(random, -50, 300)));
   for (int i = 0; i < 2 * hidden; ++i)
     net.outputWeights.push_back(
-        int16_t(Between(state, -kOutputWeightLimitQuantized, kOutputWeightLimitQuantized)));
-  net.outputBias = Between(state, -100000, 100000);
+        int16_t(Between(random, -kOutputWeightLimitQuantized, kOutputWeightLimitQuantized)));
+  net.outputBias = Between(random, -100000, 100000);
   return net;
 }
 
@@ -57,7 +51,7 @@ TEST(Nnue, IncrementalUpdatesEqualARefreshAlongRandomGames) {
       {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1", true},
   };
   int castlings = 0, promotions = 0, enPassants = 0;
-  uint64_t state = 17;
+  SplitMix64 random(17);
   for (const Walk& w : walks)
     for (int game = 0; game < 12; ++game) {
       Position p;
@@ -69,7 +63,7 @@ TEST(Nnue, IncrementalUpdatesEqualARefreshAlongRandomGames) {
       for (int ply = 0; ply < 80; ++ply) {
         p.GenerateLegal();
         if (p.moveCount == 0) break;
-        const Move m = p.moves[Next(state) % uint64_t(p.moveCount)];
+        const Move m = p.moves[random.Next() % uint64_t(p.moveCount)];
         const UndoRecord undo = p.DoMove(m);
         castlings += m.fields.piece == kKing && undo.addedCount == 2;
         promotions += m.fields.promotion != 0;
@@ -120,13 +114,14 @@ TEST(Nnue, OutputIsTheIntegerFormulaOnAnyPath) {
   // the scalar one alike: the result is the exact integer formula.
   for (int hidden : {16, 32, 256, 512}) {
     const Network net = RandomNetwork(hidden, uint64_t(hidden));
-    uint64_t state = uint64_t(hidden) * 7;
+    SplitMix64 random(uint64_t(hidden) * 7);
     for (int trial = 0; trial < 20; ++trial) {
       Accumulator ours, theirs;
       for (int h = 0; h < hidden; ++h) {
         const bool wide = trial % 2 == 0;
-        ours.values[h] = int16_t(wide ? Between(state, -30362, 30362) : Between(state, -40, 300));
-        theirs.values[h] = int16_t(wide ? Between(state, -30362, 30362) : Between(state, -40, 300));
+        ours.values[h] = int16_t(wide ? Between(random, -30362, 30362) : Between(random, -40, 300));
+        theirs.values[h] =
+            int16_t(wide ? Between(random, -30362, 30362) : Between(random, -40, 300));
       }
       if (trial == 1)  // every activation at its top and every weight at its bound
         for (int h = 0; h < hidden; ++h) ours.values[h] = theirs.values[h] = 30000;
@@ -147,13 +142,13 @@ TEST(Nnue, AFixedNetScoresAFixedGameAlikeOnEveryArchitecture) {
   const Network net = RandomNetwork(256, 11, kFeatureWeightLimitQuantized / 4);
   Position p;
   p.SetFen(kStartFen);
-  uint64_t state = 23;
+  SplitMix64 random(23);
   uint64_t sum = 0;  // wraps, as unsigned arithmetic does alike everywhere
   for (int ply = 0; ply < 200; ++ply) {
     p.GenerateLegal();
     if (p.moveCount == 0) break;
     sum = sum * 31 + uint64_t(int64_t(EvaluateNetwork(net, p)));
-    p.DoMove(p.moves[Next(state) % uint64_t(p.moveCount)]);
+    p.DoMove(p.moves[random.Next() % uint64_t(p.moveCount)]);
   }
   EXPECT_EQ(sum, 3193544231230898984u);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "board/random.h"
 #include "eval/nnue.h"
 #include "folder_helpers.h"
 #include "tools/trainer.h"
@@ -20,19 +21,12 @@
 
 namespace {
 
-uint64_t Next(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
 // Records of positions along random games, labelled by material (White's side): a learnable
 // function of the pieces, so training has something to find.
 std::vector<uint8_t> WalkRecords(int count, uint64_t seed) {
   static const int kValue[7] = {0, 100, 300, 300, 500, 900, 0};
   std::vector<uint8_t> records;
-  uint64_t state = seed;
+  SplitMix64 random(seed);
   Position p;
   p.SetFen(kStartFen);
   for (int ply = 0; int(records.size()) < count * kRecordBytes; ++ply) {
@@ -42,7 +36,7 @@ std::vector<uint8_t> WalkRecords(int count, uint64_t seed) {
       ply = 0;
       continue;
     }
-    p.DoMove(p.moves[Next(state) % uint64_t(p.moveCount)]);
+    p.DoMove(p.moves[random.Next() % uint64_t(p.moveCount)]);
     int material = 0;
     for (int sq = 0; sq < 64; ++sq)
       if (p.mailbox[sq]) material += (p.mailbox[sq] >> 3 ? -1 : 1) * kValue[p.mailbox[sq] & 7];
