@@ -109,8 +109,10 @@ TEST_F(SearchMate, MateStoredFarFromTheRootIsReadNearerToIt) {
   EXPECT_EQ(search::BestText(result.best), "g3g6");
 }
 
-// A queen up, so that only a draw scores 0.
+// A queen up, so that only a draw scores 0; anything else scores far from it (the net gives it
+// about four pawns, the hand-written evaluation more).
 const char* const kQueenUp = "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1";
+constexpr int kFarFromDraw = 300;
 
 TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
   const struct {
@@ -130,14 +132,14 @@ TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
     if (c.drawn)
       EXPECT_EQ(v, 0) << c.game << " | " << c.pathText;
     else
-      EXPECT_GT(v > 0 ? v : -v, 500) << c.game << " | " << c.pathText;
+      EXPECT_GT(v > 0 ? v : -v, kFarFromDraw) << c.game << " | " << c.pathText;
   }
 }
 
 TEST_F(SearchRepetition, RepeatedRootIsStillSearched) {
   // The game has been at the root's position before; the root finds its move all the same.
   const int v = SearchAfter(*this, kQueenUp, "a1b1 e8d8 b1a1 d8e8", "");
-  EXPECT_GT(v, 500);
+  EXPECT_GT(v, kFarFromDraw);
   EXPECT_GT(worker.stack[0].pv.length, 0);
 }
 
