@@ -6,6 +6,7 @@ Engine::Engine() : moveOverhead(kOverheadDefault), threads(table, game, stats) {
   // from the first command on, not only once searches have touched it.
   table.Clear();
   ShareEvaluation();
+  ShareTablebases();
 }
 
 void Engine::ShareEvaluation() { threads.SetEvaluationNetwork(useNnue ? netInUse : nullptr); }
@@ -33,6 +34,32 @@ bool Engine::SetEvalFile(const std::string& path, std::string& error) {
   table.Clear();
   ShareEvaluation();
   return true;
+}
+
+void Engine::SetSyzygyPath(const std::string& paths, std::vector<std::string>& messages) {
+  Stop();
+  tablebases.Load(paths, messages);
+  table.Clear();
+}
+
+void Engine::SetSyzygyProbeDepth(int depth) {
+  Stop();
+  tablebaseSettings.probeDepth = depth;
+  ShareTablebases();
+}
+
+void Engine::SetSyzygy50MoveRule(bool on) {
+  Stop();
+  if (on == tablebaseSettings.useRule50) return;
+  tablebaseSettings.useRule50 = on;
+  table.Clear();  // its table results scored cursed wins and blessed losses the other way
+  ShareTablebases();
+}
+
+void Engine::SetSyzygyProbeLimit(int pieces) {
+  Stop();
+  tablebaseSettings.probeLimit = pieces;
+  ShareTablebases();
 }
 
 void Engine::NewGame() {

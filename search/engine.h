@@ -1,16 +1,18 @@
 // The engine: everything one chess engine owns. The game position and its key history, the
-// transposition table, the search threads and their workers, the options and the search
-// statistics. `main` builds one; a test builds as many as it likes, each
+// transposition table, the endgame tables, the search threads and their workers, the options
+// and the search statistics. `main` builds one; a test builds as many as it likes, each
 // with its own table and threads, sharing nothing. The protocol drives it through the calls
 // below and hears from its searches through a SearchReporter; the workers' state is their own.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "board/game.h"
 #include "eval/nnue_network.h"
 #include "search/report.h"
 #include "search/search_limits.h"
 #include "search/search_stats.h"
+#include "search/tablebases.h"
 #include "search/thread_pool.h"
 #include "search/transposition_table.h"
 
@@ -63,6 +65,17 @@ class Engine {
   // "the built-in net", or the path the net in use was loaded from.
   const std::string& NetName() const { return netName; }
 
+  // The Syzygy options. SetSyzygyPath loads the tables of the folders paths names (separated
+  // by ':'; empty: none) and empties the transposition table, whose results may come from the
+  // tables before; messages gets what came of each folder and, last, the tables now in use.
+  // The others set how the search probes them (TablebaseSettings); a change of the fifty-move
+  // rule empties the transposition table too. Each stops a running search first.
+  void SetSyzygyPath(const std::string& paths, std::vector<std::string>& messages);
+  void SetSyzygyProbeDepth(int depth);
+  void SetSyzygy50MoveRule(bool on);
+  void SetSyzygyProbeLimit(int pieces);
+  const Tablebases& Tables() const { return tablebases; }
+
   // A search of the game's position on the calling thread (helpers join in when there are
   // some), for the bench, the tools and the tests: reports to reporter when one is given, and
   // answers the result once every helper is asleep again. Keeps the table's contents (call
@@ -73,12 +86,16 @@ class Engine {
 
  private:
   friend class SearchTestAccess;  // tests/search_helpers.h reaches the main worker
-  // Hands the evaluation chosen to the workers' next searches.
+  // Hands the evaluation chosen, and the tables and their settings, to the workers' next
+  // searches.
   void ShareEvaluation();
+  void ShareTablebases() { threads.SetTablebases(&tablebases, tablebaseSettings); }
 
   bool useNnue = true;
   Network loadedNet;                            // the net of the last good EvalFile, if any
   const Network* netInUse = &DefaultNetwork();  // the built-in net or loadedNet
   std::string netName = kBuiltInNetName;
+  Tablebases tablebases;  // none loaded until SetSyzygyPath names some
+  TablebaseSettings tablebaseSettings;
   ThreadPool threads;
 };

@@ -11,6 +11,9 @@ bool IsMateScore(int cp) {
   return (cp > kMinReportedMate && cp < kMate) || (cp < -kMinReportedMate && cp > -kMate);
 }
 
+// A mate or a table result: a score no narrow window around it helps to find again.
+bool IsDecisive(int cp) { return cp >= kTbWinThreshold || cp <= -kTbWinThreshold; }
+
 // Aspiration windows: from this depth on an iteration searches a window this wide on each
 // side of the previous score first, widened by half on the failing side at each failure,
 // and the full window once the width passes kMaxAspirationDelta.
@@ -74,7 +77,7 @@ void SearchWorker::IterativeDeepening() {
     } else {
       int delta = kAspirationDelta;
       int alpha = -kInfinite, beta = kInfinite;
-      if (depth >= kAspirationDepth && !IsMateScore(previousScore)) {
+      if (depth >= kAspirationDepth && !IsMateScore(previousScore) && !IsDecisive(previousScore)) {
         alpha = previousScore - delta;
         beta = previousScore + delta;
       }
@@ -129,6 +132,12 @@ void SearchWorker::SetUpRoot(const Position& root) {
   searchPosition = root;
   searchPosition.GetHash();  // the key must exist before the first move is made
   network = pool.EvaluationNetwork();
+  tablebases = pool.TablebasesInUse();
+  const TablebaseSettings& settings = pool.TablebaseSettingsInUse();
+  const int largest = tablebases ? tablebases->Largest() : 0;
+  tablebaseLimit = settings.probeLimit < largest ? settings.probeLimit : largest;
+  tablebaseDepth = settings.probeDepth;
+  tablebaseRule50 = settings.useRule50;
   StartPathSums();
   rootSide = searchPosition.sideToMove;
   ply = 0;
@@ -153,6 +162,7 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
   limits = searchLimits;
   reporter = searchReporter;
   nodes = 0;
+  tbHits = 0;
   flags.stop.store(false, std::memory_order_relaxed);
   flags.firstIterationDone.store(false, std::memory_order_relaxed);
   pollNodes = 0;
@@ -179,6 +189,8 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
   history.FollowClears(hashTable);
   excludedCount = 0;
   multiPvLines->completedCount = 0;
+  // Before the helpers start: only this thread may ask Fathom's root probe.
+  if (searchPosition.moveCount > 0) KeepTableRootMoves();
   if (searchPosition.moveCount > 0)
     bestRootMove = limits.nSearchMoves > 0 ? Move(limits.searchMoves[0]) : searchPosition.moves[0];
   else
@@ -224,5 +236,6 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
   result.score = completed.score;
   result.pv = completed.pv;
   result.nodes = TotalNodes();
+  result.tbHits = pool.TotalTbHits();
   return result;
 }

@@ -13,6 +13,10 @@
 // Mate scores count plies from the root: every mate found on the path lies beyond the threshold
 // that tells them from other scores.
 static_assert(kMate - kMaxPly >= kMateThreshold, "a mate at any ply scores beyond kMateThreshold");
+// Table results likewise: beyond their threshold at any ply, which lies beyond every evaluation.
+static_assert(kTbWin - kMaxPly >= kTbWinThreshold,
+              "a table win at any ply is beyond its threshold");
+static_assert(kTbWinThreshold > kNnueEvalLimit, "no evaluation reaches the table results");
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
@@ -55,6 +59,9 @@ constexpr int kCaptureExchangeMargin = 17;
 constexpr int kSingularDepth = 8;
 constexpr int kSingularDepthMargin = 3;
 constexpr int kSingularMarginPerPly = 1;
+// A table result goes into the transposition table as deep as a search this much deeper than
+// the node's (no search of the node would find more than the tables know).
+constexpr int kTableResultExtraDepth = 6;
 // Without a hash move, a node at this remaining depth or more is searched a ply shallower.
 constexpr int kNoHashMoveReductionDepth = 4;
 // Quiet moves are reduced from this remaining depth and this move number on.
@@ -189,7 +196,31 @@ inline void SearchWorker::EvaluateNode(Node& node) {
   node.improving = !node.inCheck && (stack[node.ply - 1].move == 0 || twoUp.move == 0 ||
                                      twoUp.staticEval == kNoEval || eval > twoUp.staticEval);
   node.mateWindow =
-      node.beta >= kMateThreshold || node.beta <= -kMateThreshold || eval >= kMateThreshold;
+      node.beta >= kTbWinThreshold || node.beta <= -kTbWinThreshold || eval >= kTbWinThreshold;
+}
+
+// The endgame tables, below the root: a position they hold, right after a capture or pawn move
+// (Fathom's WDL probe needs a zero rule50 counter), without castling rights, with at most the
+// probe limit's pieces (and the limit's own count only at the probe depth or deeper), ends the
+// node (true, with its score clamped to the window as a stored exact result is) with the score
+// TableScore gives it, which goes into the transposition table with its bound.
+inline bool SearchWorker::TableProbe(Node& node, int& score) {
+  const Position& pos = searchPosition;
+  if (pos.rule50 != 0 || node.excludedMove != 0) return false;
+  const int pieces = PieceCount(pos);
+  if (pieces > tablebaseLimit || (pieces == tablebaseLimit && node.depth < tablebaseDepth) ||
+      HasCastlingRight(pos))
+    return false;
+  TableResult result;
+  if (!tablebases->ProbeWdl(pos, result)) return false;
+  tbHits++;
+  Bound bound;
+  const int value = TableScore(result, node.ply, tablebaseRule50, bound);
+  const int depth = node.depth + kTableResultExtraDepth;
+  hashTable.Store(node.key, depth < kMaxPly ? depth : kMaxPly, bound, value, node.ply, Move(),
+                  node.tt.staticEval);
+  score = node.beta <= value ? node.beta : value > node.alpha ? value : node.alpha;
+  return true;
 }
 
 // Reverse futility and the null move, which may end the node before any move (true, with its
@@ -237,8 +268,8 @@ inline bool SearchWorker::SingularTest(Node& node, int& score) {
   const TTProbe& tt = node.tt;
   if (node.depth < kSingularDepth || node.ply == 0 || node.ply >= 2 * rootDepth ||
       node.excludedMove != 0 || node.ttMove == 0 || (tt.bound & kBoundLower) == 0 ||
-      tt.depth < node.depth - kSingularDepthMargin || tt.score <= -kMateThreshold ||
-      tt.score >= kMateThreshold)
+      tt.depth < node.depth - kSingularDepthMargin || tt.score <= -kTbWinThreshold ||
+      tt.score >= kTbWinThreshold)
     return false;
   const int singularBeta = tt.score - kSingularMarginPerPly * node.depth;
   StackEntry& entry = stack[node.ply];
@@ -374,7 +405,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!node.inCheck) {
       const bool mayPrune =
-          node.ply > 0 && searched > 0 && !node.mateWindow && bestScore > -kMateThreshold;
+          node.ply > 0 && searched > 0 && !node.mateWindow && bestScore > -kTbWinThreshold;
       const int historyScore = quiet ? picker.QuietScore(move) : 0;
       if (extension != 0) {
         // the singular move: searched whole
@@ -513,6 +544,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
   node.tt = hashTable.Probe(node.key, node.ply);
   node.ttMove = CompleteMove(pos, node.tt.move);
   if (TableCutoff(node, score)) return score;
+
+  // The endgame tables.
+  if (tablebaseLimit > 0 && node.ply > 0 && TableProbe(node, score)) return score;
 
   // The static evaluation, then the pruning before any move: reverse futility, the null move.
   EvaluateNode(node);

@@ -16,11 +16,12 @@ struct IterationReport {
   int selDepth = 0;  // the deepest ply it reached
   int multiPv = 0;   // the line's number in a MultiPV search (1 = the best); 0 = a single line
   int score = 0;  // from the side to move: centipawns, or kMate - plies to a mate (search/score.h)
-  uint64_t nodes = 0;  // of every search thread, since the search started
-  int64_t timeMs = 1;  // wall-clock time since the search started, at least 1 ms
-  uint64_t nps = 0;    // nodes * 1000 / timeMs
-  int hashFull = 0;    // permille of the table that holds results of this search
-  PvLine pv;           // empty when the root has no legal move
+  uint64_t nodes = 0;   // of every search thread, since the search started
+  int64_t timeMs = 1;   // wall-clock time since the search started, at least 1 ms
+  uint64_t nps = 0;     // nodes * 1000 / timeMs
+  int hashFull = 0;     // permille of the table that holds results of this search
+  uint64_t tbHits = 0;  // endgame table probes of every search thread that hit
+  PvLine pv;            // empty when the root has no legal move
 };
 
 // The answer of a search: the move to play (0 when there is none: no legal move, or a position
@@ -43,7 +44,8 @@ class SearchReporter {
 };
 
 // What a search run on the caller's thread answers: the best move and the expected reply, the
-// last completed iteration (depth 0 when none completed), and the nodes of every thread.
+// last completed iteration (depth 0 when none completed), and the nodes and table hits of every
+// thread.
 struct SearchResult {
   Move best;
   Move ponder;
@@ -52,4 +54,5 @@ struct SearchResult {
   int score = 0;
   PvLine pv;
   uint64_t nodes = 0;
+  uint64_t tbHits = 0;  // endgame table probes that hit, on every thread
 };

@@ -3,6 +3,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/search_worker.h"
+#include "search/thread_pool.h"
 
 namespace {
 // Reports of the root's lines start at this iteration depth (the MultiPV lines at every depth),
@@ -24,6 +25,21 @@ bool SearchWorker::RootMoveAllowed(Move move) const {
 
 bool SearchWorker::RootIsRestricted() const {
   return limits.nSearchMoves != 0 || excludedCount != 0;
+}
+
+void SearchWorker::KeepTableRootMoves() {
+  if (tablebaseLimit == 0 || PieceCount(searchPosition) > tablebaseLimit) return;
+  Move candidates[kMaxRootMoves];
+  int count = 0;
+  for (int i = 0; i < searchPosition.moveCount; i++)
+    if (RootMoveAllowed(searchPosition.moves[i])) candidates[count++] = searchPosition.moves[i];
+  Move kept[kMaxRootMoves];
+  const int keptCount =
+      tablebases->RootMoves(searchPosition, tablebaseRule50, candidates, count, kept);
+  if (keptCount == 0) return;
+  tbHits++;
+  limits.nSearchMoves = keptCount;
+  for (int i = 0; i < keptCount; i++) limits.searchMoves[i] = kept[i].word;
 }
 
 void SearchWorker::OnNewRootBest(Move move, int score) {
@@ -53,6 +69,7 @@ IterationReport SearchWorker::MakeReport(const RootLine& line, int multiPv) cons
   report.timeMs = elapsed;
   report.nps = report.nodes * 1000 / uint64_t(elapsed);
   report.hashFull = hashTable.HashFull();
+  report.tbHits = pool.TotalTbHits();
   report.pv = line.pv;
   return report;
 }

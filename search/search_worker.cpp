@@ -24,6 +24,11 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, SearchFla
       ply(0),
       rootSide(kWhite),
       network(nullptr),
+      tablebases(nullptr),
+      tablebaseLimit(0),
+      tablebaseDepth(0),
+      tablebaseRule50(true),
+      tbHits(0),
       pstSums(),
       accumulators(),
       pathRecords(),
@@ -44,6 +49,7 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, SearchFla
 
 void SearchWorker::ClearForSearch() {
   nodes = 0;
+  tbHits = 0;
   std::lock_guard<std::mutex> lock(completedMutex);
   completed = RootLine();
 }

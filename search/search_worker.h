@@ -24,6 +24,7 @@
 #include "search/search_limits.h"
 #include "search/search_stats.h"
 #include "search/stack.h"
+#include "search/tablebases.h"
 #include "search/transposition_table.h"
 
 class ThreadPool;
@@ -99,8 +100,10 @@ class alignas(64) SearchWorker {
   // search may be taken for one of this one.
   void ClearForSearch();
 
-  // Nodes this worker visited in the current search (read by any thread).
+  // Nodes this worker visited in the current search, and its table probes that hit (read by
+  // any thread).
   uint64_t Nodes() const { return nodes; }
+  uint64_t TbHits() const { return tbHits; }
   // The last iteration this worker completed in the current search (depth 0 = none).
   RootLine CompletedLine() const;
   // Lines to search and report (the MultiPV option; the main worker's only). Only while no
@@ -148,6 +151,7 @@ class alignas(64) SearchWorker {
   bool TableCutoff(Node& node, int& score) const;
   void EvaluateNode(Node& node);
   bool PrunesBeforeMoves(Node& node, bool nullAllowed, int& score);
+  bool TableProbe(Node& node, int& score);
   bool SingularTest(Node& node, int& score);
   int SearchMoves(Node& node);
   int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
@@ -159,6 +163,9 @@ class alignas(64) SearchWorker {
   // are restricted so (its score is then no value of the position).
   bool RootMoveAllowed(Move move) const;
   bool RootIsRestricted() const;
+  // A root the endgame tables hold: the root moves searched become those of the allowed ones
+  // that the DTZ tables rank best (limits.searchMoves, which the helpers get too).
+  void KeepTableRootMoves();
   // A root move that beat the best one so far in a full-depth search of the root, its line in
   // stack[0].pv: the move to play, and a report.
   void OnNewRootBest(Move move, int score);
@@ -207,6 +214,14 @@ class alignas(64) SearchWorker {
   // The learned evaluation's net for this search, the pool's when the search was set up; null
   // for the hand-written evaluation.
   const Network* network;
+  // The endgame tables for this search, the pool's when the search was set up: the most pieces
+  // of a position probed (0: none is probed), the remaining depth a probe needs at that count,
+  // and whether the fifty-move rule turns cursed wins and blessed losses into draws.
+  const Tablebases* tablebases;
+  int tablebaseLimit;
+  int tablebaseDepth;
+  bool tablebaseRule50;
+  RelaxedCounter tbHits;  // table probes of this thread that hit in the current search
   // The running sums of the search board after each of the moves made on it since the root
   // (entry 0: the root), and how many are made (search/make_unmake.h). Moves are made only from
   // nodes above kMaxPly, and a pass makes none: at most kMaxPly are made at once.

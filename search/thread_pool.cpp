@@ -112,6 +112,12 @@ uint64_t ThreadPool::TotalNodes() const {
   return total;
 }
 
+uint64_t ThreadPool::TotalTbHits() const {
+  uint64_t total = mainWorker->TbHits();
+  for (int i = 0; i < helperCount; i++) total += helpers[i].worker->TbHits();
+  return total;
+}
+
 void ThreadPool::StartHelpers(const Position& rootPosition, const SearchLimits& limits) {
   if (helperCount == 0) return;
   for (int i = 0; i < helperCount; i++) helpers[i].worker->ClearForSearch();

@@ -19,6 +19,7 @@
 #include "search/search_limits.h"
 #include "search/search_stats.h"
 #include "search/search_worker.h"
+#include "search/tablebases.h"
 #include "search/transposition_table.h"
 
 enum { kMaxThreads = 256 };  // the Threads option's maximum: the main thread and 255 helpers
@@ -57,8 +58,18 @@ class ThreadPool {
   // while a search uses it.
   void SetEvaluationNetwork(const Network* net) { network = net; }
   const Network* EvaluationNetwork() const { return network; }
-  // Nodes of the current search on every worker. Read by the searching threads.
+  // The endgame tables every worker probes from the next search on (null: none), and how. Only
+  // while no search runs; the tables must stay as they are while a search probes them.
+  void SetTablebases(const Tablebases* tables, const TablebaseSettings& settings) {
+    tablebases = tables;
+    tablebaseSettings = settings;
+  }
+  const Tablebases* TablebasesInUse() const { return tablebases; }
+  const TablebaseSettings& TablebaseSettingsInUse() const { return tablebaseSettings; }
+  // Nodes of the current search on every worker, and the table probes that hit. Read by the
+  // searching threads.
   uint64_t TotalNodes() const;
+  uint64_t TotalTbHits() const;
 
   // A search on the calling thread, with the helpers: reports to reporter (none when null),
   // answers it there too, and returns once the helpers are asleep again. The search thread,
@@ -114,6 +125,8 @@ class ThreadPool {
   SearchStats& stats;
   std::unique_ptr<SearchWorker> mainWorker;
   const Network* network = nullptr;
+  const Tablebases* tablebases = nullptr;
+  TablebaseSettings tablebaseSettings;
 
   // The helpers. poolMutex guards generation, pendingHelpers, quitHelpers and the search
   // handed over (root, helperLimits), and every wait and signal of poolGo and poolDone.

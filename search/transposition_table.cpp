@@ -13,26 +13,27 @@ constexpr u32 kStoredMoveBits = 0xFFFFu;
 constexpr u32 kScoreBits = 0xFFFFu;
 constexpr int kEvalOffset = 32768;  // evaluations -32767..32767 keep 1..65535; 0 is none
 
-// The data word of a result at ply. A mate score is kept as the distance from the node that
-// stores it, so that it holds wherever on a path the same position is met again.
+// The data word of a result at ply. A mate score or a table result is kept as the distance from
+// the node that stores it, so that it holds wherever on a path the same position is met again.
 u32 PackData(int depth, Bound bound, int score, int ply) {
-  if (score >= kMateThreshold)
+  if (score >= kTbWinThreshold)
     score += ply;
-  else if (score <= -kMateThreshold)
+  else if (score <= -kTbWinThreshold)
     score -= ply;
   return u32(depth) << kDepthShift | u32(bound) << kBoundShift | (u32(score) & kScoreBits);
 }
 
-// A found entry as a node at ply reads it: its mate scores counted from the root again.
+// A found entry as a node at ply reads it: its mate scores and table results counted from the
+// root again.
 TTProbe HandOut(const TTContents& c, int ply) {
   TTProbe probe;
   probe.hit = true;
   probe.move = Move(c.move);
   int score = int(c.data & kScoreBits);
   if (score > kMate) score -= 65536;  // the low 16 bits back to a signed score
-  if (score >= kMateThreshold)
+  if (score >= kTbWinThreshold)
     score -= ply;
-  else if (score <= -kMateThreshold)
+  else if (score <= -kTbWinThreshold)
     score += ply;
   probe.score = score;
   probe.staticEval = c.eval;

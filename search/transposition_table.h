@@ -22,15 +22,15 @@ struct TTProbe {
   // The stored move: its from, to, promotion and en-passant fields and its gives-check flag;
   // the piece, capture and weight are the board's (CompleteMove). 0 = none.
   Move move;
-  int score = 0;             // the stored score, mates counted from the root of the probing node
+  int score = 0;  // the stored score, mates and table results counted from the probing node's root
   int staticEval = kNoEval;  // the position's static evaluation; kNoEval when none is stored
   int depth = 0;             // the remaining depth the result was searched with
   Bound bound = kBoundNone;
 };
 
-// One entry's words as stored. data: bits 0..15 score (16-bit two's complement, mates as the
-// distance from the node that stored them), bits 16..17 the bound, bits 20..27 depth, bits
-// 28..31 age; 0 = no result. move: as TTProbe::move. eval: as TTProbe::staticEval.
+// One entry's words as stored. data: bits 0..15 score (16-bit two's complement, mates and table
+// results as the distance from the node that stored them), bits 16..17 the bound, bits 20..27
+// depth, bits 28..31 age; 0 = no result. move: as TTProbe::move. eval: as TTProbe::staticEval.
 struct TTContents {
   u64 key;
   u32 data;
@@ -97,7 +97,8 @@ class TranspositionTable {
   TTProbe Probe(u64 key, int ply);
   // Like Probe, but a miss leaves the bucket as it is: for readers that store nothing.
   TTProbe Peek(u64 key, int ply) const;
-  // The result of a node at ply: its remaining depth, bound, score (mates from the root),
+  // The result of a node at ply: its remaining depth, bound, score (mates and table results from
+  // the root),
   // move and static evaluation. A deeper result already there keeps its depth, bound and
   // score; the move and the evaluation are replaced in any case. An evaluation beyond +-32767
   // is kept as none.

@@ -78,8 +78,9 @@ TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
 }
 
 // Every field of a stored result reads back, each bound, at any depth the word holds; a mate
-// score is kept as the distance from the storing node, so a node at another ply reads it from
-// its own root: a mate found 3 plies below a node at ply 5 is 3 plies below it at ply 9 too.
+// score or a table result is kept as the distance from the storing node, so a node at another
+// ply reads it from its own root: a mate found 3 plies below a node at ply 5 is 3 plies below it
+// at ply 9 too, and so is a position the endgame tables hold.
 TEST_F(HashTable, StoredFieldsReadBackAtTheProbingPly) {
   const struct {
     int depth;
@@ -93,8 +94,10 @@ TEST_F(HashTable, StoredFieldsReadBackAtTheProbingPly) {
       {9, kBoundLower, kMate - 8, 5, 9, kMate - 12},  // mates in 3 plies from the node
       {9, kBoundUpper, -(kMate - 8), 5, 9, -(kMate - 12)},
       {4, kBoundExact, kMate - 40, 30, 10, kMate - 20},  // found deep, read nearer the root
-      {4, kBoundExact, kMateThreshold - 1, 3, 9, kMateThreshold - 1},  // not a mate: as stored
-      {4, kBoundUpper, -(kMateThreshold - 1), 40, 3, -(kMateThreshold - 1)},
+      {4, kBoundLower, kTbWin - 8, 5, 9, kTbWin - 12},   // a table win 3 plies below the node
+      {4, kBoundUpper, -(kTbWin - 8), 5, 9, -(kTbWin - 12)},
+      {4, kBoundExact, kTbWinThreshold - 1, 3, 9, kTbWinThreshold - 1},  // no table result
+      {4, kBoundUpper, -(kTbWinThreshold - 1), 40, 3, -(kTbWinThreshold - 1)},
       {6, kBoundExact, kMate - 1 - 10, 10, 3, kMate - 1 - 3},  // the nearest mate a node scores
       {6, kBoundExact, 10 + 1 - kMate, 10, 3, 3 + 1 - kMate},  // and the nearest it suffers
   };

@@ -1,6 +1,6 @@
 // The search's report lines as the end-to-end tests read them, field by field:
-// "info depth D seldepth S [multipv I] score cp|mate X nodes N nps P hashfull H time T
-// [pv M1 M2 ...]", one blank between words, none at the end, pv last.
+// "info depth D seldepth S [multipv I] score cp|mate X nodes N nps P hashfull H tbhits B
+// time T [pv M1 M2 ...]", one blank between words, none at the end, pv last.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ struct ReportLine {
   std::string score;  // "cp 31", "mate -2"
   unsigned long long nodes = 0, nps = 0, time = 0;
   int hashfull = -1;
+  unsigned long long tbhits = 0;
   std::string pv;  // the moves after "pv", "" without the field
 };
 
@@ -73,6 +74,8 @@ inline bool ReadReportLine(const std::string& line, ReportLine* r) {
   r->nps = std::stoull(w[i - 1]);
   if (!word("hashfull") || !number()) return false;
   r->hashfull = std::stoi(w[i - 1]);
+  if (!word("tbhits") || !number()) return false;
+  r->tbhits = std::stoull(w[i - 1]);
   if (!word("time") || !number()) return false;
   r->time = std::stoull(w[i - 1]);
   r->pv.clear();

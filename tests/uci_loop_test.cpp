@@ -41,6 +41,10 @@ const std::vector<std::string> kUciReply = {
     "option name UCI_Chess960 type check default false",
     "option name Use NNUE type check default true",
     "option name EvalFile type string default <empty>",
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+    "option name Syzygy50MoveRule type check default true",
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
     "uciok",
 };
 

@@ -1,5 +1,6 @@
 // The protocol's text of the search's reports: the info line's fields and their order, mate
-// scores in moves, the pv field (castlings in the mode's text), the bestmove line.
+// scores in moves, table wins in centipawns, the pv field (castlings in the mode's text), the
+// bestmove line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +27,7 @@ std::string Text(const BestMove& answer) {
 }
 
 IterationReport Report(int depth, int multiPv, int score, uint64_t nodes, int64_t ms,
-                       const char* pv) {
+                       const char* pv, uint64_t tbHits = 0) {
   IterationReport r;
   r.depth = depth;
   r.selDepth = 9;
@@ -36,6 +37,7 @@ IterationReport Report(int depth, int multiPv, int score, uint64_t nodes, int64_
   r.timeMs = ms;
   r.nps = nodes * 1000 / uint64_t(ms);
   r.hashFull = 17;
+  r.tbHits = tbHits;
   r.pv = search::LineFromText(fix::kStart, pv);
   return r;
 }
@@ -46,36 +48,49 @@ TEST(ReportText, InfoLines) {
     const char* line;
   } cases[] = {
       {Report(5, 0, 31, 1500, 3, "e2e4 e7e5"),
-       "info depth 5 seldepth 9 score cp 31 nodes 1500 nps 500000 hashfull 17 time 3 pv e2e4 "
+       "info depth 5 seldepth 9 score cp 31 nodes 1500 nps 500000 hashfull 17 tbhits 0 time 3 pv "
+       "e2e4 "
        "e7e5"},
       {Report(5, 0, -12, 3000000, 1500, "e2e4 e7e5"),
-       "info depth 5 seldepth 9 score cp -12 nodes 3000000 nps 2000000 hashfull 17 time 1500 pv "
+       "info depth 5 seldepth 9 score cp -12 nodes 3000000 nps 2000000 hashfull 17 tbhits 0 time "
+       "1500 pv "
        "e2e4 e7e5"},
       {Report(6, 0, 29998, 700, 1, "e2e4 e7e5"),  // mate in 1 move: 2 plies
-       "info depth 6 seldepth 9 score mate 1 nodes 700 nps 700000 hashfull 17 time 1 pv e2e4 "
+       "info depth 6 seldepth 9 score mate 1 nodes 700 nps 700000 hashfull 17 tbhits 0 time 1 pv "
+       "e2e4 "
        "e7e5"},
       {Report(6, 0, 29996, 10, 10, "e2e4 e7e5"),
-       "info depth 6 seldepth 9 score mate 2 nodes 10 nps 1000 hashfull 17 time 10 pv e2e4 e7e5"},
+       "info depth 6 seldepth 9 score mate 2 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10 pv "
+       "e2e4 e7e5"},
       {Report(6, 0, -29997, 10, 10, "e2e4 e7e5"),  // mated in 1 move: 3 plies, halved down
-       "info depth 6 seldepth 9 score mate -1 nodes 10 nps 1000 hashfull 17 time 10 pv e2e4 "
+       "info depth 6 seldepth 9 score mate -1 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10 pv "
+       "e2e4 "
        "e7e5"},
       {Report(6, 0, kMinReportedMate - 1, 10, 10, "e2e4 e7e5"),  // a mate too far: centipawns
-       "info depth 6 seldepth 9 score cp 29949 nodes 10 nps 1000 hashfull 17 time 10 pv e2e4 "
+       "info depth 6 seldepth 9 score cp 29949 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10 pv "
+       "e2e4 "
        "e7e5"},
       {Report(6, 0, -kMinReportedMate, 10, 10, "e2e4"),
-       "info depth 6 seldepth 9 score mate -25 nodes 10 nps 1000 hashfull 17 time 10 pv e2e4"},
+       "info depth 6 seldepth 9 score mate -25 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10 pv "
+       "e2e4"},
       // No move to show: no pv field at all (mated or stalemated root).
       {Report(6, 0, -29999, 10, 10, ""),
-       "info depth 6 seldepth 9 score mate 0 nodes 10 nps 1000 hashfull 17 time 10"},
+       "info depth 6 seldepth 9 score mate 0 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10"},
       {Report(6, 0, 0, 10, 10, ""),
-       "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 17 time 10"},
+       "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10"},
       // Counts beyond 32 bits keep their digits.
       {Report(7, 0, 5, 6000000000ull, 3000, "e2e4 e7e5"),
-       "info depth 7 seldepth 9 score cp 5 nodes 6000000000 nps 2000000000 hashfull 17 time 3000 "
+       "info depth 7 seldepth 9 score cp 5 nodes 6000000000 nps 2000000000 hashfull 17 tbhits 0 "
+       "time 3000 "
        "pv e2e4 e7e5"},
+      // Table hits after the hash fill; a table win is centipawns, no mate.
+      {Report(9, 0, kTbWin - 3, 20, 10, "e2e4 e7e5", 5000000000ull),
+       "info depth 9 seldepth 9 score cp 24997 nodes 20 nps 2000 hashfull 17 tbhits 5000000000 "
+       "time 10 pv e2e4 e7e5"},
       // A MultiPV line names its number after the selective depth.
       {Report(8, 3, 44, 20, 10, "g1f3 g8f6 c2c4"),
-       "info depth 8 seldepth 9 multipv 3 score cp 44 nodes 20 nps 2000 hashfull 17 time 10 pv "
+       "info depth 8 seldepth 9 multipv 3 score cp 44 nodes 20 nps 2000 hashfull 17 tbhits 0 time "
+       "10 pv "
        "g1f3 g8f6 c2c4"},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(c.report), c.line);

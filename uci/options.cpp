@@ -34,6 +34,8 @@ struct UciOption {
 
 // How the uci listing shows an empty string, and how setoption may give one.
 constexpr const char* kEmptyText = "<empty>";
+// The deepest SyzygyProbeDepth.
+constexpr int kMaxSyzygyProbeDepth = 100;
 
 int SetUciChess960(UciProtocol& uci, int value) {
   // The game board carries the setting; the search copies it with the position, and a
@@ -55,6 +57,13 @@ void SetEvalFile(UciProtocol& uci, const std::string& path) {
                      engine.NetName().c_str());
 }
 
+void SetSyzygyPath(UciProtocol& uci, const std::string& paths) {
+  std::vector<std::string> messages;
+  uci.engine.SetSyzygyPath(paths, messages);
+  for (const std::string& message : messages)
+    uci.output.Print("info string SyzygyPath: %s\n", message.c_str());
+}
+
 const UciOption kOptions[] = {
     {"Hash", OptionType::kSpin, kDefaultHashMb, kMinHashMb, kMaxHashMb, " MB",
      [](UciProtocol& u, int mb) { return u.engine.SetHash(mb); }, nullptr},
@@ -74,6 +83,16 @@ const UciOption kOptions[] = {
     {"Use NNUE", OptionType::kCheck, 1, 0, 1, "",
      [](UciProtocol& u, int on) { return u.engine.SetUseNnue(on != 0), on; }, nullptr},
     {"EvalFile", OptionType::kString, 0, 0, 0, "", nullptr, SetEvalFile},
+    // The Syzygy endgame tables: their folders (empty: none) and how the search probes them.
+    {"SyzygyPath", OptionType::kString, 0, 0, 0, "", nullptr, SetSyzygyPath},
+    {"SyzygyProbeDepth", OptionType::kSpin, TablebaseSettings().probeDepth, 1, kMaxSyzygyProbeDepth,
+     "", [](UciProtocol& u, int depth) { return u.engine.SetSyzygyProbeDepth(depth), depth; },
+     nullptr},
+    {"Syzygy50MoveRule", OptionType::kCheck, TablebaseSettings().useRule50, 0, 1, "",
+     [](UciProtocol& u, int on) { return u.engine.SetSyzygy50MoveRule(on != 0), on; }, nullptr},
+    {"SyzygyProbeLimit", OptionType::kSpin, TablebaseSettings().probeLimit, 0, kMaxTablePieces, "",
+     [](UciProtocol& u, int pieces) { return u.engine.SetSyzygyProbeLimit(pieces), pieces; },
+     nullptr},
 };
 
 // The option of that name (case does not matter), or null.

@@ -26,9 +26,9 @@ void FormatIterationReport(const IterationReport& report, char* text, size_t siz
                             MoveText(report.pv.moves[i])));
   snprintf(text, size,
            "info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
-           " hashfull %d time %lld%s",
+           " hashfull %d tbhits %" PRIu64 " time %lld%s",
            report.depth, report.selDepth, multi, score, report.nodes, report.nps, report.hashFull,
-           static_cast<long long>(report.timeMs), pv);
+           report.tbHits, static_cast<long long>(report.timeMs), pv);
 }
 
 void FormatBestMove(const BestMove& answer, char* text, size_t size) {

@@ -10,8 +10,8 @@
 // Longest report line: the numbers and a pv field of kMaxPly moves of 7 characters, below this.
 enum { kReportLineSize = 1024 };
 
-// "info depth D seldepth S [multipv I] score cp X|mate M nodes N nps P hashfull H time T
-// [pv m1 m2 ...]" without its line end, into text (cut to size). A score beyond +-29949 is a
+// "info depth D seldepth S [multipv I] score cp X|mate M nodes N nps P hashfull H tbhits B
+// time T [pv m1 m2 ...]" without its line end, into text (cut to size). A score beyond +-29949 is a
 // mate: "mate M" in moves, halved toward zero from the plies, negative when the side to move
 // is mated. The pv field, when the line has moves, comes last: controllers read every word
 // after "pv" as a move.

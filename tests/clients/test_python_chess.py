@@ -71,6 +71,10 @@ OPTIONS = [  # name, type, default, min, max
     ("UCI_Chess960", "check", False, None, None),
     ("Use NNUE", "check", True, None, None),
     ("EvalFile", "string", "<empty>", None, None),  # the built-in net
+    ("SyzygyPath", "string", "<empty>", None, None),  # no endgame tables
+    ("SyzygyProbeDepth", "spin", 1, 1, 100),
+    ("Syzygy50MoveRule", "check", True, None, None),
+    ("SyzygyProbeLimit", "spin", 7, 0, 7),
 ]
 
 
