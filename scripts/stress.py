@@ -7,7 +7,9 @@ then stops, castling aliases and castlings in both coordinate texts, the "positi
 refused positions (no king, two kings, pawns on the back rank, the side not to move in check, too
 many pieces) and garbled FEN text; go with every token kind, bounded and unbounded; stop,
 ponderhit, isready, setoption name Hash, Threads, MultiPV, Use NNUE, EvalFile (the repo's net, a
-missing file, a device, empty) and UCI_Chess960 (bestmoves are then
+missing file, a device, empty), the Syzygy options (the shared tables, missing folders, a device,
+':' and empty; probe limits and depths, the fifty-move rule; endings the tables hold among the
+games) and UCI_Chess960 (bestmoves are then
 checked in the castling text of the mode), ucinewgame, uci, debug, garbage lines, quit and the
 end of input, with random delays between
 commands. After each go it checks that exactly one bestmove line comes (quit and the end of input
@@ -41,6 +43,8 @@ START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 # A good net file for EvalFile: the repo's copy of the built-in net.
 NET_FILE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "nets",
                         "default.nnue")
+# The Syzygy tables of the shared folder (missing ones are one more bad path).
+TABLES = os.path.join(clientlib.shared_dir(), "data", "syzygy")
 # Start positions of the random games besides the start position.
 BASE_FENS = [
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -58,6 +62,10 @@ BASE_FENS = [
     "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1",
     "2rk1r2/pppppppp/8/8/8/8/PPPPPPPP/2RK1R2 b CFcf - 0 1",
     "7k/8/8/8/8/8/8/qRK5 w B - 0 1",
+    # Endings the tables hold: won, drawn, and one with an en-passant capture.
+    "6k1/8/8/8/3K4/8/R7/4n3 w - - 0 1",
+    "8/3k3N/8/8/1K6/8/7r/8 w - - 0 1",
+    "8/1K5k/8/1Pp5/8/8/8/8 w - c6 0 1",
 ]
 # Chess960 start positions of further random games (by number).
 CHESS960_STARTS = [0, 105, 314, 453, 518, 707, 959]
@@ -86,7 +94,11 @@ UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name MultiPV type spin default 1 min 1 max 256",
              "option name UCI_Chess960 type check default false",
              "option name Use NNUE type check default true",
-             "option name EvalFile type string default <empty>", "uciok"]
+             "option name EvalFile type string default <empty>",
+             "option name SyzygyPath type string default <empty>",
+             "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+             "option name Syzygy50MoveRule type check default true",
+             "option name SyzygyProbeLimit type spin default 7 min 0 max 7", "uciok"]
 COMMAND_WORDS = {"uci", "debug", "isready", "setoption", "ucinewgame", "position", "go", "stop",
                  "ponderhit", "quit"}
 ALIASES_SHORT = {"0-0", "O-O", "00", "OO"}
@@ -552,6 +564,15 @@ class Stress:
                                "setoption name Use NNUE value %s" % self.rng.choice(["true", "false"]),
                                "setoption name EvalFile value %s" % self.rng.choice(
                                    ["<empty>", "/nonexistent/net.nnue", "/dev/zero", NET_FILE]),
+                               "setoption name SyzygyPath value %s" % self.rng.choice(
+                                   [TABLES, TABLES, "<empty>", "/nonexistent", "/dev/null", ":",
+                                    "/nonexistent:" + TABLES]),
+                               "setoption name SyzygyProbeLimit value %s" % self.rng.choice(
+                                   ["0", "3", "4", "7", "9"]),
+                               "setoption name SyzygyProbeDepth value %s" % self.rng.choice(
+                                   ["1", "4", "100"]),
+                               "setoption name Syzygy50MoveRule value %s" % self.rng.choice(
+                                   ["true", "false"]),
                                "setoption name Nothing value 3", "setoption nam Hash value 8"])
         if cmd.startswith("setoption nam "):
             cmd = "setoption nam"  # the rest would be commands of their own
