@@ -77,7 +77,7 @@ void SearchWorker::IterativeDeepening() {
     } else {
       int delta = kAspirationDelta;
       int alpha = -kInfinite, beta = kInfinite;
-      if (depth >= kAspirationDepth && !IsMateScore(previousScore) && !IsDecisive(previousScore)) {
+      if (depth >= kAspirationDepth && !IsDecisive(previousScore)) {
         alpha = previousScore - delta;
         beta = previousScore + delta;
       }

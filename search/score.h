@@ -7,9 +7,9 @@ constexpr int kMate = 30000;
 // Scores at least this far from zero are mates (or bounds on mates) within the search path.
 constexpr int kMateThreshold = kMate - 100;
 // A position the endgame tables give as won for its side to move, `plies` plies from the root,
-// scores kTbWin - plies (a lost one plies - kTbWin): beyond every static evaluation (the net's
-// are clamped to 20000 centipawns, the hand-written one's stay below that) and below every
-// mate, so that a mate the search sees beats a table win, and a table win any evaluation.
+// scores kTbWin - plies (a lost one plies - kTbWin): beyond the static evaluations (the net's
+// are clamped to 20000 centipawns) and below every mate, so that a mate the search sees beats a
+// table win, and a table win an evaluation.
 constexpr int kTbWin = 25000;
 // Scores at least this far from zero are table results or mates (or bounds on them): the
 // transposition table stores them as distances from the node that stores them. The band of

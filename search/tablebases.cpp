@@ -55,7 +55,7 @@ bool ResultNames(unsigned result, Move move) {
          TB_GET_PROMOTES(result) == kFathomPromotion[move.fields.promotion];
 }
 
-// Runs Fathom's load of the folders with standard error closed: Fathom reports a failed
+// Runs Fathom's load of the folders with standard error sent to /dev/null: Fathom reports a failed
 // release there for every table it lets go of, though the release succeeds. TB_LARGEST is
 // cleared first, so that a load that finds no table leaves it at 0 (Fathom leaves it alone
 // then).
