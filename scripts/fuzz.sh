@@ -37,10 +37,15 @@ cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:print_stacktrace=1"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt"
 artifacts=$dir/artifacts
 mkdir -p "$artifacts"
 scratch=$(mktemp -d /tmp/quorvin-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+# The targets run inside $scratch: there "syzygy" (the name fuzz_uci's seeds give SyzygyPath)
+# is the shared Syzygy tables, when they are beside the repo.
+shared_tables=${QUORVIN_SHARED:-$root/../shared}/data/syzygy
+[ -d "$shared_tables" ] && ln -s "$shared_tables" "$scratch/syzygy"
 
 status=0
 summary=()
