@@ -16,6 +16,7 @@ struct IterationReport {
   int selDepth = 0;  // the deepest ply it reached
   int multiPv = 0;   // the line's number in a MultiPV search (1 = the best); 0 = a single line
   int score = 0;  // from the side to move: centipawns, or kMate - plies to a mate (search/score.h)
+  int material = 0;     // of the root by the win-draw-loss model's weights (search/wdl_model.h)
   uint64_t nodes = 0;   // of every search thread, since the search started
   int64_t timeMs = 1;   // wall-clock time since the search started, at least 1 ms
   uint64_t nps = 0;     // nodes * 1000 / timeMs

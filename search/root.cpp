@@ -4,6 +4,7 @@
 #include "search/score.h"
 #include "search/search_worker.h"
 #include "search/thread_pool.h"
+#include "search/wdl_model.h"
 
 namespace {
 // Reports of the root's lines start at this iteration depth (the MultiPV lines at every depth),
@@ -65,6 +66,7 @@ IterationReport SearchWorker::MakeReport(const RootLine& line, int multiPv) cons
   report.selDepth = line.selDepth;
   report.multiPv = multiPv;
   report.score = line.score;
+  report.material = WdlMaterial(game.position);
   report.nodes = TotalNodes();
   report.timeMs = elapsed;
   report.nps = report.nodes * 1000 / uint64_t(elapsed);

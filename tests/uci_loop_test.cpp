@@ -39,6 +39,7 @@ const std::vector<std::string> kUciReply = {
     "option name Threads type spin default 1 min 1 max 256",
     "option name MultiPV type spin default 1 min 1 max 256",
     "option name UCI_Chess960 type check default false",
+    "option name UCI_ShowWDL type check default false",
     "option name Use NNUE type check default true",
     "option name EvalFile type string default <empty>",
     "option name SyzygyPath type string default <empty>",

@@ -14,9 +14,9 @@
 
 namespace {
 
-std::string Text(const IterationReport& r) {
+std::string Text(const IterationReport& r, bool showWdl = false) {
   char text[kReportLineSize];
-  FormatIterationReport(r, text, sizeof text);
+  FormatIterationReport(r, showWdl, text, sizeof text);
   return text;
 }
 

@@ -78,6 +78,9 @@ const UciOption kOptions[] = {
     {"MultiPV", OptionType::kSpin, 1, 1, kMaxMultiPv, "",
      [](UciProtocol& u, int lines) { return u.engine.SetMultiPv(lines), lines; }, nullptr},
     {"UCI_Chess960", OptionType::kCheck, 0, 0, 1, "", SetUciChess960, nullptr},
+    // The info lines' wdl field: win, draw and loss chances of the score.
+    {"UCI_ShowWDL", OptionType::kCheck, 0, 0, 1, "",
+     [](UciProtocol& u, int on) { return u.printer.showWdl = on != 0, on; }, nullptr},
     // The learned evaluation (false: the hand-written one) and its net file (empty: the
     // built-in net).
     {"Use NNUE", OptionType::kCheck, 1, 0, 1, "",

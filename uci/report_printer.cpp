@@ -6,8 +6,9 @@
 
 #include "board/move_text.h"
 #include "search/score.h"
+#include "search/wdl_model.h"
 
-void FormatIterationReport(const IterationReport& report, char* text, size_t size) {
+void FormatIterationReport(const IterationReport& report, bool showWdl, char* text, size_t size) {
   char multi[24] = "";
   if (report.multiPv > 0) snprintf(multi, sizeof multi, " multipv %d", report.multiPv);
   int matePlies = 0;
@@ -18,6 +19,11 @@ void FormatIterationReport(const IterationReport& report, char* text, size_t siz
     snprintf(score, sizeof score, "mate %d", matePlies / 2);
   else
     snprintf(score, sizeof score, "cp %d", report.score);
+  char wdl[40] = "";
+  if (showWdl) {
+    const WinDrawLoss chances = WdlOfScore(report.score, report.material);
+    snprintf(wdl, sizeof wdl, " wdl %d %d %d", chances.win, chances.draw, chances.loss);
+  }
   // " pv" and a blank before each move: at most 7 characters a move.
   char pv[kMaxPly * 7 + 8] = "";
   size_t used = 0;
@@ -25,10 +31,10 @@ void FormatIterationReport(const IterationReport& report, char* text, size_t siz
     used += size_t(snprintf(pv + used, sizeof pv - used, "%s%s", i == 0 ? " pv " : " ",
                             MoveText(report.pv.moves[i])));
   snprintf(text, size,
-           "info depth %d seldepth %d%s score %s nodes %" PRIu64 " nps %" PRIu64
+           "info depth %d seldepth %d%s score %s%s nodes %" PRIu64 " nps %" PRIu64
            " hashfull %d tbhits %" PRIu64 " time %lld%s",
-           report.depth, report.selDepth, multi, score, report.nodes, report.nps, report.hashFull,
-           report.tbHits, static_cast<long long>(report.timeMs), pv);
+           report.depth, report.selDepth, multi, score, wdl, report.nodes, report.nps,
+           report.hashFull, report.tbHits, static_cast<long long>(report.timeMs), pv);
 }
 
 void FormatBestMove(const BestMove& answer, char* text, size_t size) {
@@ -44,7 +50,7 @@ void UciReportPrinter::OnDepthStart(int depth) { output.Print("info depth %d\n",
 
 void UciReportPrinter::OnIteration(const IterationReport& report) {
   char text[kReportLineSize];
-  FormatIterationReport(report, text, sizeof text);
+  FormatIterationReport(report, showWdl, text, sizeof text);
   output.Print("%s\n", text);
 }
 

@@ -14,3 +14,4 @@ int CmdDatagen(int argc, char** argv);
 int CmdConvert(int argc, char** argv);
 int CmdTune(int argc, char** argv);
 int CmdTrain(int argc, char** argv);
+int CmdWdlFit(int argc, char** argv);

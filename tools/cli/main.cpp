@@ -35,6 +35,8 @@ const Subcommand kSubcommands[] = {
      "DIR/pst_tables.cpp"},
     {"train", CmdTrain, "train DATA... [--out NET ...]",
      "train the learned evaluation on binary shards; writes the quantized net"},
+    {"wdlfit", CmdWdlFit, "wdlfit DATA... [--limit N]",
+     "fit the win-draw-loss model to binary shards; prints its constants and fit"},
 };
 
 void PrintHelp(FILE* out) {
