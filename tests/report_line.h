@@ -1,6 +1,6 @@
 // The search's report lines as the end-to-end tests read them, field by field:
-// "info depth D seldepth S [multipv I] score cp|mate X nodes N nps P hashfull H tbhits B
-// time T [pv M1 M2 ...]", one blank between words, none at the end, pv last.
+// "info depth D seldepth S [multipv I] score cp|mate X [wdl W D L] nodes N nps P hashfull H tbhits
+// B time T [pv M1 M2 ...]", one blank between words, none at the end, pv last.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,6 +11,8 @@ struct ReportLine {
   int depth = 0, selDepth = 0;
   int multipv = 0;    // 0: the line has no multipv field
   std::string score;  // "cp 31", "mate -2"
+  bool hasWdl = false;
+  int wdl[3] = {};  // win, draw, loss per mille, when the line has the field
   unsigned long long nodes = 0, nps = 0, time = 0;
   int hashfull = -1;
   unsigned long long tbhits = 0;
@@ -68,6 +70,14 @@ inline bool ReadReportLine(const std::string& line, ReportLine* r) {
   ++i;
   if (!number(true)) return false;
   r->score = w[i - 2] + " " + w[i - 1];
+  r->hasWdl = i < w.size() && w[i] == "wdl";
+  if (r->hasWdl) {
+    ++i;
+    for (int k = 0; k < 3; ++k) {
+      if (!number()) return false;
+      r->wdl[k] = std::stoi(w[i - 1]);
+    }
+  }
   if (!word("nodes") || !number()) return false;
   r->nodes = std::stoull(w[i - 1]);
   if (!word("nps") || !number()) return false;

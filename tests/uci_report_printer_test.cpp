@@ -3,12 +3,14 @@
 // bestmove line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "board/move_text.h"
 #include "board/position.h"
 #include "fixtures.h"
 #include "search/score.h"
+#include "search/wdl_model.h"
 #include "search_helpers.h"
 #include "uci/report_printer.h"
 
@@ -96,6 +98,33 @@ TEST(ReportText, InfoLines) {
   for (const auto& c : cases) EXPECT_EQ(Text(c.report), c.line);
 }
 
+// The wdl field comes right after the score, only when asked for; mates are certain.
+TEST(ReportText, WdlField) {
+  IterationReport even = Report(6, 0, 0, 10, 10, "e2e4");
+  even.material = 78;
+  const WinDrawLoss chances = WdlOfScore(0, 78);
+  EXPECT_EQ(chances.win, chances.loss);
+  const struct {
+    IterationReport report;
+    bool showWdl;
+    const char* line;
+  } cases[] = {
+      {even, false,
+       "info depth 6 seldepth 9 score cp 0 nodes 10 nps 1000 hashfull 17 tbhits 0 time 10 pv e2e4"},
+      {Report(6, 0, 29998, 10, 10, "e2e4"), true,
+       "info depth 6 seldepth 9 score mate 1 wdl 1000 0 0 nodes 10 nps 1000 hashfull 17 tbhits 0 "
+       "time 10 pv e2e4"},
+      {Report(6, 2, -29999, 10, 10, ""), true,
+       "info depth 6 seldepth 9 multipv 2 score mate 0 wdl 0 0 1000 nodes 10 nps 1000 hashfull 17 "
+       "tbhits 0 time 10"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.report, c.showWdl), c.line);
+  char field[40];
+  snprintf(field, sizeof field, "score cp 0 wdl %d %d %d nodes", chances.win, chances.draw,
+           chances.loss);
+  EXPECT_NE(Text(even, true).find(field), std::string::npos) << Text(even, true);
+}
+
 // The longest line there can be, a pv of kMaxPly promotions, is printed whole.
 TEST(ReportText, LongestLineFits) {
   IterationReport r = Report(kMaxPly, 1, -kMate + 1, 18446744073709551615ull, 1, "");
@@ -106,6 +135,9 @@ TEST(ReportText, LongestLineFits) {
   for (int i = 0; i < kMaxPly; i++) moves += " e7e8q";
   EXPECT_EQ(text.substr(text.size() - moves.size() - 3), " pv" + moves);
   EXPECT_LT(text.size(), size_t(kReportLineSize));
+  const std::string withWdl = Text(r, true);
+  EXPECT_EQ(withWdl.substr(withWdl.size() - moves.size() - 3), " pv" + moves);
+  EXPECT_LT(withWdl.size(), size_t(kReportLineSize));
 }
 
 // A castling in a line or an answer is written as the position's mode writes it.

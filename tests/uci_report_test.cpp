@@ -124,6 +124,46 @@ TEST_P(ReportsPerThreadCount, EverySearchEndsWithAReport) {
   }
 }
 
+// UCI_ShowWDL puts the chances after the score of every report while it is on, and only then:
+// three numbers that sum to 1000, a mate's all on one side.
+TEST_P(ReportsPerThreadCount, ShowWdlAddsTheChancesToEveryReport) {
+  const struct {
+    const char* setting;  // "" leaves the option as it stands
+    std::string position;
+    bool shown;
+    int win;  // of the closing report; -1 = not checked
+  } cases[] = {
+      {"", "position startpos", false, -1},
+      {"setoption name UCI_ShowWDL value true", "position startpos", true, -1},
+      {"", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", true, 1000},
+      {"", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", true, -1},
+      {"", std::string("position fen ") + fix::kCheckmated, true, 0},
+      {"setoption name UCI_ShowWDL value false", "position startpos", false, -1},
+  };
+  for (const auto& c : cases) {
+    if (c.setting[0]) e.Send(c.setting);
+    std::vector<std::string> seen;
+    e.Send(c.position);
+    e.Send("go depth 6");
+    ASSERT_TRUE(e.WaitFor("bestmove", Ms(20000), &seen)) << c.position;
+    PrintReport last;
+    for (const std::string& l : seen) {
+      PrintReport r;
+      if (!reporttest::ReadReportLine(l, &r)) continue;
+      EXPECT_EQ(r.hasWdl, c.shown) << l;
+      if (r.hasWdl) {
+        EXPECT_EQ(r.wdl[0] + r.wdl[1] + r.wdl[2], 1000) << l;
+      }
+      last = r;
+    }
+    ASSERT_GT(last.depth, 0) << c.position;
+    if (c.win >= 0) {
+      EXPECT_EQ(last.wdl[0], c.win) << c.position;
+      EXPECT_EQ(last.wdl[1], 0) << c.position;
+    }
+  }
+}
+
 TEST_P(ReportsPerThreadCount, HashfullCountsTheTableInUse) {
   std::string best;
   const PrintReport shortRun = Search("ucinewgame\nposition startpos", "go depth 1", &best);
