@@ -69,6 +69,7 @@ OPTIONS = [  # name, type, default, min, max
     ("Threads", "spin", 1, 1, 256),
     ("MultiPV", "spin", 1, 1, 256),
     ("UCI_Chess960", "check", False, None, None),
+    ("UCI_ShowWDL", "check", False, None, None),
     ("Use NNUE", "check", True, None, None),
     ("EvalFile", "string", "<empty>", None, None),  # the built-in net
     ("SyzygyPath", "string", "<empty>", None, None),  # no endgame tables
@@ -155,6 +156,27 @@ def test_score_is_from_the_side_to_move(engine, fen, moves, want):
         assert score == chess.engine.Mate(-1), score
     else:
         assert (score.score() > 300) if want == "won" else (score.score() < -300), score
+
+
+@pytest.mark.parametrize("fen,want", [
+    (MIDDLEGAME, None),
+    ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", (1000, 0, 0)),  # mate in one
+    ("4k3/4Q3/4K3/8/8/8/8/8 b - - 0 1", (0, 0, 1000)),  # mated
+    ("4k3/8/8/8/8/8/8/4K2R b - - 0 1", None),  # a rook down
+], ids=["middlegame", "mate-in-one", "mated", "rook-down"])
+def test_show_wdl(engine, fen, want):
+    engine.configure({"UCI_ShowWDL": True})
+    try:
+        info = engine.analyse(chess.Board(fen), chess.engine.Limit(depth=6))
+    finally:
+        engine.configure({"UCI_ShowWDL": False})
+    wdl = info["wdl"].relative
+    assert wdl.wins + wdl.draws + wdl.losses == 1000, info
+    if want:
+        assert (wdl.wins, wdl.draws, wdl.losses) == want, info
+    score = info["score"].relative.score(mate_score=100000)
+    assert (wdl.wins > wdl.losses) == (score > 0) or score == 0, info
+    assert "wdl" not in engine.analyse(chess.Board(fen), chess.engine.Limit(depth=2))
 
 
 @pytest.mark.parametrize("fen,mated", [
