@@ -6,7 +6,7 @@ random legal games (start position and FEN, Chess960 games, an illegal move text
 then stops, castling aliases and castlings in both coordinate texts, the "position moves" form),
 refused positions (no king, two kings, pawns on the back rank, the side not to move in check, too
 many pieces) and garbled FEN text; go with every token kind, bounded and unbounded; stop,
-ponderhit, isready, setoption name Hash, Threads, MultiPV, Use NNUE, EvalFile (the repo's net, a
+ponderhit, isready, setoption name Hash, Threads, MultiPV, Use NNUE, UCI_ShowWDL, EvalFile (the repo's net, a
 missing file, a device, empty), the Syzygy options (the shared tables, missing folders, a device,
 ':' and empty; probe limits and depths, the fifty-move rule; endings the tables hold among the
 games) and UCI_Chess960 (bestmoves are then
@@ -93,6 +93,7 @@ UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Threads type spin default 1 min 1 max 256",
              "option name MultiPV type spin default 1 min 1 max 256",
              "option name UCI_Chess960 type check default false",
+             "option name UCI_ShowWDL type check default false",
              "option name Use NNUE type check default true",
              "option name EvalFile type string default <empty>",
              "option name SyzygyPath type string default <empty>",
@@ -562,6 +563,7 @@ class Stress:
                                "setoption name MultiPV value %s" % self.rng.choice(["1", "2", "3", "300", "0"]),
                                "setoption name Clear Hash", "setoption name Ponder value true",
                                "setoption name Use NNUE value %s" % self.rng.choice(["true", "false"]),
+                               "setoption name UCI_ShowWDL value %s" % self.rng.choice(["true", "false"]),
                                "setoption name EvalFile value %s" % self.rng.choice(
                                    ["<empty>", "/nonexistent/net.nnue", "/dev/zero", NET_FILE]),
                                "setoption name SyzygyPath value %s" % self.rng.choice(
