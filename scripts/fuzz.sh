@@ -37,7 +37,7 @@ cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:print_stacktrace=1"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt:print_suppressions=0"
 artifacts=$dir/artifacts
 mkdir -p "$artifacts"
 scratch=$(mktemp -d /tmp/quorvin-fuzz.XXXXXX)

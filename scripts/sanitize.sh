@@ -35,7 +35,7 @@ trap 'rm -rf "$reports"' EXIT
 common="halt_on_error=1:print_stacktrace=1:log_exe_name=1"
 export ASAN_OPTIONS="$common:exitcode=86:abort_on_error=0:detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="$common:exitcode=87:log_path=$reports/ubsan"
-export LSAN_OPTIONS="exitcode=88:log_path=$reports/lsan:suppressions=$PWD/scripts/lsan_suppressions.txt"
+export LSAN_OPTIONS="exitcode=88:log_path=$reports/lsan:suppressions=$PWD/scripts/lsan_suppressions.txt:print_suppressions=0"
 export TSAN_OPTIONS="$common:exitcode=89:second_deadlock_stack=1:log_path=$reports/tsan"
 
 check_reports() {
