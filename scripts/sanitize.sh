@@ -26,7 +26,7 @@ prefix=${SANITIZE_BUILD_PREFIX:-build}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 stress_count=${STRESS_COUNT:-300}
 # Threading and protocol tests: everything that starts the engine binary or a second thread.
-tsan_filter=${TSAN_FILTER:-'UciLoop.*:BadInput.*:Commands.*:Go*:Position*:LogDir.*:*Robustness.*:*Thread*:Datagen.*:BinaryDatagen.*:Trainer.*:EvalFile*:TableSearch.*:SyzygyProcess.*'}
+tsan_filter=${TSAN_FILTER:-'UciLoop.*:BadInput.*:Commands.*:Go*:Position*:LogDir.*:*Robustness.*:*Thread*:Datagen.*:BinaryDatagen.*:Trainer.*:EvalFile*:TablebaseSearch.*:SyzygyProcess.*'}
 
 reports=$(mktemp -d /tmp/quorvin-sanitize.XXXXXX)
 trap 'rm -rf "$reports"' EXIT

@@ -190,7 +190,7 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
   excludedCount = 0;
   multiPvLines->completedCount = 0;
   // Before the helpers start: only this thread may ask Fathom's root probe.
-  if (searchPosition.moveCount > 0) KeepTableRootMoves();
+  if (searchPosition.moveCount > 0) KeepTablebaseRootMoves();
   if (searchPosition.moveCount > 0)
     bestRootMove = limits.nSearchMoves > 0 ? Move(limits.searchMoves[0]) : searchPosition.moves[0];
   else

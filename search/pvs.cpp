@@ -61,7 +61,7 @@ constexpr int kSingularDepthMargin = 3;
 constexpr int kSingularMarginPerPly = 1;
 // A table result goes into the transposition table as deep as a search this much deeper than
 // the node's (no search of the node would find more than the tables know).
-constexpr int kTableResultExtraDepth = 6;
+constexpr int kTablebaseResultExtraDepth = 6;
 // Without a hash move, a node at this remaining depth or more is searched a ply shallower.
 constexpr int kNoHashMoveReductionDepth = 4;
 // Quiet moves are reduced from this remaining depth and this move number on.
@@ -203,20 +203,20 @@ inline void SearchWorker::EvaluateNode(Node& node) {
 // (Fathom's WDL probe needs a zero rule50 counter), without castling rights, with at most the
 // probe limit's pieces (and the limit's own count only at the probe depth or deeper), ends the
 // node (true, with its score clamped to the window as a stored exact result is) with the score
-// TableScore gives it, which goes into the transposition table with its bound.
-inline bool SearchWorker::TableProbe(Node& node, int& score) {
+// TablebaseScore gives it, which goes into the transposition table with its bound.
+inline bool SearchWorker::ProbeTablebases(Node& node, int& score) {
   const Position& pos = searchPosition;
   if (pos.rule50 != 0 || node.excludedMove != 0) return false;
   const int pieces = PieceCount(pos);
   if (pieces > tablebaseLimit || (pieces == tablebaseLimit && node.depth < tablebaseDepth) ||
       HasCastlingRight(pos))
     return false;
-  TableResult result;
+  TablebaseResult result;
   if (!tablebases->ProbeWdl(pos, result)) return false;
   tbHits++;
   Bound bound;
-  const int value = TableScore(result, node.ply, tablebaseRule50, bound);
-  const int depth = node.depth + kTableResultExtraDepth;
+  const int value = TablebaseScore(result, node.ply, tablebaseRule50, bound);
+  const int depth = node.depth + kTablebaseResultExtraDepth;
   hashTable.Store(node.key, depth < kMaxPly ? depth : kMaxPly, bound, value, node.ply, Move(),
                   node.tt.staticEval);
   score = node.beta <= value ? node.beta : value > node.alpha ? value : node.alpha;
@@ -546,7 +546,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
   if (TableCutoff(node, score)) return score;
 
   // The endgame tables.
-  if (tablebaseLimit > 0 && node.ply > 0 && TableProbe(node, score)) return score;
+  if (tablebaseLimit > 0 && node.ply > 0 && ProbeTablebases(node, score)) return score;
 
   // The static evaluation, then the pruning before any move: reverse futility, the null move.
   EvaluateNode(node);

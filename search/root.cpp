@@ -28,7 +28,7 @@ bool SearchWorker::RootIsRestricted() const {
   return limits.nSearchMoves != 0 || excludedCount != 0;
 }
 
-void SearchWorker::KeepTableRootMoves() {
+void SearchWorker::KeepTablebaseRootMoves() {
   if (tablebaseLimit == 0 || PieceCount(searchPosition) > tablebaseLimit) return;
   Move candidates[kMaxRootMoves];
   int count = 0;

@@ -151,7 +151,7 @@ class alignas(64) SearchWorker {
   bool TableCutoff(Node& node, int& score) const;
   void EvaluateNode(Node& node);
   bool PrunesBeforeMoves(Node& node, bool nullAllowed, int& score);
-  bool TableProbe(Node& node, int& score);
+  bool ProbeTablebases(Node& node, int& score);
   bool SingularTest(Node& node, int& score);
   int SearchMoves(Node& node);
   int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
@@ -165,7 +165,7 @@ class alignas(64) SearchWorker {
   bool RootIsRestricted() const;
   // A root the endgame tables hold: the root moves searched become those of the allowed ones
   // that the DTZ tables rank best (limits.searchMoves, which the helpers get too).
-  void KeepTableRootMoves();
+  void KeepTablebaseRootMoves();
   // A root move that beat the best one so far in a full-depth search of the root, its line in
   // stack[0].pv: the move to play, and a report.
   void OnNewRootBest(Move move, int score);

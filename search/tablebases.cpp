@@ -25,8 +25,8 @@ constexpr unsigned char kDtzMagic[4] = {0xD7, 0x66, 0x0C, 0xA5};
 constexpr off_t kFileAlignment = 64;
 constexpr off_t kFileTail = 16;
 
-// Root ranks: the outcome first (TableResult, one step of kRankPerResult each), then the plies to
-// the next capture or pawn move (Fathom's DTZ field holds 12 bits: below kDistanceLimit).
+// Root ranks: the outcome first (TablebaseResult, one step of kRankPerResult each), then the plies
+// to the next capture or pawn move (Fathom's DTZ field holds 12 bits: below kDistanceLimit).
 constexpr int kDistanceLimit = 4096;
 constexpr int kRankPerResult = 2 * kDistanceLimit;
 
@@ -108,9 +108,9 @@ FolderScan ScanFolder(const std::string& folder) {
   for (const std::string& name : names) {
     int pieces;
     bool wdl;
-    if (!ReadTableName(name, pieces, wdl)) continue;
+    if (!ReadTablebaseName(name, pieces, wdl)) continue;
     const std::string path = folder + "/" + name;
-    const std::string problem = TableFileProblem(path, wdl);
+    const std::string problem = TablebaseFileProblem(path, wdl);
     if (!problem.empty()) {
       scan.problem = path + ": " + problem + "; the tables of " + folder + " are left out";
       return scan;
@@ -123,30 +123,32 @@ FolderScan ScanFolder(const std::string& folder) {
 
 }  // namespace
 
-int TableScore(TableResult result, int ply, bool useRule50, Bound& bound) {
-  if (!useRule50 && result == kTableCursedWin) result = kTableWin;
-  if (!useRule50 && result == kTableBlessedLoss) result = kTableLoss;
-  bound = result == kTableWin ? kBoundLower : result == kTableLoss ? kBoundUpper : kBoundExact;
+int TablebaseScore(TablebaseResult result, int ply, bool useRule50, Bound& bound) {
+  if (!useRule50 && result == kTablebaseCursedWin) result = kTablebaseWin;
+  if (!useRule50 && result == kTablebaseBlessedLoss) result = kTablebaseLoss;
+  bound = result == kTablebaseWin    ? kBoundLower
+          : result == kTablebaseLoss ? kBoundUpper
+                                     : kBoundExact;
   switch (result) {
-    case kTableWin: return kTbWin - ply;
-    case kTableLoss: return ply - kTbWin;
-    case kTableCursedWin: return kTbCursedWin;
-    case kTableBlessedLoss: return -kTbCursedWin;
-    case kTableDraw: break;
+    case kTablebaseWin: return kTbWin - ply;
+    case kTablebaseLoss: return ply - kTbWin;
+    case kTablebaseCursedWin: return kTbCursedWin;
+    case kTablebaseBlessedLoss: return -kTbCursedWin;
+    case kTablebaseDraw: break;
   }
   return 0;
 }
 
-int RootMoveRank(TableResult outcome, int plies, bool useRule50) {
-  if (!useRule50 && outcome == kTableCursedWin) outcome = kTableWin;
-  if (!useRule50 && outcome == kTableBlessedLoss) outcome = kTableLoss;
-  const int progress = outcome > kTableDraw   ? kDistanceLimit - 1 - plies
-                       : outcome < kTableDraw ? plies
-                                              : 0;
+int RootMoveRank(TablebaseResult outcome, int plies, bool useRule50) {
+  if (!useRule50 && outcome == kTablebaseCursedWin) outcome = kTablebaseWin;
+  if (!useRule50 && outcome == kTablebaseBlessedLoss) outcome = kTablebaseLoss;
+  const int progress = outcome > kTablebaseDraw   ? kDistanceLimit - 1 - plies
+                       : outcome < kTablebaseDraw ? plies
+                                                  : 0;
   return int(outcome) * kRankPerResult + progress;
 }
 
-bool ReadTableName(const std::string& name, int& pieces, bool& wdl) {
+bool ReadTablebaseName(const std::string& name, int& pieces, bool& wdl) {
   const size_t dot = name.size() >= 5 ? name.size() - 5 : 0;
   if (dot == 0 || (name.compare(dot, 5, ".rtbw") != 0 && name.compare(dot, 5, ".rtbz") != 0))
     return false;
@@ -170,7 +172,7 @@ bool ReadTableName(const std::string& name, int& pieces, bool& wdl) {
   return sides == 2 && pieces >= 3 && pieces <= kMaxTablePieces;
 }
 
-std::string TableFileProblem(const std::string& path, bool wdl) {
+std::string TablebaseFileProblem(const std::string& path, bool wdl) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "not a regular file";
   const int file = open(path.c_str(), O_RDONLY);
@@ -240,13 +242,13 @@ void Tablebases::Load(const std::string& paths, std::vector<std::string>& messag
   messages.push_back(summary);
 }
 
-bool Tablebases::ProbeWdl(const Position& pos, TableResult& result) const {
+bool Tablebases::ProbeWdl(const Position& pos, TablebaseResult& result) const {
   const Pieces p = PiecesOf(pos);
   const unsigned wdl =
       tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0,
                    0, unsigned(pos.epSquare), pos.sideToMove == kWhite);
   if (wdl == TB_RESULT_FAILED) return false;
-  result = TableResult(wdl);
+  result = TablebaseResult(wdl);
   return true;
 }
 
@@ -267,8 +269,8 @@ int Tablebases::RootMoves(const Position& pos, bool useRule50, const Move* candi
     ranks[i] = -1;
     for (int r = 0; r < TB_MAX_MOVES && results[r] != TB_RESULT_FAILED; r++)
       if (ResultNames(results[r], candidates[i]))
-        ranks[i] = RootMoveRank(TableResult(TB_GET_WDL(results[r])), int(TB_GET_DTZ(results[r])),
-                                useRule50);
+        ranks[i] = RootMoveRank(TablebaseResult(TB_GET_WDL(results[r])),
+                                int(TB_GET_DTZ(results[r])), useRule50);
     if (ranks[i] < 0) return 0;
     best = std::max(best, ranks[i]);
   }

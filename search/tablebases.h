@@ -19,12 +19,12 @@
 // What the tables give a position for its side to move, in Fathom's order: a loss, a loss that
 // the fifty-move rule turns into a draw (blessed), a draw, a win that the rule turns into a draw
 // (cursed), a win.
-enum TableResult : int {
-  kTableLoss = 0,
-  kTableBlessedLoss = 1,
-  kTableDraw = 2,
-  kTableCursedWin = 3,
-  kTableWin = 4
+enum TablebaseResult : int {
+  kTablebaseLoss = 0,
+  kTablebaseBlessedLoss = 1,
+  kTablebaseDraw = 2,
+  kTablebaseCursedWin = 3,
+  kTablebaseWin = 4
 };
 
 // The most pieces of a table Fathom can probe.
@@ -33,23 +33,23 @@ enum { kMaxTablePieces = 7 };
 // Whether a table file of that name is one: "K" and up to five of QRBNP, "v", "K" and up to
 // five more, 3 to kMaxTablePieces pieces in all, then ".rtbw" (WDL) or ".rtbz" (DTZ). Sets its
 // piece count and whether it is a WDL table.
-bool ReadTableName(const std::string& name, int& pieces, bool& wdl);
+bool ReadTablebaseName(const std::string& name, int& pieces, bool& wdl);
 // What is wrong with a table file, or "" when nothing is: not a regular file, unreadable, a
 // size no whole table file has (16 more than a multiple of 64), or not starting with the four
 // bytes that mark a table of its kind.
-std::string TableFileProblem(const std::string& path, bool wdl);
+std::string TablebaseFileProblem(const std::string& path, bool wdl);
 
 // The search's score of a position the WDL tables give as result for its side to move, at ply
 // plies from the root (search/score.h): a win kTbWin - ply, a loss its negation, a draw 0; a
 // cursed win and a blessed loss +-kTbCursedWin with useRule50, a win and a loss without. Bound
 // gets what the score is of the position's value: a win's a lower bound (a mate is worth more),
 // a loss's an upper one, a draw's exact.
-int TableScore(TableResult result, int ply, bool useRule50, Bound& bound);
+int TablebaseScore(TablebaseResult result, int ply, bool useRule50, Bound& bound);
 // How a root move ranks (higher is better) by the outcome it leads to and the plies from the
 // root to the next capture or pawn move (0 to 4095): by outcome, wins (cursed ones too) by the
 // fewest plies, losses (blessed ones too) by the most. With useRule50 false a cursed win ranks
 // as a win and a blessed loss as a loss.
-int RootMoveRank(TableResult outcome, int plies, bool useRule50);
+int RootMoveRank(TablebaseResult outcome, int plies, bool useRule50);
 
 // Pieces on the board, and whether a castling right remains: the tables hold positions of
 // both sides' pieces without castling rights.
@@ -73,7 +73,7 @@ class Tablebases {
   // Loads the tables of the folders named in paths (separated by ':'; empty names are
   // skipped), replacing those loaded before. A folder that does not exist, is no folder,
   // cannot be read or holds no table file is left out, and so is one that holds a table file
-  // TableFileProblem finds fault with: each gets a line in messages, and a last line says how
+  // TablebaseFileProblem finds fault with: each gets a line in messages, and a last line says how
   // many tables are in use and their largest piece count. An empty paths turns the tables off.
   void Load(const std::string& paths, std::vector<std::string>& messages);
   // The most pieces of a loaded table: 0 when none is loaded (the probes are then never
@@ -83,7 +83,7 @@ class Tablebases {
   // The WDL result of a position for its side to move; false when no loaded table holds it.
   // Only for a position with no castling right, a zero rule50 counter and at most Largest()
   // pieces. Thread safe; allocates nothing.
-  bool ProbeWdl(const Position& pos, TableResult& result) const;
+  bool ProbeWdl(const Position& pos, TablebaseResult& result) const;
 
   // The moves of candidates (legal moves of pos, at most kMaxMoves) that the DTZ tables rank
   // best, into kept; answers how many (0 when the tables do not hold the position or a probe

@@ -19,7 +19,7 @@ namespace {
 
 using tables::SharedTables;
 
-TEST(TableNames, ReadAsTheTablesAreNamed) {
+TEST(TablebaseNames, ReadAsTheTablesAreNamed) {
   const struct {
     const char* name;
     bool table;
@@ -41,14 +41,14 @@ TEST(TableNames, ReadAsTheTablesAreNamed) {
   for (const auto& c : cases) {
     int pieces = 0;
     bool wdl = false;
-    ASSERT_EQ(ReadTableName(c.name, pieces, wdl), c.table) << c.name;
+    ASSERT_EQ(ReadTablebaseName(c.name, pieces, wdl), c.table) << c.name;
     if (!c.table) continue;
     EXPECT_EQ(pieces, c.pieces) << c.name;
     EXPECT_EQ(wdl, c.wdl) << c.name;
   }
 }
 
-TEST(TableFiles, ProblemsOfAFile) {
+TEST(TablebaseFiles, ProblemsOfAFile) {
   REQUIRE_SHARED_TABLES();
   tables::TempFolder temp;
   const struct {
@@ -66,13 +66,13 @@ TEST(TableFiles, ProblemsOfAFile) {
       {temp.Folder("KBvK.rtbw"), true, "not a regular file"},
       {temp.path + "/KNvK.rtbw", true, "not a regular file"},  // missing
   };
-  for (const auto& c : cases) EXPECT_EQ(TableFileProblem(c.path, c.wdl), c.problem) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(TablebaseFileProblem(c.path, c.wdl), c.problem) << c.path;
 }
 
 // What a load says of each folder of the path, and what it loads: a folder with one bad table
 // file is left out whole, the tables of the good ones are loaded (each name counted once), and
 // a path of no good folder turns the probes off.
-TEST(TableLoad, SaysWhatCameOfEachFolder) {
+TEST(TablebaseLoad, SaysWhatCameOfEachFolder) {
   REQUIRE_SHARED_TABLES();
   tables::TempFolder temp;
   const std::string shared = SharedTables();
@@ -145,21 +145,21 @@ class Tables : public ::testing::Test {
 TEST_F(Tables, WdlOfPositions) {
   const struct {
     const char* fen;
-    TableResult result;
+    TablebaseResult result;
   } cases[] = {
-      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", kTableWin},
-      {"4k3/8/8/8/8/8/8/3QK3 b - - 0 1", kTableLoss},
-      {"8/8/4k3/8/8/8/8/4KN2 w - - 0 1", kTableDraw},
-      {"8/8/8/8/8/8/8/KBN4k w - - 0 1", kTableWin},
-      {"8/8/8/8/8/2k5/8/KQ5r b - - 0 1", kTableDraw},  // the rook takes the queen
+      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", kTablebaseWin},
+      {"4k3/8/8/8/8/8/8/3QK3 b - - 0 1", kTablebaseLoss},
+      {"8/8/4k3/8/8/8/8/4KN2 w - - 0 1", kTablebaseDraw},
+      {"8/8/8/8/8/8/8/KBN4k w - - 0 1", kTablebaseWin},
+      {"8/8/8/8/8/2k5/8/KQ5r b - - 0 1", kTablebaseDraw},  // the rook takes the queen
       // En passant: bxc6 wins where without it the pawns are blocked; bxa6 draws a lost one.
-      {"8/1K5k/8/1Pp5/8/8/8/8 w - c6 0 1", kTableWin},
-      {"8/1K5k/8/1Pp5/8/8/8/8 w - - 0 1", kTableDraw},
-      {"8/7K/1k6/pP6/8/8/8/8 w - a6 0 1", kTableDraw},
-      {"8/7K/1k6/pP6/8/8/8/8 w - - 0 1", kTableLoss},
+      {"8/1K5k/8/1Pp5/8/8/8/8 w - c6 0 1", kTablebaseWin},
+      {"8/1K5k/8/1Pp5/8/8/8/8 w - - 0 1", kTablebaseDraw},
+      {"8/7K/1k6/pP6/8/8/8/8 w - a6 0 1", kTablebaseDraw},
+      {"8/7K/1k6/pP6/8/8/8/8 w - - 0 1", kTablebaseLoss},
   };
   for (const auto& c : cases) {
-    TableResult result = kTableDraw;
+    TablebaseResult result = kTablebaseDraw;
     ASSERT_TRUE(tablebases.ProbeWdl(Board(c.fen), result)) << c.fen;
     EXPECT_EQ(result, c.result) << c.fen;
   }
@@ -219,53 +219,55 @@ TEST_F(Tables, RootMovesTheDtzTablesRankBest) {
   }
 }
 
-TEST(TableScores, WdlResultsAsSearchScores) {
+TEST(TablebaseScores, WdlResultsAsSearchScores) {
   const struct {
-    TableResult result;
+    TablebaseResult result;
     int ply;
     bool useRule50;
     int score;
     Bound bound;
   } cases[] = {
-      {kTableWin, 3, true, kTbWin - 3, kBoundLower},
-      {kTableLoss, 3, true, 3 - kTbWin, kBoundUpper},
-      {kTableWin, kMaxPly, false, kTbWin - kMaxPly, kBoundLower},
-      {kTableDraw, 7, true, 0, kBoundExact},
-      {kTableDraw, 7, false, 0, kBoundExact},
-      {kTableCursedWin, 5, true, kTbCursedWin, kBoundExact},
-      {kTableBlessedLoss, 5, true, -kTbCursedWin, kBoundExact},
-      {kTableCursedWin, 5, false, kTbWin - 5, kBoundLower},
-      {kTableBlessedLoss, 5, false, 5 - kTbWin, kBoundUpper},
+      {kTablebaseWin, 3, true, kTbWin - 3, kBoundLower},
+      {kTablebaseLoss, 3, true, 3 - kTbWin, kBoundUpper},
+      {kTablebaseWin, kMaxPly, false, kTbWin - kMaxPly, kBoundLower},
+      {kTablebaseDraw, 7, true, 0, kBoundExact},
+      {kTablebaseDraw, 7, false, 0, kBoundExact},
+      {kTablebaseCursedWin, 5, true, kTbCursedWin, kBoundExact},
+      {kTablebaseBlessedLoss, 5, true, -kTbCursedWin, kBoundExact},
+      {kTablebaseCursedWin, 5, false, kTbWin - 5, kBoundLower},
+      {kTablebaseBlessedLoss, 5, false, 5 - kTbWin, kBoundUpper},
   };
   for (const auto& c : cases) {
     Bound bound = kBoundNone;
-    EXPECT_EQ(TableScore(c.result, c.ply, c.useRule50, bound), c.score) << c.result << " " << c.ply;
+    EXPECT_EQ(TablebaseScore(c.result, c.ply, c.useRule50, bound), c.score)
+        << c.result << " " << c.ply;
     EXPECT_EQ(bound, c.bound) << c.result << " " << c.ply;
   }
 }
 
 // Pairs of root moves by outcome and plies to the next capture or pawn move: the first must
 // rank above the second.
-TEST(TableScores, RootMoveRanks) {
+TEST(TablebaseScores, RootMoveRanks) {
   const struct {
-    TableResult better;
+    TablebaseResult better;
     int betterPlies;
-    TableResult worse;
+    TablebaseResult worse;
     int worsePlies;
     bool useRule50;
   } cases[] = {
-      {kTableWin, 5, kTableWin, 6, true},
-      {kTableWin, 4095, kTableCursedWin, 1, true},
-      {kTableCursedWin, 1, kTableWin, 90, false},  // without the rule a cursed win is a win
-      {kTableCursedWin, 200, kTableDraw, 0, true},
-      {kTableDraw, 0, kTableBlessedLoss, 300, true},
-      {kTableBlessedLoss, 300, kTableLoss, 4095, true},
-      {kTableDraw, 0, kTableBlessedLoss, 300, false},
-      {kTableBlessedLoss, 41, kTableLoss, 40, false},  // without the rule a loss, resisted longer
-      {kTableLoss, 40, kTableLoss, 39, true},
-      {kTableLoss, 4095, kTableLoss, 1, false},
-      {kTableWin, 4095, kTableDraw, 0, false},
-      {kTableDraw, 0, kTableLoss, 4095, true},
+      {kTablebaseWin, 5, kTablebaseWin, 6, true},
+      {kTablebaseWin, 4095, kTablebaseCursedWin, 1, true},
+      {kTablebaseCursedWin, 1, kTablebaseWin, 90, false},  // without the rule a cursed win is a win
+      {kTablebaseCursedWin, 200, kTablebaseDraw, 0, true},
+      {kTablebaseDraw, 0, kTablebaseBlessedLoss, 300, true},
+      {kTablebaseBlessedLoss, 300, kTablebaseLoss, 4095, true},
+      {kTablebaseDraw, 0, kTablebaseBlessedLoss, 300, false},
+      {kTablebaseBlessedLoss, 41, kTablebaseLoss, 40,
+       false},  // without the rule a loss, resisted longer
+      {kTablebaseLoss, 40, kTablebaseLoss, 39, true},
+      {kTablebaseLoss, 4095, kTablebaseLoss, 1, false},
+      {kTablebaseWin, 4095, kTablebaseDraw, 0, false},
+      {kTablebaseDraw, 0, kTablebaseLoss, 4095, true},
   };
   for (const auto& c : cases)
     EXPECT_GT(RootMoveRank(c.better, c.betterPlies, c.useRule50),
@@ -274,7 +276,7 @@ TEST(TableScores, RootMoveRanks) {
         << " rule " << c.useRule50;
 }
 
-class TableSearch : public search::EngineTest {
+class TablebaseSearch : public search::EngineTest {
  protected:
   void SetUp() override {
     if (!tables::HaveSharedTables()) GTEST_SKIP() << "no Syzygy tables at " << SharedTables();
@@ -289,7 +291,7 @@ class TableSearch : public search::EngineTest {
 // capture) and every 3-piece position after a capture at any depth; limit 3: the 3-piece
 // positions only at the probe depth or more (the bare kings after two captures at any depth, so
 // there are hits all the same, but no table score); limit 0 or no tables: nothing.
-TEST_F(TableSearch, ProbesUnderTheProbeOptions) {
+TEST_F(TablebaseSearch, ProbesUnderTheProbeOptions) {
   const char* const fen = "8/8/8/8/8/2k5/8/KQ5r w - - 0 1";
   const struct {
     bool loaded;
@@ -320,7 +322,7 @@ TEST_F(TableSearch, ProbesUnderTheProbeOptions) {
 
 // With the tables, searches on several threads (every one of them probing) keep to the moves
 // the DTZ tables rank best, and count the hits of every thread.
-TEST_F(TableSearch, ThreadsKeepToTheRankedMoves) {
+TEST_F(TablebaseSearch, ThreadsKeepToTheRankedMoves) {
   const struct {
     const char* fen;
     std::vector<std::string> best;
