@@ -9,7 +9,10 @@ fastchess writes ("{+0.25/12 0.301s}").
 
 Usage: scripts/gauntlet.py [--bin build/quorvin] [--tc 10+0.1] [--games 60]
                            [--concurrency N] [--opponents toga2,glaurung,ethereal]
+                           [--limited-elo 1500,2000,2500]
 Opponents not installed are skipped with a note (apt-get install toga2 glaurung ethereal-chess).
+With --limited-elo the opponents are stockfish at each rating given (UCI_LimitStrength), and
+Quorvin plays with its own strength limit at the same UCI_Elo: the calibration of that limit.
 """
 import argparse
 import math
@@ -73,7 +76,19 @@ def main():
     ap.add_argument("--concurrency", type=int, default=max(1, (os.cpu_count() or 2) - 1))
     ap.add_argument("--opponents", default="toga2,glaurung,ethereal")
     ap.add_argument("--pgn-dir", default=None, help="keep the games here")
+    ap.add_argument("--limited-elo", default=None,
+                    help="ratings at which both sides play with their strength limit")
     args = ap.parse_args()
+    # Per opponent name: Quorvin's own options in those games.
+    own_options = {}
+    if args.limited_elo:
+        names = []
+        for elo in args.limited_elo.split(","):
+            name = f"stockfish{int(elo)}"
+            OPPONENTS[name] = ["stockfish", "UCI_LimitStrength=true", f"UCI_Elo={int(elo)}"]
+            own_options[name] = ["UCI_LimitStrength=true", f"UCI_Elo={int(elo)}"]
+            names.append(name)
+        args.opponents = ",".join(names)
 
     fastchess = os.environ.get("FASTCHESS", os.path.join(SHARED, "bin", "fastchess"))
     if not os.access(fastchess, os.X_OK):
@@ -95,8 +110,9 @@ def main():
         pgn = os.path.join(out_dir, f"{name}.pgn")
         if os.path.exists(pgn):
             os.remove(pgn)
-        cmd = [fastchess, "-engine", f"cmd={os.path.abspath(args.bin)}", "name=quorvin",
-               "-engine", f"cmd={path}", f"name={name}"]
+        cmd = [fastchess, "-engine", f"cmd={os.path.abspath(args.bin)}", "name=quorvin"]
+        cmd += [f"option.{o}" for o in own_options.get(name, [])]
+        cmd += ["-engine", f"cmd={path}", f"name={name}"]
         cmd += [f"option.{o}" for o in entry[1:]]
         cmd += ["-each", "proto=uci", f"tc={args.tc}", "option.Hash=16",
                 "-openings", f"file={book}", "format=epd", "order=random",

@@ -6,8 +6,9 @@ random legal games (start position and FEN, Chess960 games, an illegal move text
 then stops, castling aliases and castlings in both coordinate texts, the "position moves" form),
 refused positions (no king, two kings, pawns on the back rank, the side not to move in check, too
 many pieces) and garbled FEN text; go with every token kind, bounded and unbounded; stop,
-ponderhit, isready, setoption name Hash, Threads, MultiPV, Use NNUE, UCI_ShowWDL, EvalFile (the repo's net, a
-missing file, a device, empty), the Syzygy options (the shared tables, missing folders, a device,
+ponderhit, isready, setoption name Hash, Threads, MultiPV, Use NNUE, UCI_ShowWDL, the strength
+limit (UCI_LimitStrength, UCI_Elo, in and out of range), EvalFile (the repo's net, a missing
+file, a device, empty), the Syzygy options (the shared tables, missing folders, a device,
 ':' and empty; probe limits and depths, the fifty-move rule; endings the tables hold among the
 games) and UCI_Chess960 (bestmoves are then
 checked in the castling text of the mode), ucinewgame, uci, debug, garbage lines, quit and the
@@ -93,6 +94,8 @@ UCI_REPLY = ["id name Quorvin 0.9.8", "id author Dornavel",
              "option name Threads type spin default 1 min 1 max 256",
              "option name MultiPV type spin default 1 min 1 max 256",
              "option name UCI_Chess960 type check default false",
+             "option name UCI_LimitStrength type check default false",
+             "option name UCI_Elo type spin default 1320 min 1320 max 2500",
              "option name UCI_ShowWDL type check default false",
              "option name Use NNUE type check default true",
              "option name EvalFile type string default <empty>",
@@ -564,6 +567,10 @@ class Stress:
                                "setoption name Clear Hash", "setoption name Ponder value true",
                                "setoption name Use NNUE value %s" % self.rng.choice(["true", "false"]),
                                "setoption name UCI_ShowWDL value %s" % self.rng.choice(["true", "false"]),
+                               "setoption name UCI_LimitStrength value %s" % self.rng.choice(
+                                   ["true", "false", "false"]),
+                               "setoption name UCI_Elo value %s" % self.rng.choice(
+                                   ["1320", "1500", "2200", "2500", "0", "99999", "x"]),
                                "setoption name EvalFile value %s" % self.rng.choice(
                                    ["<empty>", "/nonexistent/net.nnue", "/dev/zero", NET_FILE]),
                                "setoption name SyzygyPath value %s" % self.rng.choice(

@@ -1,12 +1,15 @@
 // The engine: its construction, options and searches on the calling thread.
 #include "search/engine.h"
 
+#include <chrono>
+
 Engine::Engine() : moveOverhead(kOverheadDefault), threads(table, game, stats) {
   // The table is written through once at start-up, so that its memory is really the engine's
   // from the first command on, not only once searches have touched it.
   table.Clear();
   ShareEvaluation();
   ShareTablebases();
+  SeedChoices(u64(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 void Engine::ShareEvaluation() { threads.SetEvaluationNetwork(useNnue ? netInUse : nullptr); }
@@ -80,6 +83,17 @@ void Engine::SetThreads(int count) {
 void Engine::SetMultiPv(int lines) {
   Stop();
   threads.SetMultiPv(lines);
+}
+
+void Engine::SetStrengthLimit(const StrengthLimit& limit) {
+  Stop();
+  strengthLimit = limit;
+  threads.SetStrengthLimit(limit);
+}
+
+void Engine::SeedChoices(u64 seed) {
+  Stop();
+  threads.SeedChoices(seed);
 }
 
 SearchResult Engine::Search(const SearchLimits& limits, SearchReporter* reporter) {

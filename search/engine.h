@@ -12,6 +12,7 @@
 #include "search/report.h"
 #include "search/search_limits.h"
 #include "search/search_stats.h"
+#include "search/strength_limit.h"
 #include "search/tablebases.h"
 #include "search/thread_pool.h"
 #include "search/transposition_table.h"
@@ -53,6 +54,12 @@ class Engine {
   int SetHash(int megabytes);
   void SetThreads(int count);
   void SetMultiPv(int lines);
+  // The strength limit (UCI_LimitStrength, UCI_Elo) of the searches from the next one on, and
+  // the seed of the choices it makes (the clock's when the engine is built, so that two games
+  // differ). Both stop a running search first.
+  void SetStrengthLimit(const StrengthLimit& limit);
+  const StrengthLimit& Strength() const { return strengthLimit; }
+  void SeedChoices(u64 seed);
   // The evaluation: the learned one (the default) or the hand-written one. The net in use is
   // the built-in one until SetEvalFile loads another; SetEvalFile("") goes back to it. A file
   // that cannot be read, or is not a whole and good net of this architecture, changes nothing:
@@ -97,5 +104,6 @@ class Engine {
   std::string netName = kBuiltInNetName;
   Tablebases tablebases;  // none loaded until SetSyzygyPath names some
   TablebaseSettings tablebaseSettings;
+  StrengthLimit strengthLimit;
   ThreadPool threads;
 };

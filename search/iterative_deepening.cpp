@@ -25,14 +25,14 @@ constexpr int kMaxAspirationDelta = 1000;
 
 void SearchWorker::IterativeDeepening() {
   const bool isMain = index == 0;
-  // MultiPV: as many lines as there are root moves to search, at most multiPvCount.
-  const bool multiLine = isMain && multiPvCount > 1 && searchPosition.moveCount > 0;
-  int lineCount = 1;
+  // MultiPV: as many lines as there are root moves to search, at most lineTarget.
+  const bool multiLine = isMain && lineTarget > 1 && searchPosition.moveCount > 0;
+  int lines = 1;
   if (multiLine) {
-    lineCount = 0;
+    lines = 0;
     for (int k = 0; k < searchPosition.moveCount; k++)
-      if (RootMoveAllowed(searchPosition.moves[k])) lineCount++;
-    if (lineCount > multiPvCount) lineCount = multiPvCount;
+      if (RootMoveAllowed(searchPosition.moves[k])) lines++;
+    if (lines > lineTarget) lines = lineTarget;
   }
   // Without a legal move the first iteration has said all there is: mated or stalemate.
   const bool noLegalMoves = searchPosition.moveCount == 0;
@@ -66,7 +66,7 @@ void SearchWorker::IterativeDeepening() {
     AnnounceDepth();
     int score;
     if (multiLine) {
-      if (!IterateMultiPv(lineCount)) break;
+      if (!IterateMultiPv(lines)) break;
       const RootLine& best = multiPvLines->completed[0];
       bestRootMove = best.pv.First();
       ponderMove = best.pv.Second();
@@ -195,9 +195,18 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
     bestRootMove = limits.nSearchMoves > 0 ? Move(limits.searchMoves[0]) : searchPosition.moves[0];
   else
     bestRootMove = Move();
+  // The strength limit: a node budget, more lines to choose from, and no helpers, so that the
+  // budget means the same whatever the thread count.
+  const bool limited = strengthLimit.enabled;
+  const int limitedLines = limited ? LimitedLines(strengthLimit.elo) : 1;
+  lineTarget = multiPvCount > limitedLines ? multiPvCount : limitedLines;
+  if (limited) {
+    const uint64_t budget = LimitedNodes(strengthLimit.elo);
+    if (limits.nodeLimit == 0 || limits.nodeLimit > budget) limits.nodeLimit = budget;
+  }
 
   // The helpers search the same root, through the same table, until this thread is done.
-  const bool withHelpers = searchPosition.moveCount > 0 && pool.HelperCount() > 0;
+  const bool withHelpers = searchPosition.moveCount > 0 && pool.HelperCount() > 0 && !limited;
   if (withHelpers) pool.StartHelpers(searchPosition, limits);
 
   if (playable) IterativeDeepening();
@@ -208,7 +217,7 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
     // A helper that completed a deeper iteration than this thread knows more: its line is
     // the answer (one line only: the MultiPV lines are this thread's).
     RootLine deepest;
-    if (multiPvCount == 1 && pool.DeepestHelperLine(completed.depth, deepest)) {
+    if (lineTarget == 1 && pool.DeepestHelperLine(completed.depth, deepest)) {
       SetCompleted(deepest);
       bestRootMove = deepest.pv.First();
       ponderMove = deepest.pv.Second();
@@ -216,11 +225,12 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
     }
   }
 
+  if (limited && multiPvLines->completedCount > 1) ChooseLimitedMove();
   // A best move that an interrupted iteration found is not the move the last completed
   // principal variation starts with: its second move is then no reply to it.
   if (!SameMove(completed.pv.First(), bestRootMove)) ponderMove = Move();
   if (playable) {
-    if (multiPvLines->completedCount > 0 && multiPvCount > 1) {
+    if (multiPvLines->completedCount > 0 && lineTarget > 1) {
       if (!(reportIsLast && reportNodes == TotalNodes())) ReportMultiPvLines();
     } else {
       ReportFinal();

@@ -165,6 +165,18 @@ void SearchWorker::ReportMultiPvIteration() {
   reportIsLast = true;
 }
 
+void SearchWorker::ChooseLimitedMove() {
+  const MultiPvLines& lines = *multiPvLines;
+  int scores[kMaxMultiPv];
+  for (int i = 0; i < lines.completedCount; i++) scores[i] = lines.completed[i].score;
+  const int chosen = ChooseLimitedLine(scores, lines.completedCount,
+                                       LimitedSpread(strengthLimit.elo), choiceState);
+  const RootLine& line = lines.completed[chosen];
+  SetCompleted(line);
+  bestRootMove = line.pv.First();
+  ponderMove = line.pv.Second();
+}
+
 void SearchWorker::ReportMultiPvLines() {
   const MultiPvLines& lines = *multiPvLines;
   for (int i = 0; i < lines.completedCount; i++) Report(lines.completed[i], i + 1);

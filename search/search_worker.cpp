@@ -43,6 +43,9 @@ SearchWorker::SearchWorker(int workerIndex, TranspositionTable& table, SearchFla
       reportIsLast(false),
       reportNodes(0),
       multiPvCount(1),
+      lineTarget(1),
+      strengthLimit(),
+      choiceState(0),
       excludedCount(0),
       excludedMoves(),
       multiPvLines(workerIndex == 0 ? new MultiPvLines : nullptr) {}

@@ -24,6 +24,7 @@
 #include "search/search_limits.h"
 #include "search/search_stats.h"
 #include "search/stack.h"
+#include "search/strength_limit.h"
 #include "search/tablebases.h"
 #include "search/transposition_table.h"
 
@@ -109,6 +110,10 @@ class alignas(64) SearchWorker {
   // Lines to search and report (the MultiPV option; the main worker's only). Only while no
   // search runs.
   void SetMultiPv(int lines) { multiPvCount = lines; }
+  // The strength limit of the main worker's searches, and the seed of its choices. Only while
+  // no search runs.
+  void SetStrengthLimit(const StrengthLimit& limit) { strengthLimit = limit; }
+  void SeedChoices(u64 seed) { choiceState = seed; }
 
  private:
   friend class SearchTestAccess;  // tests/search_helpers.h: the tree search at single nodes
@@ -190,6 +195,9 @@ class alignas(64) SearchWorker {
   void Report(const RootLine& line, int multiPv = 0);
   void ReportFinal();
   void ReportMultiPvLines();
+  // A limited search's answer: one of the completed lines, drawn by the strength limit's rule,
+  // becomes the completed line and the move to play.
+  void ChooseLimitedMove();
 
   // Shared with the engine's other workers.
   const int index;  // 0 = the main worker; 1, 2, ... the helpers (SkipsDepth)
@@ -251,7 +259,10 @@ class alignas(64) SearchWorker {
   // count reportNodes.
   bool reportIsLast;
   uint64_t reportNodes;
-  int multiPvCount;   // lines to search and report; helpers search one
+  int multiPvCount;  // the MultiPV lines asked for; helpers search one
+  int lineTarget;    // lines the current search weighs: more under the strength limit
+  StrengthLimit strengthLimit;
+  u64 choiceState;    // the generator of a limited search's choices
   int excludedCount;  // root moves that the MultiPV line being searched leaves out
   Move excludedMoves[kMaxMultiPv];
   std::unique_ptr<MultiPvLines> multiPvLines;  // the main worker's; null for a helper

@@ -53,6 +53,9 @@ class ThreadPool {
   void SetThreadCount(int threads);
   // The main worker's MultiPV lines. Only while no search runs.
   void SetMultiPv(int lines) { mainWorker->SetMultiPv(lines); }
+  // The main worker's strength limit and the seed of its choices. Only while no search runs.
+  void SetStrengthLimit(const StrengthLimit& limit) { mainWorker->SetStrengthLimit(limit); }
+  void SeedChoices(u64 seed) { mainWorker->SeedChoices(seed); }
   // The net of the learned evaluation that every worker evaluates with from the next search on;
   // null for the hand-written evaluation. Only while no search runs; the net must stay as it is
   // while a search uses it.

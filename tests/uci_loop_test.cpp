@@ -39,6 +39,8 @@ const std::vector<std::string> kUciReply = {
     "option name Threads type spin default 1 min 1 max 256",
     "option name MultiPV type spin default 1 min 1 max 256",
     "option name UCI_Chess960 type check default false",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1320 min 1320 max 2500",
     "option name UCI_ShowWDL type check default false",
     "option name Use NNUE type check default true",
     "option name EvalFile type string default <empty>",

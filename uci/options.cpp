@@ -46,6 +46,20 @@ int SetUciChess960(UciProtocol& uci, int value) {
   return value;
 }
 
+int SetLimitStrength(UciProtocol& uci, int on) {
+  StrengthLimit limit = uci.engine.Strength();
+  limit.enabled = on != 0;
+  uci.engine.SetStrengthLimit(limit);
+  return on;
+}
+
+int SetLimitedElo(UciProtocol& uci, int elo) {
+  StrengthLimit limit = uci.engine.Strength();
+  limit.elo = elo;
+  uci.engine.SetStrengthLimit(limit);
+  return elo;
+}
+
 void SetEvalFile(UciProtocol& uci, const std::string& path) {
   Engine& engine = uci.engine;
   std::string error;
@@ -78,6 +92,10 @@ const UciOption kOptions[] = {
     {"MultiPV", OptionType::kSpin, 1, 1, kMaxMultiPv, "",
      [](UciProtocol& u, int lines) { return u.engine.SetMultiPv(lines), lines; }, nullptr},
     {"UCI_Chess960", OptionType::kCheck, 0, 0, 1, "", SetUciChess960, nullptr},
+    // A weaker search for human opponents, at about the rating UCI_Elo gives.
+    {"UCI_LimitStrength", OptionType::kCheck, 0, 0, 1, "", SetLimitStrength, nullptr},
+    {"UCI_Elo", OptionType::kSpin, StrengthLimit().elo, kMinLimitedElo, kMaxLimitedElo, "",
+     SetLimitedElo, nullptr},
     // The info lines' wdl field: win, draw and loss chances of the score.
     {"UCI_ShowWDL", OptionType::kCheck, 0, 0, 1, "",
      [](UciProtocol& u, int on) { return u.printer.showWdl = on != 0, on; }, nullptr},

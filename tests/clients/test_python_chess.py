@@ -69,6 +69,8 @@ OPTIONS = [  # name, type, default, min, max
     ("Threads", "spin", 1, 1, 256),
     ("MultiPV", "spin", 1, 1, 256),
     ("UCI_Chess960", "check", False, None, None),
+    ("UCI_LimitStrength", "check", False, None, None),
+    ("UCI_Elo", "spin", 1320, 1320, 2500),
     ("UCI_ShowWDL", "check", False, None, None),
     ("Use NNUE", "check", True, None, None),
     ("EvalFile", "string", "<empty>", None, None),  # the built-in net
@@ -326,6 +328,20 @@ def test_self_play_game_on_real_clocks(open_engine):
     white, black = open_engine(), open_engine()
     board = chess.Board(openings(1, 1)[0])
     checked = play_game(board, {chess.WHITE: white, chess.BLACK: black},
+                        {chess.WHITE: True, chess.BLACK: True}, Clock(2.0, 0.02))
+    assert checked >= 20 or game_over(board), (checked, board.fen())
+
+
+def test_game_between_strength_limits(open_engine):
+    """Both sides limited, at the ends of the UCI_Elo range: legal moves on real clocks, and the
+    lines the limited search weighs read as MultiPV lines."""
+    weak, strong = open_engine(), open_engine()
+    weak.configure({"UCI_LimitStrength": True, "UCI_Elo": 1320})
+    strong.configure({"UCI_LimitStrength": True, "UCI_Elo": 2500})
+    board = chess.Board(openings(1, 3)[0])
+    infos = strong.analyse(board, chess.engine.Limit(time=1.0), multipv=1, info=chess.engine.INFO_ALL)
+    assert infos and "score" in infos[0], infos
+    checked = play_game(board, {chess.WHITE: weak, chess.BLACK: strong},
                         {chess.WHITE: True, chess.BLACK: True}, Clock(2.0, 0.02))
     assert checked >= 20 or game_over(board), (checked, board.fen())
 
