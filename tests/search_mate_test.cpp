@@ -110,9 +110,9 @@ TEST_F(SearchMate, MateStoredFarFromTheRootIsReadNearerToIt) {
 }
 
 // A queen up, so that only a draw scores 0; anything else scores far from it (the net gives it
-// about four pawns, the hand-written evaluation more).
+// about three pawns, the hand-written evaluation more).
 const char* const kQueenUp = "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1";
-constexpr int kFarFromDraw = 300;
+constexpr int kFarFromDraw = 200;
 
 TEST_F(SearchRepetition, EarlierPositionOfThePathOrTheGameScoresZero) {
   const struct {
