@@ -1,5 +1,7 @@
 // Iterative deepening: one search of the game's position, iteration by iteration, on the main
 // worker (which answers it) and on the helpers.
+#include <thread>
+
 #include "search/clock.h"
 #include "search/make_unmake.h"
 #include "search/score.h"
@@ -155,6 +157,13 @@ void SearchWorker::SearchAsHelper(const Position& root, const SearchLimits& sear
   searchPosition.GenerateLegal();
   stack.FollowClears(hashTable);
   history.FollowClears(hashTable);
+  // The node limit counts every thread's nodes but holds off until the main worker has
+  // completed its first iteration: a helper searching meanwhile (a descheduled main worker
+  // on a loaded machine) would carry the count past the limit. A stop before then (the main
+  // worker's search ended) releases the helper too.
+  while (!flags.firstIterationDone.load(std::memory_order_relaxed) &&
+         !flags.stop.load(std::memory_order_relaxed))
+    std::this_thread::yield();
   IterativeDeepening();
 }
 

@@ -274,6 +274,16 @@ class BusyLoop {
   pid_t pid_;
 };
 
+// The highest-numbered CPU this process may run on; -1 when that cannot be found out.
+int LastAllowedCpu() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  for (int i = CPU_SETSIZE - 1; i >= 0; i--)
+    if (CPU_ISSET(i, &allowed)) return i;
+  return -1;
+}
+
 // Sets up the start position, then answers the wall-clock milliseconds from sending `go` to
 // its bestmove line; -1 when none came within 10 s.
 long long MsToBestmove(EngineProcess& e, const std::string& go) {
@@ -293,14 +303,8 @@ long long MsToBestmove(EngineProcess& e, const std::string& go) {
 TEST(WallClock, AnswersInTimeOnACpuSharedWithABusyLoop) {
   if (getenv("QUORVIN_RUNNER") && *getenv("QUORVIN_RUNNER"))
     GTEST_SKIP() << "under an emulator the engine's timing is not the machine's";
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-    GTEST_SKIP() << "sched_getaffinity failed";
-  int cpu = -1;
-  for (int i = CPU_SETSIZE - 1; i >= 0 && cpu < 0; i--)
-    if (CPU_ISSET(i, &allowed)) cpu = i;
-  ASSERT_GE(cpu, 0);
+  const int cpu = LastAllowedCpu();
+  if (cpu < 0) GTEST_SKIP() << "sched_getaffinity failed";
 
   BusyLoop busyLoop(cpu);
   ASSERT_GT(busyLoop.pid_, 0);
@@ -320,6 +324,33 @@ TEST(WallClock, AnswersInTimeOnACpuSharedWithABusyLoop) {
     const long long ms = MsToBestmove(e, c.go);
     ASSERT_GE(ms, 0) << c.go;
     EXPECT_LE(ms, c.budget + 50) << c.go << " on CPU " << cpu;
+  }
+}
+
+// Four threads sharing one CPU: the helpers could have it for whole time slices before the
+// main worker completes its first iteration, during which no limit applies. The node limit
+// still holds: the sum of all threads' nodes stops within a few nodes per helper of it, and a
+// limit below the first iteration ends the search with that iteration's nodes.
+TEST(NodeLimit, HoldsWithFourThreadsOnOneCpu) {
+  const int cpu = LastAllowedCpu();
+  if (cpu < 0) GTEST_SKIP() << "sched_getaffinity failed";
+  constexpr int kThreads = 4;
+  constexpr unsigned kSlack = 64u * (kThreads - 1);
+  EngineProcess e("", {}, cpu);
+  const auto nodesOf = [&e](const std::string& go) {
+    std::vector<std::string> seen;
+    e.Send("position startpos");
+    e.Send(go);
+    EXPECT_TRUE(e.WaitFor("bestmove", Ms(20000), &seen)) << go;
+    PrintReport report;
+    if (seen.size() < 2 || !Read(seen[seen.size() - 2], &report)) ADD_FAILURE() << go;
+    return report.nodes;
+  };
+  const unsigned firstIteration = unsigned(nodesOf("go nodes 1"));  // one thread
+  e.Send("setoption name Threads value " + std::to_string(kThreads));
+  for (int repeat = 0; repeat < 10; repeat++) {
+    EXPECT_LE(nodesOf("go nodes 1"), firstIteration + kSlack) << "repeat " << repeat;
+    EXPECT_LE(nodesOf("go nodes 30000"), 30000u + kSlack) << "repeat " << repeat;
   }
 }
 
