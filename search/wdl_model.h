@@ -21,10 +21,10 @@ constexpr int kWdlMaxMaterial = 78;
 constexpr int kWdlMaterialScale = 64;
 enum { kWdlCoefficients = 4 };  // constant, linear, square and cube terms
 // The fitted coefficients of a (offset) and b (spread), in thousandths of a centipawn,
-// constant term first: `quorvin-tools wdlfit` on the 10.2 million records of the games the
-// third net played (.cache/data-gen4; README "Win, draw and loss").
-constexpr int64_t kWdlOffsetCoefficients[kWdlCoefficients] = {327512, -804246, 882654, -332053};
-constexpr int64_t kWdlSpreadCoefficients[kWdlCoefficients] = {44801, 134275, -54638, 7716};
+// constant term first: `quorvin-tools wdlfit` on the 8.4 million records of the games the
+// fifth net played (.cache/data-gen6; README "Win, draw and loss").
+constexpr int64_t kWdlOffsetCoefficients[kWdlCoefficients] = {326128, -716135, 719883, -255406};
+constexpr int64_t kWdlSpreadCoefficients[kWdlCoefficients] = {28202, 243026, -228160, 84958};
 // Chances are given per kWdlTotal.
 constexpr int kWdlTotal = 1000;
 
