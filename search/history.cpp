@@ -8,7 +8,9 @@ const int16_t kNoButterfly[64][64] = {};
 }  // namespace
 
 const PieceToHistory kNoContinuation = {};
-const QuietOrdering kNoQuietOrdering = {kNoButterfly, &kNoContinuation, &kNoContinuation};
+const CaptureHistory kNoCaptureHistory = {};
+const MoveOrdering kNoMoveOrdering = {kNoButterfly, &kNoContinuation, &kNoContinuation,
+                                      &kNoCaptureHistory};
 
 int HistoryBonus(int depth) { return depth >= 20 ? 400 : depth * depth; }
 
@@ -18,12 +20,14 @@ void ApplyHistoryBonus(int16_t& entry, int bonus) {
   entry = int16_t(value + 32 * bonus - value * magnitude / 512);
 }
 
-SearchHistory::SearchHistory() : butterfly(), continuation(), counterMoves(), clearsSeen(0) {}
+SearchHistory::SearchHistory()
+    : butterfly(), continuation(), counterMoves(), captures(), clearsSeen(0) {}
 
 void SearchHistory::Clear() {
   std::memset(butterfly, 0, sizeof butterfly);
   std::memset(continuation, 0, sizeof continuation);
   std::memset(counterMoves, 0, sizeof counterMoves);
+  std::memset(captures, 0, sizeof captures);
 }
 
 void SearchHistory::FollowClears(const TranspositionTable& table) {
@@ -40,4 +44,9 @@ void SearchHistory::Update(int side, Move move, PieceToHistory* oneBack, PieceTo
   ApplyHistoryBonus(butterfly[side][from][to], bonus);
   if (oneBack) ApplyHistoryBonus((*oneBack)[piece][to], bonus);
   if (twoBack) ApplyHistoryBonus((*twoBack)[piece][to], bonus);
+}
+
+void SearchHistory::UpdateCapture(int side, Move move, int bonus) {
+  const int piece = int(move.fields.piece) | side << 3;
+  ApplyHistoryBonus(captures[piece][move.fields.to][move.fields.captured], bonus);
 }

@@ -1,6 +1,7 @@
-// The histories that order quiet moves, one set per search thread: a butterfly table by side
-// and squares, continuation tables keyed by an earlier move of the path, and the counter-move
-// of each previous move. Emptied with the transposition table, like the killers.
+// The histories that order moves, one set per search thread: for quiet moves a butterfly table
+// by side and squares, continuation tables keyed by an earlier move of the path, and the
+// counter-move of each previous move; for captures and promotions a table by piece, destination
+// and victim. Emptied with the transposition table, like the killers.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,8 @@ enum { kPieceCodes = 16 };
 // One continuation row: what a move of [piece code][destination] scored after a given earlier
 // move.
 typedef int16_t PieceToHistory[kPieceCodes][64];
+// What a capture or promotion of [piece code][destination][captured type] scored.
+typedef int16_t CaptureHistory[kPieceCodes][64][8];
 
 // The bonus of a beta cut-off at a remaining depth, min(depth * depth, 400).
 int HistoryBonus(int depth);
@@ -25,7 +28,8 @@ struct SearchHistory {
   int16_t butterfly[2][64][64];                  // [side][from][to]
   PieceToHistory continuation[kPieceCodes][64];  // [earlier piece code][its to] (2 MB)
   u32 counterMoves[kPieceCodes][64];  // [previous piece code][its to]: low 23 bits of a move word
-  u32 clearsSeen;                     // the table's clears when these were last emptied
+  CaptureHistory captures;
+  u32 clearsSeen;  // the table's clears when these were last emptied
 
   // Zero tables. Built with the search object, never on a hot path (2 MB).
   SearchHistory();
@@ -35,16 +39,20 @@ struct SearchHistory {
   // Adds bonus (negative for a malus) to the butterfly entry of side's move and to its
   // entries in the continuation rows given (null: no earlier move).
   void Update(int side, Move move, PieceToHistory* oneBack, PieceToHistory* twoBack, int bonus);
+  // Adds bonus to the capture history entry of side's capture or promotion.
+  void UpdateCapture(int side, Move move, int bonus);
 };
 
-// What the picker of one node reads to score its quiet moves: the side to move's butterfly
-// table and the continuation rows of the moves one and two plies back (kNoContinuation when
-// there is none).
-struct QuietOrdering {
+// What the picker of one node reads to score its moves: for quiet moves the side to move's
+// butterfly table and the continuation rows of the moves one and two plies back
+// (kNoContinuation when there is none), for captures the capture history.
+struct MoveOrdering {
   const int16_t (*butterfly)[64];
   const PieceToHistory* oneBack;
   const PieceToHistory* twoBack;
+  const CaptureHistory* captures;
 };
 // Zero tables: no history at all (perft, tests) or no earlier move.
 extern const PieceToHistory kNoContinuation;
-extern const QuietOrdering kNoQuietOrdering;
+extern const CaptureHistory kNoCaptureHistory;
+extern const MoveOrdering kNoMoveOrdering;

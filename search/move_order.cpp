@@ -9,6 +9,9 @@ inline void SetWeight(Move& move, int weight) {
 }
 // Below every capture that does not lose material: the losing ones come last.
 constexpr int kLosingCaptureOffset = 1 << 20;
+// Capture history points worth one point of the MVV-LVA score (which counts 8 per centipawn
+// of the victim): the history moves a capture by at most about 64 centipawns of victim.
+constexpr int kCaptureHistoryDivisor = 32;
 }  // namespace
 
 void MovePicker::WeighMove(Move& move) const {
@@ -46,10 +49,16 @@ int MovePicker::QuietScore(Move move) const {
          (*ordering.twoBack)[piece][to];
 }
 
-// The band tells the losing captures (set by WeighMove or WeighQuiescenceMoves first).
+// The band tells the losing captures (set by WeighMove or WeighQuiescenceMoves first); within
+// it MVV-LVA and the capture history decide.
 void MovePicker::ScoreCaptures(int begin, int end) {
+  const int colour = pos->sideToMove << 3;
   for (int i = begin; i < end; ++i) {
-    const int score = CaptureScore(moves[i]);
+    const Move move = moves[i];
+    const int piece = int(move.fields.piece) | colour;
+    const int score =
+        CaptureScore(move) +
+        (*ordering.captures)[piece][move.fields.to][move.fields.captured] / kCaptureHistoryDivisor;
     scores[i] = moves[i].fields.weight < kGoodCaptureFloor ? score - kLosingCaptureOffset : score;
   }
 }

@@ -16,7 +16,7 @@ inline int WeightOf(const Move& move) { return int(move.word >> kWeightShift); }
 }  // namespace
 
 void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, Move firstKiller,
-                      Move secondKiller, Move counter, const QuietOrdering* quietOrdering) {
+                      Move secondKiller, Move counter, const MoveOrdering* moveOrdering) {
   pos = &position;
   mode = pickerMode;
   current = 0;
@@ -25,7 +25,7 @@ void MovePicker::Init(const Position& position, int pickerMode, Move tableMove, 
   losingStart = losingEnd = 0;
   handedOutCount = 0;
   moves[0] = 0;
-  ordering = quietOrdering ? *quietOrdering : kNoQuietOrdering;
+  ordering = moveOrdering ? *moveOrdering : kNoMoveOrdering;
   if (pickerMode == kMainMode) {
     hashMove = tableMove.word & kMoveMask;
     killer[0] = firstKiller.word & kMoveMask;

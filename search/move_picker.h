@@ -48,7 +48,7 @@ class MovePicker : public AttackMap {
   u32 hashMove;  // the hints of mode 0, without weights (hashMove 0 once refused)
   u32 killer[2];
   u32 counterMove;
-  QuietOrdering ordering;
+  MoveOrdering ordering;
   // The hints handed out so far (bits 0-15: from, to, promotion, en passant): their
   // generated copies are dropped. At most the hash move, two killers and the counter-move.
   u32 handedOut[4];
@@ -67,12 +67,12 @@ class MovePicker : public AttackMap {
 
   // Takes the position and prepares the picker. Mode 0 generates nothing yet; it hands out
   // tableMove first when that is pseudo-legal, then the captures, then the two killers and
-  // the counter-move as their own stages (0 for none), and orders the quiet moves by the
-  // tables of quietOrdering (null: no history). Mode 1 generates and scores every capture
-  // and promotion, no hints.
+  // the counter-move as their own stages (0 for none), and orders the moves by the tables of
+  // moveOrdering (null: no history). Mode 1 generates and scores every capture and promotion,
+  // no hints, by MVV-LVA and moveOrdering's capture history.
   void Init(const Position& position, int mode, Move tableMove = Move(), Move firstKiller = Move(),
             Move secondKiller = Move(), Move counter = Move(),
-            const QuietOrdering* quietOrdering = nullptr);
+            const MoveOrdering* moveOrdering = nullptr);
   // Mode 0: the next move (weight included), or 0 once the node has no more moves.
   Move Next();
   // The best move left in [current, stageEnd) (earliest of equal scores), or 0 at its end;

@@ -112,6 +112,14 @@ int LateMoveReduction(int depth, int moveNumber, bool nullWindow, bool improving
   return reduction;
 }
 
+// The reduction of a capture that loses material in the exchange, searched late: the quiet
+// moves' base reduction less a ply, keeping one ply.
+int LosingCaptureReduction(int depth, int moveNumber) {
+  int reduction = BaseReduction(depth, moveNumber) - 1;
+  if (reduction > depth - 2) reduction = depth - 2;
+  return reduction > 0 ? reduction : 0;
+}
+
 // Whether a move is a pawn's step to its seventh rank.
 bool ReachesSeventhRank(const Position& pos, Move move) {
   const int rank = move.fields.to >> 3;
@@ -305,17 +313,24 @@ inline int SearchWorker::SearchMove(bool first, int newDepth, int reduction, int
   return score;
 }
 
-// A quiet move that cut off: a killer of its ply, the counter-move of the move before, and
-// its histories rise while those of the quiet moves tried before it fall.
-inline void SearchWorker::RewardCutoff(const Node& node, Move move, const Move* quietsTried,
-                                       int quietsTriedCount, PieceToHistory* oneBackRow,
-                                       PieceToHistory* twoBackRow) {
+// A move that cut off. A quiet one becomes a killer of its ply and the counter-move of the
+// move before, and its histories rise while those of the quiet moves tried before it fall; a
+// capture or promotion gains in the capture history. Either way the captures tried before it
+// lose there.
+inline void SearchWorker::RewardCutoff(const Node& node, Move move, const TriedMoves& tried,
+                                       PieceToHistory* oneBackRow, PieceToHistory* twoBackRow) {
   const int side = searchPosition.sideToMove;
-  stack.StoreKiller(node.ply, side, move);
   const int bonus = HistoryBonus(node.depth);
+  for (int i = 0; i < tried.captureCount; i++)
+    history.UpdateCapture(side, tried.captures[i], -bonus);
+  if ((move.word & kCaptureOrPromotionBits) != 0) {
+    history.UpdateCapture(side, move, bonus);
+    return;
+  }
+  stack.StoreKiller(node.ply, side, move);
   history.Update(side, move, oneBackRow, twoBackRow, bonus);
-  for (int i = 0; i < quietsTriedCount; i++)
-    history.Update(side, quietsTried[i], oneBackRow, twoBackRow, -bonus);
+  for (int i = 0; i < tried.quietCount; i++)
+    history.Update(side, tried.quiets[i], oneBackRow, twoBackRow, -bonus);
   const StackEntry& above = stack[node.ply - 1];
   if (above.move != 0)
     history.counterMoves[above.movedPiece][above.move.fields.to] = move.word & kMoveMask;
@@ -350,9 +365,9 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   const Move counterMove =
       oneBack.move != 0 ? Move(history.counterMoves[oneBack.movedPiece][oneBack.move.fields.to])
                         : Move();
-  const QuietOrdering ordering = {history.butterfly[side],
-                                  oneBackRow ? oneBackRow : &kNoContinuation,
-                                  twoBackRow ? twoBackRow : &kNoContinuation};
+  const MoveOrdering ordering = {history.butterfly[side],
+                                 oneBackRow ? oneBackRow : &kNoContinuation,
+                                 twoBackRow ? twoBackRow : &kNoContinuation, &history.captures};
   MovePicker& picker = entry.picker;
   const u32* const killers = entry.killers.moves[side];
   picker.Init(pos, MovePicker::kMainMode, node.ttMove, Move(killers[0]), Move(killers[1]),
@@ -365,10 +380,9 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   const int lateMoveCount = node.depth > kLateMoveDepth ? kMaxRootMoves
                             : node.improving            ? kLateMoveCounts[node.depth] * 3 / 2
                                                         : kLateMoveCounts[node.depth];
-  // The quiet moves searched here before the current one, for the malus of a cut-off. A
-  // position has at most 218 legal moves.
-  Move quietsTried[kMaxRootMoves];
-  int quietsTriedCount = 0;
+  // The moves searched here before the current one, for the malus of a cut-off.
+  TriedMoves tried;
+  tried.quietCount = tried.captureCount = 0;
   int bestScore = node.alpha;  // the best score so far, never below alpha
   Move bestMove;
   int searched = 0;
@@ -424,6 +438,10 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
                  searched + 1 >= kMinReductionMove) {
         reduction = LateMoveReduction(node.depth, searched + 1, node.nullWindow, node.improving,
                                       move, historyScore);
+      } else if (!quiet && !move.fields.givesCheck && move.fields.weight < kGoodCaptureFloor &&
+                 node.ply > 0 && node.depth >= kMinReductionDepth &&
+                 searched + 1 >= kMinReductionMove) {
+        reduction = LosingCaptureReduction(node.depth, searched + 1);
       }
     }
 
@@ -454,8 +472,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     const bool historyQuiet = (move.word & kCaptureOrPromotionBits) == 0;
     if (score >= node.beta) {
       CHECK_INVARIANT(node.beta > -kMate && node.beta < kMate, "PVS");
-      if (historyQuiet)
-        RewardCutoff(node, move, quietsTried, quietsTriedCount, oneBackRow, twoBackRow);
+      RewardCutoff(node, move, tried, oneBackRow, twoBackRow);
       if (node.excludedMove == 0)
         hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move,
                         node.staticEval);
@@ -469,7 +486,10 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
       bestMove = move;
       bestScore = score;
     }
-    if (historyQuiet && quietsTriedCount < kMaxRootMoves) quietsTried[quietsTriedCount++] = move;
+    if (historyQuiet && tried.quietCount < kMaxRootMoves)
+      tried.quiets[tried.quietCount++] = move;
+    else if (!historyQuiet && tried.captureCount < kMaxRootMoves)
+      tried.captures[tried.captureCount++] = move;
   }
 
   // The node's result is the best score, or without a legal move mate or stalemate (but alpha

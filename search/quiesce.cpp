@@ -32,7 +32,9 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   ply++;
   if (ply > selDepth) selDepth = ply;
 
-  picker.Init(pos, MovePicker::kQuiescenceMode);
+  const MoveOrdering ordering = {history.butterfly[pos.sideToMove], &kNoContinuation,
+                                 &kNoContinuation, &history.captures};
+  picker.Init(pos, MovePicker::kQuiescenceMode, Move(), Move(), Move(), Move(), &ordering);
   for (;;) {
     const Move move = picker.SelectNext();
     if (move.word == 0 || flags.stop.load(std::memory_order_relaxed)) break;

@@ -160,7 +160,15 @@ class alignas(64) SearchWorker {
   bool SingularTest(Node& node, int& score);
   int SearchMoves(Node& node);
   int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
-  void RewardCutoff(const Node& node, Move move, const Move* quietsTried, int quietsTriedCount,
+  // The moves a node searched before the current one: quiet ones, and captures and
+  // promotions. A position has at most 218 legal moves.
+  struct TriedMoves {
+    Move quiets[kMaxRootMoves];
+    int quietCount;
+    Move captures[kMaxRootMoves];
+    int captureCount;
+  };
+  void RewardCutoff(const Node& node, Move move, const TriedMoves& tried,
                     PieceToHistory* oneBackRow, PieceToHistory* twoBackRow);
 
   // The root (root.cpp). Whether a root move may be searched under the searchmoves list and

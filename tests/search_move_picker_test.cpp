@@ -276,13 +276,42 @@ TEST(Picker, QuietMovesByHistory) {
   oneBack[kKnight][b.fields.to] = 150;  // b1c3: 150
   twoBack[kKing][c.fields.to] = 120;    // e1f1: 120 - 5 = 115
   butterfly[c.fields.from][c.fields.to] = -5;
-  const QuietOrdering ordering = {butterfly, &oneBack, &twoBack};
+  const MoveOrdering ordering = {butterfly, &oneBack, &twoBack, &kNoCaptureHistory};
   static MovePicker s;
   s.Init(d, MovePicker::kMainMode, Move(), Move(), Move(), Move(), &ordering);
   const char* expected[] = {"b1c3", "e1f1", "a1a5"};
   for (const char* e : expected) EXPECT_EQ(std::string(MoveText(s.Next())), e);
   for (Move m = s.Next(); m != 0; m = s.Next())
     EXPECT_EQ(s.scores[s.current - 1], 0) << MoveText(m);
+}
+
+// Captures of one band come out by MVV-LVA plus the capture history (a thirty-second of it): it
+// orders captures of equal victims, here a pawn taken by one knight or the other, but does not
+// lift a pawn's capture over a rook's.
+TEST(Picker, CapturesByVictimThenCaptureHistory) {
+  static Position d;
+  // White knights on c3 and g3 can both take the pawn on e4, the one on g3 the rook on h5; the
+  // rook on a1 takes the pawn on a7 (MVV-LVA: after the knights' pawn captures).
+  mg::Put(d, "4k3/p7/1p6/7r/4p3/2N3N1/8/R3K3 w - - 0 1");
+  static CaptureHistory captures;
+  const Move c3 = mg::GeneratedMove(d, "c3e4"), g3 = mg::GeneratedMove(d, "g3e4");
+  const Move rook = mg::GeneratedMove(d, "g3h5");
+  captures[kKnight | kWhite << 3][c3.fields.to][kPawn] = 0;
+  captures[kKnight | kWhite << 3][g3.fields.to][kPawn] = 16000;
+  const MoveOrdering ordering = {kNoMoveOrdering.butterfly, &kNoContinuation, &kNoContinuation,
+                                 &captures};
+  for (int mode : {int(MovePicker::kMainMode), int(MovePicker::kQuiescenceMode)}) {
+    static MovePicker s;
+    s.Init(d, mode, Move(), Move(), Move(), Move(), &ordering);
+    std::vector<std::string> order;
+    for (Move m = mode == MovePicker::kMainMode ? s.Next() : s.SelectNext(); m != 0;
+         m = mode == MovePicker::kMainMode ? s.Next() : s.SelectNext()) {
+      if ((m.word & kCaptureOrPromotionBits) != 0) order.push_back(MoveText(m));
+    }
+    const std::vector<std::string> expected = {MoveText(rook), MoveText(g3), MoveText(c3)};
+    ASSERT_GE(order.size(), 3u) << mode;
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3), expected) << mode;
+  }
 }
 
 // Full selection: the best score left each time, the earliest of equal scores first.
