@@ -94,6 +94,12 @@ bool HasLegalMove(const Position& pos) {
   return GenerateLegalMoves(pos, list) > 0;
 }
 
+// A reduction that leaves at least one ply of a move's depth - 1 to search, and is not negative.
+int KeepOnePly(int reduction, int depth) {
+  if (reduction > depth - 2) reduction = depth - 2;
+  return reduction > 0 ? reduction : 0;
+}
+
 // The late-move reduction of a quiet move: by depth and move number, less for the killers,
 // the counter-move and a good history, more in a null window and when not improving, always
 // keeping one ply.
@@ -107,17 +113,13 @@ int LateMoveReduction(int depth, int moveNumber, bool nullWindow, bool improving
   if (historyPlies > kMaxHistoryPlies) historyPlies = kMaxHistoryPlies;
   if (historyPlies < -kMaxHistoryPlies) historyPlies = -kMaxHistoryPlies;
   reduction -= historyPlies;
-  if (reduction > depth - 2) reduction = depth - 2;
-  if (reduction < 0) reduction = 0;
-  return reduction;
+  return KeepOnePly(reduction, depth);
 }
 
 // The reduction of a capture that loses material in the exchange, searched late: the quiet
 // moves' base reduction less a ply, keeping one ply.
 int LosingCaptureReduction(int depth, int moveNumber) {
-  int reduction = BaseReduction(depth, moveNumber) - 1;
-  if (reduction > depth - 2) reduction = depth - 2;
-  return reduction > 0 ? reduction : 0;
+  return KeepOnePly(BaseReduction(depth, moveNumber) - 1, depth);
 }
 
 // Whether a move is a pawn's step to its seventh rank.
@@ -434,14 +436,13 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
                                   quiet ? -kQuietExchangeMargin * node.depth
                                         : -kCaptureExchangeMargin * node.depth * node.depth)) {
         continue;
-      } else if (quiet && node.ply > 0 && node.depth >= kMinReductionDepth &&
+      } else if (node.ply > 0 && node.depth >= kMinReductionDepth &&
                  searched + 1 >= kMinReductionMove) {
-        reduction = LateMoveReduction(node.depth, searched + 1, node.nullWindow, node.improving,
-                                      move, historyScore);
-      } else if (!quiet && !move.fields.givesCheck && move.fields.weight < kGoodCaptureFloor &&
-                 node.ply > 0 && node.depth >= kMinReductionDepth &&
-                 searched + 1 >= kMinReductionMove) {
-        reduction = LosingCaptureReduction(node.depth, searched + 1);
+        if (quiet)
+          reduction = LateMoveReduction(node.depth, searched + 1, node.nullWindow, node.improving,
+                                        move, historyScore);
+        else if (!move.fields.givesCheck && move.fields.weight < kGoodCaptureFloor)
+          reduction = LosingCaptureReduction(node.depth, searched + 1);
       }
     }
 
