@@ -1,5 +1,6 @@
 // Quiescence search: captures and promotions with a stand-pat score, fail-soft. The table's
-// results cut it short where their bounds allow; it stores nothing.
+// results cut it short where their bounds allow, and it stores its own at depth 0, which no
+// node of the main search takes for a cutoff.
 #include "search/make_unmake.h"
 #include "search/move_picker.h"
 #include "search/score.h"
@@ -18,14 +19,24 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   CheckTime();  // a time-out ends the node at its next draw
   const u64 key = pos.GetHash();
 
-  const TTProbe tt = hashTable.Peek(key, ply);
+  const TTProbe tt = hashTable.Probe(key, ply);
   if (tt.hit && (tt.bound == kBoundExact || (tt.bound == kBoundLower && tt.score >= beta) ||
                  (tt.bound == kBoundUpper && tt.score <= alpha)))
     return tt.score;
 
-  const int standPat = StaticEval(alpha, beta);
-  if (standPat >= beta) return standPat;
+  // The hand-written evaluation may stop early outside the window: only the net's is the
+  // position's own value, worth keeping in the table.
+  const bool exactEval = network != nullptr;
+  const int standPat =
+      exactEval && tt.staticEval != kNoEval ? tt.staticEval : StaticEval(alpha, beta);
+  const int storedEval = exactEval ? standPat : kNoEval;
+  if (standPat >= beta) {
+    hashTable.Store(key, 0, kBoundLower, standPat, ply, Move(), storedEval);
+    return standPat;
+  }
+  const int originalAlpha = alpha;
   int best = standPat > alpha ? standPat : alpha;
+  Move bestMove;
 
   // Push the node. No node below reads its key: the quiescence search tests no repetition.
   MovePicker& picker = stack[ply].picker;
@@ -57,11 +68,17 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     if (score > best) {
       if (score >= beta) {
         Pop();
+        if (!flags.stop.load(std::memory_order_relaxed))
+          hashTable.Store(key, 0, kBoundLower, score, ply, move, storedEval);
         return score;
       }
       best = score;
+      bestMove = move;
     }
   }
   Pop();
+  if (!flags.stop.load(std::memory_order_relaxed))
+    hashTable.Store(key, 0, best > originalAlpha ? kBoundExact : kBoundUpper, best, ply, bestMove,
+                    storedEval);
   return best;
 }

@@ -12,6 +12,14 @@ constexpr int kAgeShift = 28;
 constexpr u32 kStoredMoveBits = 0xFFFFu;
 constexpr u32 kScoreBits = 0xFFFFu;
 constexpr int kEvalOffset = 32768;  // evaluations -32767..32767 keep 1..65535; 0 is none
+constexpr int kAges = 6;            // searches age entries 1..6, then 1 again
+
+// Replacement: what an entry is worth keeping, in plies of depth.
+constexpr int kAgePenalty = 8;  // for each search between the entry's and the current one
+constexpr int kExactBonus = 2;  // an exact score over a bound
+// A result of the current search that is deeper than a new one of the same key by more than
+// this keeps its depth, bound and score.
+constexpr int kDepthSlack = 3;
 
 // The data word of a result at ply. A mate score or a table result is kept as the distance from
 // the node that stores it, so that it holds wherever on a path the same position is met again.
@@ -129,46 +137,7 @@ void TranspositionTable::NewSearch() {
   age.store(previous + 1 < 7 ? previous + 1 : 1, std::memory_order_relaxed);
 }
 
-// Finds the entry of key in its bucket, or claims one for it: an entry of an earlier search
-// (or an empty one) before any of the current search, and among those the shallowest, the
-// lowest slot on a tie. seen receives what the chosen entry holds. Returns null when the
-// chosen entry is entry 0 of bucket 0 (which never carries data).
-TTEntry* TranspositionTable::Slot(u64 key, TTContents& seen) {
-  const uint64_t bucket = key % uint64_t(buckets);
-  TTEntry* bucketEntries = entries + bucket * 4;
-  TTContents contents[4];
-  for (int i = 0; i < 4; i++) {
-    contents[i] = bucketEntries[i].Read();
-    if (contents[i].key == key) {
-      seen = contents[i];
-      return (bucket == 0 && i == 0) ? nullptr : &bucketEntries[i];
-    }
-  }
-  const u32 current = u32(age.load(std::memory_order_relaxed));
-  int victim = 0;
-  u32 worst = ~0u;
-  for (int i = 0; i < 4; i++) {
-    // Current entries rank above all others; within each group the depth decides.
-    const u32 value = ((contents[i].data >> kAgeShift) == current ? 0x100u : 0u) |
-                      ((contents[i].data & kDepthBits) >> kDepthShift);
-    if (value < worst) {
-      victim = i;
-      worst = value;
-    }
-  }
-  bucketEntries[victim].Write(key, 0, 0, kNoEval);
-  seen = {key, 0, 0, kNoEval};
-  if (bucket == 0 && victim == 0) return nullptr;
-  return &bucketEntries[victim];
-}
-
-TTProbe TranspositionTable::Probe(u64 key, int ply) {
-  TTContents contents;
-  if (Slot(key, contents) && contents.data != 0) return HandOut(contents, ply);
-  return TTProbe();
-}
-
-TTProbe TranspositionTable::Peek(u64 key, int ply) const {
+TTProbe TranspositionTable::Probe(u64 key, int ply) const {
   const TTEntry* bucketEntries = entries + key % uint64_t(buckets) * 4;
   for (int i = 0; i < 4; i++) {
     const TTContents contents = bucketEntries[i].Read();
@@ -179,15 +148,37 @@ TTProbe TranspositionTable::Peek(u64 key, int ply) const {
 
 void TranspositionTable::Store(u64 key, int depth, Bound bound, int score, int ply, Move move,
                                int staticEval) {
-  TTContents contents;
-  TTEntry* entry = Slot(key, contents);
-  if (!entry) return;
-  const u32 data = PackData(depth, bound, score, ply);
+  const uint64_t bucket = key % uint64_t(buckets);
+  TTEntry* bucketEntries = entries + bucket * 4;
+  const int first = bucket == 0 ? 1 : 0;  // entry 0 of bucket 0 never carries data
   const u32 current = u32(age.load(std::memory_order_relaxed));
-  entry->Write(key,
-               (data & kDepthBits) >= (contents.data & kDepthBits) ? data | current << kAgeShift
-                                                                   : contents.data,
-               move.word, staticEval);
+  const u32 data = PackData(depth, bound, score, ply) | current << kAgeShift;
+  int victim = first, leastWorth = 0;
+  for (int i = first; i < 4; i++) {
+    const TTContents held = bucketEntries[i].Read();
+    const int heldDepth = int((held.data & kDepthBits) >> kDepthShift);
+    const u32 heldAge = held.data >> kAgeShift;
+    if (held.key == key) {
+      const bool keepsResult = held.data != 0 && heldAge == current && bound != kBoundExact &&
+                               heldDepth > depth + kDepthSlack;
+      bucketEntries[i].Write(key, keepsResult ? held.data : data,
+                             move.word != 0 ? move.word : held.move, staticEval);
+      return;
+    }
+    // Empty entries are worth least; the rest by depth, age and bound.
+    const int searchesAgo = int((current + kAges - heldAge) % kAges);
+    const int worth =
+        held.data == 0
+            ? INT32_MIN
+            : heldDepth - kAgePenalty * searchesAgo +
+                  (Bound((held.data >> kBoundShift) & kBoundExact) == kBoundExact ? kExactBonus
+                                                                                  : 0);
+    if (i == first || worth < leastWorth) {
+      victim = i;
+      leastWorth = worth;
+    }
+  }
+  bucketEntries[victim].Write(key, data, move.word, staticEval);
 }
 
 int TranspositionTable::HashFull() const {

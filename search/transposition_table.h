@@ -16,7 +16,7 @@
 // What a stored score is: a bound on the position's value from above or below, or its value.
 enum Bound : u32 { kBoundNone = 0, kBoundUpper = 1, kBoundLower = 2, kBoundExact = 3 };
 
-// What the table holds for a position, as Probe and Peek hand it to a node.
+// What the table holds for a position, as Probe hands it to a node.
 struct TTProbe {
   bool hit = false;  // a result is stored for the key; without one the rest is empty
   // The stored move: its from, to, promotion and en-passant fields and its gives-check flag;
@@ -92,20 +92,18 @@ class TranspositionTable {
   // Advances the age: 1, 2, ..., 6, 1, ...
   void NewSearch();
   // What the table holds for key, for a node at ply (its mate scores count from the root). A
-  // miss claims a slot for the key: an entry of an earlier search if the bucket has one, else
-  // the shallowest of the current search, so a new result always finds a place.
-  TTProbe Probe(u64 key, int ply);
-  // Like Probe, but a miss leaves the bucket as it is: for readers that store nothing.
-  TTProbe Peek(u64 key, int ply) const;
-  // The result of a node at ply: its remaining depth, bound, score (mates and table results from
-  // the root),
-  // move and static evaluation. A deeper result already there keeps its depth, bound and
-  // score; the move and the evaluation are replaced in any case. An evaluation beyond +-32767
-  // is kept as none.
+  // miss changes nothing: only Store chooses slots.
+  TTProbe Probe(u64 key, int ply) const;
+  // The result of a node at ply: its remaining depth, bound, score (mates and table results
+  // from the root), move and static evaluation. A new key takes the bucket's entry worth least
+  // (an empty one first, then by depth, less kAgePenalty plies for each search since it was
+  // stored, plus kExactBonus for an exact score). The same key's result is replaced unless the
+  // one there is of the current search, not exact, and more than kDepthSlack plies deeper:
+  // then only the move (when there is one) and the evaluation are. An evaluation beyond
+  // +-32767 is kept as none.
   void Store(u64 key, int depth, Bound bound, int score, int ply, Move move, int staticEval);
 
  private:
-  TTEntry* Slot(u64 key, TTContents& seen);
   bool Allocate(int nbuckets);
 
   // Used only when not even the smallest table can be allocated: one bucket, which keeps

@@ -1,4 +1,4 @@
-// Transposition table: slot choice, claiming, the depth rule, ages and sizes.
+// Transposition table: slot choice, the replacement rules, ages and sizes.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -65,14 +65,29 @@ void PrintTo(const Fields& f, std::ostream* os) {
 }
 const Fields kMiss = {false, 0, kBoundNone, 0, 0, kNoEval};
 
-TEST_F(HashTable, ProbeThenStoreUsesSlotZeroThenSlotOne) {
+// A probe that misses leaves the bucket exactly as it was; stores fill the empty slots in
+// order.
+TEST_F(HashTable, MissChangesNothingAndStoresFillEmptySlots) {
   const u64 k1 = Key(7, 1), k2 = Key(7, 2);
   EXPECT_EQ(Of(t.Probe(k1, 0)), kMiss);
-  EXPECT_EQ(Entry(7, 0).Read().key, k1);  // claimed at once
+  for (int i = 0; i < 4; i++) EXPECT_EQ(Entry(7, i).Read().key, 0u) << i;
   Put(k1, 3, kBoundExact, 25, 1234);
-  t.Probe(k2, 0);
+  Put(k2, 9, kBoundLower, -4, 55);
+  EXPECT_EQ(Entry(7, 0).Read().key, k1);
   EXPECT_EQ(Entry(7, 1).Read().key, k2);
 
+  // A full bucket: misses of other keys leave every entry as it was.
+  Put(Key(7, 3), 1, kBoundUpper, 0, 1);
+  Put(Key(7, 4), 2, kBoundUpper, 0, 2);
+  TTContents before[4];
+  for (int i = 0; i < 4; i++) before[i] = Entry(7, i).Read();
+  for (u64 n = 5; n < 20; n++) EXPECT_EQ(Of(t.Probe(Key(7, n), 3)), kMiss) << n;
+  for (int i = 0; i < 4; i++) {
+    const TTContents after = Entry(7, i).Read();
+    EXPECT_EQ(after.key, before[i].key) << i;
+    EXPECT_EQ(after.data, before[i].data) << i;
+    EXPECT_EQ(after.move, before[i].move) << i;
+  }
   EXPECT_EQ(Of(t.Probe(k1, 0)), (Fields{true, 3, kBoundExact, 25, 1234, kNoEval}));
   EXPECT_EQ(Entry(7, 0).Read().data >> 28, 1u);
 }
@@ -107,43 +122,63 @@ TEST_F(HashTable, StoredFieldsReadBackAtTheProbingPly) {
     t.Store(k, c.depth, c.bound, c.score, c.storePly, Move(77 | kGivesCheckFlag), -45);
     const Fields stored = {true, c.depth, c.bound, c.probedScore, 77 | kGivesCheckFlag, -45};
     EXPECT_EQ(Of(t.Probe(k, c.probePly)), stored) << c.score << " at " << c.probePly;
-    EXPECT_EQ(Of(t.Peek(k, c.probePly)), stored) << c.score << " at " << c.probePly;
   }
-  // A key the table does not hold: a miss for both readers.
-  EXPECT_EQ(Of(t.Peek(Key(21, 99), 4)), kMiss);
-  EXPECT_EQ(Of(t.Probe(Key(21, 99), 4)), kMiss);
+  EXPECT_EQ(Of(t.Probe(Key(21, 99), 4)), kMiss);  // a key the table does not hold
 }
 
-TEST_F(HashTable, ClaimedButUnstoredSlotIsTakenOver) {
-  t.Probe(Key(9, 1), 0);
-  t.Probe(Key(9, 2), 0);
-  EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 2));
-  EXPECT_EQ(Of(t.Peek(Key(9, 2), 0)), kMiss);  // a claim holds no result
-  // The first key has lost its claim; its store takes slot 0 back, as it holds no result.
-  Put(Key(9, 1), 1, kBoundLower, 5, 7);
-  EXPECT_EQ(Entry(9, 0).Read().key, Key(9, 1));
-  EXPECT_EQ(Entry(9, 1).Read().key, 0u);
-}
-
-TEST_F(HashTable, BucketZeroIsNeverCached) {
-  for (u64 n = 0; n < 3; n++) {
-    Put(Key(0, n), 5, kBoundExact, 100, 99);
-    EXPECT_EQ(Of(t.Probe(Key(0, n), 0)), kMiss) << n;
-  }
+// Entry 0 of bucket 0 never carries data (an empty entry reads as key 0); the bucket's other
+// three entries do.
+TEST_F(HashTable, BucketZeroKeepsItsFirstEntryEmpty) {
+  for (u64 n = 1; n <= 3; n++) Put(Key(0, n), 5, kBoundExact, 100, u32(n));
   EXPECT_EQ(Entry(0, 0).Read().data, 0u);
+  for (u64 n = 1; n <= 3; n++)
+    EXPECT_EQ(Of(t.Probe(Key(0, n), 0)), (Fields{true, 5, kBoundExact, 100, u32(n), kNoEval})) << n;
+  Put(Key(0, 4), 9, kBoundExact, 1, 4);  // evicts one of the three, never lands in entry 0
+  EXPECT_EQ(Entry(0, 0).Read().data, 0u);
+  EXPECT_EQ(Of(t.Probe(Key(0, 4), 0)).hit, true);
 }
 
-TEST_F(HashTable, ShallowerStoreRefreshesOnlyKeyMoveAndEvaluation) {
-  const u64 k = Key(11, 1);
-  Put(k, 6, kBoundLower, -321, 10 | kGivesCheckFlag, 44);
-  t.NewSearch();
-  Put(k, 2, kBoundExact, 50, 20, -17);
-  // The old move's check flag went with it.
-  EXPECT_EQ(Of(t.Probe(k, 0)), (Fields{true, 6, kBoundLower, -321, 20, -17}));
-  EXPECT_EQ(Entry(11, 0).Read().data >> 28, 1u);  // the old age stays
-  // Equal depth overwrites and takes the current age.
-  Put(k, 6, kBoundUpper, 40, 30);
-  EXPECT_EQ(Entry(11, 0).Read().data, Data(6, kBoundUpper, 40) | 2u << 28);
+// The same key again: a shallower result replaces the stored one unless that one is of the
+// current search, not exact, and deeper by more than three plies; then only the move (if the
+// new result has one) and the evaluation change.
+TEST_F(HashTable, SameKeyReplacementRule) {
+  const struct {
+    const char* what;
+    int oldDepth;
+    Bound oldBound;
+    bool oldCurrent;
+    int newDepth;
+    Bound newBound;
+    u32 newMove;
+    bool replaced;
+  } cases[] = {
+      {"deeper", 4, kBoundLower, true, 8, kBoundUpper, 20, true},
+      {"equal depth", 6, kBoundLower, true, 6, kBoundUpper, 20, true},
+      {"three plies shallower", 9, kBoundLower, true, 6, kBoundUpper, 20, true},
+      {"four plies shallower", 10, kBoundLower, true, 6, kBoundUpper, 20, false},
+      {"four shallower, no move", 10, kBoundUpper, true, 6, kBoundLower, 0, false},
+      {"an exact score", 20, kBoundLower, true, 2, kBoundExact, 20, true},
+      {"over an earlier search's deep entry", 20, kBoundExact, false, 1, kBoundUpper, 20, true},
+      {"quiescence over an earlier search's", 12, kBoundLower, false, 0, kBoundUpper, 0, true},
+  };
+  u64 bucket = 30;
+  for (const auto& c : cases) {
+    const u64 k = Key(++bucket, 1);
+    if (!c.oldCurrent) t.NewSearch();
+    Put(k, c.oldDepth, c.oldBound, -321, 10 | kGivesCheckFlag, 44);
+    if (!c.oldCurrent) {
+      for (int i = 0; i < 5; i++) t.NewSearch();  // back to the age before the store, and on
+    }
+    const u32 ageBefore = Entry(bucket, 0).Read().data >> 28;
+    Put(k, c.newDepth, c.newBound, 50, c.newMove, -17);
+    const u32 move = c.newMove != 0 ? c.newMove : 10 | kGivesCheckFlag;
+    const Fields expected = c.replaced ? Fields{true, c.newDepth, c.newBound, 50, move, -17}
+                                       : Fields{true, c.oldDepth, c.oldBound, -321, move, -17};
+    EXPECT_EQ(Of(t.Probe(k, 0)), expected) << c.what;
+    EXPECT_EQ(Entry(bucket, 0).Read().data >> 28, c.replaced ? u32(t.age.load()) : ageBefore)
+        << c.what;
+    for (int i = 1; i < 4; i++) EXPECT_EQ(Entry(bucket, i).Read().key, 0u) << c.what;
+  }
 }
 
 // The entry keeps a move's squares, promotion, en-passant and gives-check fields (the rest
@@ -172,39 +207,52 @@ TEST_F(HashTable, MoveFieldsAndEvaluationReadBack) {
     Put(k, 3, kBoundUpper, -200, c.move, c.eval);
     const Fields stored = {true, 3, kBoundUpper, -200, c.movePut, c.evalPut};
     EXPECT_EQ(Of(t.Probe(k, 0)), stored) << c.move << " " << c.eval;
-    EXPECT_EQ(Of(t.Peek(k, 0)), stored) << c.move << " " << c.eval;
   }
 }
 
-// The victim for a new key: an entry of an earlier search (or an empty one) before any of
-// the current search, the shallowest within each group, the lowest slot on a tie.
-TEST_F(HashTable, NewKeyReplacesOlderThenShallowerEntries) {
+// The victim for a new key: an empty entry first, else the one worth least, worth being the
+// depth, less 8 plies for each search since it was stored, plus 2 for an exact score; the
+// lowest slot on a tie.
+TEST_F(HashTable, NewKeyReplacesTheEntryWorthLeast) {
+  constexpr int kEmpty = -1;
+  const Bound X = kBoundExact, L = kBoundLower, U = kBoundUpper;
   const struct {
     const char* what;
-    int depth[4];
-    bool current[4];  // written in the current search (else in the one before)
+    int depth[4];  // kEmpty: no result
+    int searchesAgo[4];
+    Bound bound[4];
     int victim;
   } cases[] = {
-      {"all current: the shallowest", {9, 3, 7, 5}, {true, true, true, true}, 1},
-      {"all current, equal depths: slot 0", {4, 4, 4, 4}, {true, true, true, true}, 0},
-      {"an earlier one beats a shallower current one", {9, 1, 12, 1}, {true, true, false, true}, 2},
-      {"the shallowest of the earlier ones", {6, 2, 8, 1}, {false, true, false, true}, 0},
-      {"the shallowest of all earlier ones", {9, 9, 3, 8}, {false, false, false, false}, 2},
+      {"all current: the shallowest", {9, 3, 7, 5}, {0, 0, 0, 0}, {X, X, X, X}, 1},
+      {"all current, equal depths: slot 0", {4, 4, 4, 4}, {0, 0, 0, 0}, {X, X, X, X}, 0},
+      {"an empty entry before any", {1, 1, kEmpty, 1}, {3, 3, 0, 3}, {U, U, U, U}, 2},
+      {"a shallow earlier one goes first", {9, 9, 9, 3}, {0, 0, 0, 1}, {L, L, L, X}, 3},
+      {"a deep earlier one outlasts a shallow current one",
+       {9, 1, 12, 1},
+       {0, 0, 1, 0},
+       {X, L, X, L},
+       1},
+      {"two searches ago weighs more", {20, 5, 9, 9}, {2, 0, 0, 0}, {X, X, X, X}, 0},
+      {"a bound before an exact score of equal depth", {4, 4, 5, 6}, {0, 0, 0, 0}, {X, L, L, U}, 1},
+      {"the ages wrap from 1 to 6", {7, 7, 7, 7}, {0, 5, 1, 0}, {X, X, X, X}, 1},
   };
   u64 bucket = 60;
   for (const auto& c : cases) {
     ++bucket;
     for (int i = 0; i < 4; i++) {
-      const u32 age = c.current[i] ? u32(t.age.load()) : u32(t.age.load() + 5) % 7;
-      Entry(bucket, i).Write(Key(bucket, u64(i) + 1), Data(c.depth[i], kBoundExact, 0) | age << 28,
-                             u32(i) + 1, kNoEval);
+      const u32 age = u32((t.age.load() - 1 - c.searchesAgo[i] + 6) % 6 + 1);
+      if (c.depth[i] == kEmpty)
+        Entry(bucket, i).Write(0, 0, 0, kNoEval);
+      else
+        Entry(bucket, i).Write(Key(bucket, u64(i) + 1), Data(c.depth[i], c.bound[i], 0) | age << 28,
+                               u32(i) + 1, kNoEval);
     }
     Put(Key(bucket, 9), 1, kBoundLower, 7, 99);
     EXPECT_EQ(Entry(bucket, c.victim).Read().key, Key(bucket, 9)) << c.what;
     EXPECT_EQ(Of(t.Probe(Key(bucket, 9), 0)), (Fields{true, 1, kBoundLower, 7, 99, kNoEval}))
         << c.what;
     for (int i = 0; i < 4; i++) {
-      if (i != c.victim) {
+      if (i != c.victim && c.depth[i] != kEmpty) {
         EXPECT_EQ(Entry(bucket, i).Read().key, Key(bucket, u64(i) + 1)) << c.what;
       }
     }
@@ -263,7 +311,6 @@ TEST_F(HashTable, TornEntryIsNotHandedOut) {
     const u64 k = Key(++bucket, 1);
     Put(k, 7, kBoundExact, 123, 4321);
     Entry(bucket, 0).contents.store(c.content);
-    EXPECT_EQ(Of(t.Peek(k, 0)), kMiss) << c.what;
     EXPECT_EQ(Of(t.Probe(k, 0)), kMiss) << c.what;
   }
 }

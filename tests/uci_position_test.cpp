@@ -206,7 +206,7 @@ TEST_F(Commands, ClearHashAndNewGameEmptyTheTableAndKeepItsSize) {
     engine.table.NewSearch();
     const u64 key = 0x123456789abcdefull;
     engine.table.Store(key, 5, kBoundExact, 17, 0, Move(0x1234), 25);
-    ASSERT_TRUE(engine.table.Peek(key, 0).hit);
+    ASSERT_TRUE(engine.table.Probe(key, 0).hit);
     if (viaNewGame)
       Run(&UciProtocol::NewGame, "");
     else
