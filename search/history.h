@@ -1,7 +1,9 @@
 // The histories that order moves, one set per search thread: for quiet moves a butterfly table
 // by side and squares, continuation tables keyed by an earlier move of the path, and the
 // counter-move of each previous move; for captures and promotions a table by piece, destination
-// and victim. Emptied with the transposition table, like the killers.
+// and victim. Beside them the correction history, which learns how far the static evaluation
+// misses what searches find, by pawn structure. Emptied with the transposition table, like the
+// killers.
 #pragma once
 #include <cstdint>
 
@@ -24,12 +26,19 @@ int HistoryBonus(int depth);
 // entry stays within -16384..16384 whatever the sequence of updates.
 void ApplyHistoryBonus(int16_t& entry, int bonus);
 
+// The correction history: entries by side to move and pawn structure (the low bits of the
+// pawn key), in 1/kCorrectionGrain centipawns.
+enum { kCorrectionEntries = 16384, kCorrectionGrain = 256 };
+// The most a correction moves a static evaluation, in centipawns.
+constexpr int kMaxCorrection = 64;
+
 struct SearchHistory {
   int16_t butterfly[2][64][64];                  // [side][from][to]
   PieceToHistory continuation[kPieceCodes][64];  // [earlier piece code][its to] (2 MB)
   u32 counterMoves[kPieceCodes][64];  // [previous piece code][its to]: low 23 bits of a move word
   CaptureHistory captures;
-  u32 clearsSeen;  // the table's clears when these were last emptied
+  int32_t pawnCorrection[2][kCorrectionEntries];  // [side][pawn key bits] (128 KB)
+  u32 clearsSeen;                                 // the table's clears when these were last emptied
 
   // Zero tables. Built with the search object, never on a hot path (2 MB).
   SearchHistory();
@@ -41,6 +50,13 @@ struct SearchHistory {
   void Update(int side, Move move, PieceToHistory* oneBack, PieceToHistory* twoBack, int bonus);
   // Adds bonus to the capture history entry of side's capture or promotion.
   void UpdateCapture(int side, Move move, int bonus);
+  // The correction in centipawns of a static evaluation of side to move with these pawns.
+  int Correction(int side, u64 pawnKey) const {
+    return pawnCorrection[side][pawnKey & (kCorrectionEntries - 1)] / kCorrectionGrain;
+  }
+  // A search at this remaining depth found a score error centipawns away from the static
+  // evaluation: the entry moves towards it, the more the deeper the search.
+  void UpdateCorrection(int side, u64 pawnKey, int depth, int error);
 };
 
 // What the picker of one node reads to score its moves: for quiet moves the side to move's

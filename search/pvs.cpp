@@ -142,7 +142,8 @@ struct SearchWorker::Node {
   Move excludedMove;  // the move a singularity test leaves out; 0 = none
   TTProbe tt;
   Move ttMove;      // the table's move completed from the board; 0 = none
-  int staticEval;   // kNoEval in check
+  int rawEval;      // the evaluation's own (the table keeps it); kNoEval in check
+  int staticEval;   // corrected by the correction history; kNoEval in check
   bool improving;   // the static evaluation rose over this side's last one
   bool mateWindow;  // a mate is in the window or in the evaluation: no pruning on scores
   bool singular;    // the hash move is searched a ply deeper
@@ -197,9 +198,10 @@ inline bool SearchWorker::TableCutoff(Node& node, int& score) const {
 // up is not this side's; the first two plies have none; a side that was in check then counts
 // as improving.
 inline void SearchWorker::EvaluateNode(Node& node) {
-  const int eval = node.inCheck                    ? kNoEval
-                   : node.tt.staticEval != kNoEval ? node.tt.staticEval
-                                                   : StaticEval(-kInfinite, kInfinite);
+  node.rawEval = node.inCheck                    ? kNoEval
+                 : node.tt.staticEval != kNoEval ? node.tt.staticEval
+                                                 : StaticEval(-kInfinite, kInfinite);
+  const int eval = node.inCheck ? kNoEval : CorrectedEval(node.rawEval);
   node.staticEval = eval;
   stack[node.ply].staticEval = eval;
   const StackEntry& twoUp = stack[node.ply - 2];
@@ -262,7 +264,7 @@ inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& s
     entry.pv.Clear();
     if (nullScore >= node.beta) {
       hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, node.ttMove,
-                      node.staticEval);
+                      node.rawEval);
       score = node.beta;
       return true;
     }
@@ -338,6 +340,19 @@ inline void SearchWorker::RewardCutoff(const Node& node, Move move, const TriedM
     history.counterMoves[above.movedPiece][above.move.fields.to] = move.word & kMoveMask;
 }
 
+// The correction history learns from a node's result how far its static evaluation missed:
+// not in check, nor from a capture or promotion (the evaluation of the quiet position never saw
+// it) or a mate or table score, and from a bound only when it lies on the side of the
+// evaluation it bounds.
+inline void SearchWorker::LearnCorrection(const Node& node, Bound bound, int score, Move best) {
+  if (node.inCheck || (best.word & kCaptureOrPromotionBits) != 0 || score >= kTbWinThreshold ||
+      score <= -kTbWinThreshold || (bound == kBoundLower && score <= node.staticEval) ||
+      (bound == kBoundUpper && score >= node.staticEval))
+    return;
+  history.UpdateCorrection(searchPosition.sideToMove, searchPosition.pawnKey, node.depth,
+                           score - node.rawEval);
+}
+
 // The moves, best first by the picker: each one pruned, or extended or reduced, made and
 // searched, until one cuts off; then the node's result goes into the table.
 // Inlined into PVS, its one caller: a call of its own at every node costs about one per cent
@@ -402,8 +417,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     if (move.fields.captured == kKing) {  // only an illegal root position lets a king be taken
       const int mateScore = kMate - ply;
       if (node.beta <= mateScore)
-        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move,
-                        node.staticEval);
+        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move, node.rawEval);
       Pop();
       return mateScore;
     }
@@ -474,9 +488,10 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     if (score >= node.beta) {
       CHECK_INVARIANT(node.beta > -kMate && node.beta < kMate, "PVS");
       RewardCutoff(node, move, tried, oneBackRow, twoBackRow);
-      if (node.excludedMove == 0)
-        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move,
-                        node.staticEval);
+      if (node.excludedMove == 0) {
+        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move, node.rawEval);
+        LearnCorrection(node, kBoundLower, node.beta, move);
+      }
       Pop();
       return score;
     }
@@ -505,7 +520,8 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   // A result no better than the alpha the moves were searched with is only an upper bound;
   // one inside the window, or the score of a node without moves, is exact.
   const Bound bound = searched == 0 || result > node.alpha ? kBoundExact : kBoundUpper;
-  hashTable.Store(node.key, node.depth, bound, result, node.ply, bestMove, node.staticEval);
+  hashTable.Store(node.key, node.depth, bound, result, node.ply, bestMove, node.rawEval);
+  LearnCorrection(node, bound, result, bestMove);
   return result;
 }
 

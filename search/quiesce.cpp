@@ -27,9 +27,11 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   // The hand-written evaluation may stop early outside the window: only the net's is the
   // position's own value, worth keeping in the table.
   const bool exactEval = network != nullptr;
-  const int standPat =
+  // The table keeps the evaluation's own value; the stand pat is the corrected one.
+  const int rawEval =
       exactEval && tt.staticEval != kNoEval ? tt.staticEval : StaticEval(alpha, beta);
-  const int storedEval = exactEval ? standPat : kNoEval;
+  const int standPat = CorrectedEval(rawEval);
+  const int storedEval = exactEval ? rawEval : kNoEval;
   if (standPat >= beta) {
     hashTable.Store(key, 0, kBoundLower, standPat, ply, Move(), storedEval);
     return standPat;

@@ -21,6 +21,7 @@
 #include "search/history.h"
 #include "search/pv_line.h"
 #include "search/report.h"
+#include "search/score.h"
 #include "search/search_limits.h"
 #include "search/search_stats.h"
 #include "search/stack.h"
@@ -141,6 +142,15 @@ class alignas(64) SearchWorker {
   UndoRecord MakeMove(Move move);
   void UnmakeMove(const UndoRecord& undo);
   int StaticEval(int alpha, int beta);
+  // A static evaluation of the search board corrected by the correction history, kept short of
+  // the table results.
+  int CorrectedEval(int eval) const {
+    const int corrected =
+        eval + history.Correction(searchPosition.sideToMove, searchPosition.pawnKey);
+    return corrected >= kTbWinThreshold    ? kTbWinThreshold - 1
+           : corrected <= -kTbWinThreshold ? 1 - kTbWinThreshold
+                                           : corrected;
+  }
 
   // The node at ply `ply` (pvs.cpp): its score, and its principal variation in stack[ply].pv.
   int PVS(int depth, int alpha, int beta, bool nullAllowed);
@@ -170,6 +180,7 @@ class alignas(64) SearchWorker {
   };
   void RewardCutoff(const Node& node, Move move, const TriedMoves& tried,
                     PieceToHistory* oneBackRow, PieceToHistory* twoBackRow);
+  void LearnCorrection(const Node& node, Bound bound, int score, Move best);
 
   // The root (root.cpp). Whether a root move may be searched under the searchmoves list and
   // is not one that an earlier MultiPV line of the iteration took; whether the root's moves

@@ -1,4 +1,5 @@
-// The histories: the bounded update and the clear that follows the table's.
+// The histories: the bounded update, the correction history and the clear that follows the
+// table's.
 #include <gtest/gtest.h>
 
 #include "search/history.h"
@@ -37,6 +38,31 @@ TEST(History, FollowsClearsOfTheTable) {
   h.FollowClears(t);
   EXPECT_EQ(h.butterfly[kWhite][12][28], 0);
   EXPECT_EQ(h.continuation[9][36][kPawn][28], 0);
+}
+
+// The correction of one side and pawn structure moves towards the errors searches report, more
+// for deeper searches, never beyond its bound, and leaves the other side and structures alone.
+TEST(History, CorrectionFollowsSearchErrorsWithinItsBound) {
+  static SearchHistory h;
+  const u64 pawns = 0x1234, otherPawns = pawns + 1;
+  for (int i = 0; i < 200; i++) h.UpdateCorrection(kWhite, pawns, 20, 30);
+  EXPECT_NEAR(h.Correction(kWhite, pawns), 30, 1);
+  EXPECT_EQ(h.Correction(kBlack, pawns), 0);
+  EXPECT_EQ(h.Correction(kWhite, otherPawns), 0);
+  for (int i = 0; i < 200; i++) h.UpdateCorrection(kWhite, pawns, 20, -5000);
+  EXPECT_NEAR(h.Correction(kWhite, pawns), -kMaxCorrection, 1);
+  EXPECT_GE(h.Correction(kWhite, pawns), -kMaxCorrection);
+  for (int i = 0; i < 200; i++) h.UpdateCorrection(kBlack, pawns, 40, 100000);
+  EXPECT_NEAR(h.Correction(kBlack, pawns), kMaxCorrection, 1);
+  EXPECT_LE(h.Correction(kBlack, pawns), kMaxCorrection);
+
+  h.UpdateCorrection(kWhite, otherPawns, 1, kMaxCorrection);
+  const int shallow = h.Correction(kWhite, otherPawns);
+  h.Clear();
+  EXPECT_EQ(h.Correction(kWhite, pawns), 0);
+  EXPECT_EQ(h.Correction(kBlack, pawns), 0);
+  h.UpdateCorrection(kWhite, otherPawns, 15, kMaxCorrection);
+  EXPECT_GT(h.Correction(kWhite, otherPawns), shallow);
 }
 
 }  // namespace
