@@ -54,6 +54,11 @@ constexpr int kNullMaxEvalPlies = 3;
 constexpr int kExchangePruningDepth = 9;
 constexpr int kQuietExchangeMargin = 55;
 constexpr int kCaptureExchangeMargin = 17;
+// ProbCut: from this remaining depth, a capture whose reply search at kProbCutReduction plies
+// less still beats beta by the margin makes the node fail high.
+constexpr int kProbCutDepth = 5;
+constexpr int kProbCutReduction = 4;
+constexpr int kProbCutMargin = 200;
 // Singular extensions: from this remaining depth, for a hash move stored at most
 // kSingularDepthMargin plies shallower; the others must stay this much per ply below it.
 constexpr int kSingularDepth = 8;
@@ -270,6 +275,62 @@ inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& s
     }
   }
   return false;
+}
+
+// ProbCut: in a null window, a capture that wins enough in the exchange to beat beta by the
+// margin, and still does so in the quiescence search and then in a search kProbCutReduction
+// plies shallower, makes the node fail high (true, with the node's beta). A stored upper bound
+// deep enough below that raised beta rules it out.
+inline bool SearchWorker::ProbCut(Node& node, int& score) {
+  if (!node.nullWindow || node.inCheck || node.mateWindow || node.ply == 0 ||
+      node.depth < kProbCutDepth || node.excludedMove != 0)
+    return false;
+  const int probBeta = node.beta + kProbCutMargin;
+  const TTProbe& tt = node.tt;
+  if (tt.hit && (tt.bound & kBoundLower) == 0 && tt.depth >= node.depth - kProbCutReduction &&
+      tt.score < probBeta)
+    return false;
+  Position& pos = searchPosition;
+  StackEntry& entry = stack[node.ply];
+  const int side = pos.sideToMove;
+  const MoveOrdering ordering = {history.butterfly[side], &kNoContinuation, &kNoContinuation,
+                                 &history.captures};
+  MovePicker& picker = entry.picker;
+  picker.Init(pos, MovePicker::kQuiescenceMode, Move(), Move(), Move(), Move(), &ordering);
+  // Push the node on the path, as SearchMoves does.
+  entry.key = node.key;
+  ply++;
+  if (ply > selDepth) selDepth = ply;
+  bool cut = false;
+  for (;;) {
+    const Move move = picker.SelectNext();
+    if (move.word == 0 || flags.stop.load(kRelaxed)) break;
+    if (move.fields.weight < kGoodCaptureFloor ||
+        !ExchangeAtLeast(pos, move, probBeta - node.staticEval))
+      continue;
+    const UndoRecord undo = MakeMove(move);
+    entry.move = move;
+    entry.movedPiece = int(move.fields.piece) | side << 3;
+    entry.continuation = &history.continuation[entry.movedPiece][move.fields.to];
+    int value = -kInfinite;
+    if (!pos.IsAttacked(pos.kingSquare[side], side)) {
+      value = -Quiesce(-probBeta, 1 - probBeta);
+      if (value >= probBeta && !flags.stop.load(kRelaxed))
+        value = -PVS(node.depth - kProbCutReduction, -probBeta, 1 - probBeta, true);
+    }
+    UnmakeMove(undo);
+    if (flags.stop.load(kRelaxed)) break;
+    if (value >= probBeta) {
+      hashTable.Store(node.key, node.depth - kProbCutReduction + 1, kBoundLower, value, node.ply,
+                      move, node.rawEval);
+      cut = true;
+      break;
+    }
+  }
+  entry.move = Move();
+  Pop();
+  if (cut) score = node.beta;
+  return cut;
 }
 
 // Singular extension: a hash move whose stored lower bound no other move comes near, in a
@@ -588,6 +649,9 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
   // The static evaluation, then the pruning before any move: reverse futility, the null move.
   EvaluateNode(node);
   if (PrunesBeforeMoves(node, nullAllowed, score)) return score;
+
+  // ProbCut: a capture that beats beta by a margin in a shallower search.
+  if (ProbCut(node, score)) return score;
 
   // Internal iterative reduction: a node the table knows no move for is searched a ply
   // shallower; its next visit starts from the move this one stores.

@@ -167,6 +167,7 @@ class alignas(64) SearchWorker {
   void EvaluateNode(Node& node);
   bool PrunesBeforeMoves(Node& node, bool nullAllowed, int& score);
   bool ProbeTablebases(Node& node, int& score);
+  bool ProbCut(Node& node, int& score);
   bool SingularTest(Node& node, int& score);
   int SearchMoves(Node& node);
   int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
