@@ -36,7 +36,6 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     hashTable.Store(key, 0, kBoundLower, standPat, ply, Move(), storedEval);
     return standPat;
   }
-  const int originalAlpha = alpha;
   int best = standPat > alpha ? standPat : alpha;
   Move bestMove;
 
@@ -80,7 +79,7 @@ int SearchWorker::Quiesce(int alpha, int beta) {
   }
   Pop();
   if (!flags.stop.load(std::memory_order_relaxed))
-    hashTable.Store(key, 0, best > originalAlpha ? kBoundExact : kBoundUpper, best, ply, bestMove,
+    hashTable.Store(key, 0, best > alpha ? kBoundExact : kBoundUpper, best, ply, bestMove,
                     storedEval);
   return best;
 }
