@@ -115,6 +115,10 @@ void SearchWorker::IterativeDeepening() {
       }
       if (isMain) stats.Record(depth, nodes);
       SetCompleted(line);
+      // A helper that completes the depth asked for answers the search.
+      if (!isMain && limits.depthLimit != 0 && depth >= limits.depthLimit &&
+          flags.helpersAnswer.load(std::memory_order_relaxed))
+        flags.stop.store(true, std::memory_order_relaxed);
     }
     if (isMain) {
       flags.firstIterationDone.store(true, std::memory_order_relaxed);
@@ -216,6 +220,7 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
 
   // The helpers search the same root, through the same table, until this thread is done.
   const bool withHelpers = searchPosition.moveCount > 0 && pool.HelperCount() > 0 && !limited;
+  flags.helpersAnswer.store(withHelpers && lineTarget == 1, std::memory_order_relaxed);
   if (withHelpers) pool.StartHelpers(searchPosition, limits);
 
   if (playable) IterativeDeepening();

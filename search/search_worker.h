@@ -40,6 +40,8 @@ struct SearchFlags {
   std::atomic<bool> stop{false};
   std::atomic<bool> infinite{false};
   std::atomic<bool> firstIterationDone{false};  // the main worker completed its first iteration
+  // The helpers' completed lines may answer the search: one line, no strength limit.
+  std::atomic<bool> helpersAnswer{false};
 };
 
 // A count that its own thread advances while others read it (reports sum the node counts of

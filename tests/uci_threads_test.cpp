@@ -215,6 +215,30 @@ TEST_F(ThreadsProcess, MultiPVLines) {
   }
 }
 
+// With helpers a depth-limited search answers at the depth asked for, whichever thread gets
+// there first: the last report has that depth, the reported depths never fall, and the
+// bestmove is the last report's first move.
+TEST_F(ThreadsProcess, HelpersAnswerAtTheDepthAsked) {
+  for (const char* fen : {fix::kStart, fix::kKiwipete}) {
+    for (const char* threads : {"2", "4", "7"}) {
+      std::vector<std::string> seen = Search(std::string("setoption name Threads value ") +
+                                             threads + "\nposition fen " + fen + "\ngo depth 11");
+      int lastDepth = 0;
+      std::string lastMove;
+      for (const std::string& l : seen) {
+        Line r;
+        if (!ReadLine(l, &r)) continue;
+        EXPECT_GE(r.depth, lastDepth) << l;
+        lastDepth = r.depth;
+        lastMove = r.firstMove;
+      }
+      EXPECT_EQ(lastDepth, 11) << fen << ", threads " << threads;
+      const std::string b = seen.back();
+      EXPECT_EQ(b.substr(9, b.find(' ', 9) - 9), lastMove) << b;
+    }
+  }
+}
+
 // The bench takes a thread count on the command line and answers as with one.
 TEST(ThreadsBench, BenchWithThreads) {
   EngineProcess e("", {"bench", "3", "4", "3"});
