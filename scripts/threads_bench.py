@@ -4,15 +4,17 @@ prints figures and checks nothing).
 
 1. nps: `quorvin bench DEPTH HASH THREADS` for each thread count; prints nodes, time, nps and
    the nps relative to one thread.
-2. Time to depth: for five middlegame positions, `go depth D` from a fresh engine (cleared
-   table) with each thread count; prints the wall time until the bestmove line, per position
-   and in total, and the speed-up against one thread.
+2. Time to depth: for five middlegame positions (or, with --ttd-positions N, N of the 40 bench
+   positions spread over the list: five are too few to tell two builds apart), `go depth D`
+   from a fresh engine (cleared table) with each thread count; prints the wall time until the
+   bestmove line, per position and in total, and the speed-up against one thread.
 
 The figures depend on the machine and on what else runs on it: run it on an idle machine and
 say what the machine was. Python's standard library only.
 
 Usage: scripts/threads_bench.py [--bin PATH] [--threads 1,2,4,8] [--bench-depth 11]
-       [--ttd-depth 14] [--ttd-threads 1,4] [--hash 64] [--skip-nps] [--skip-ttd]
+       [--ttd-depth 14] [--ttd-threads 1,4] [--ttd-positions N] [--hash 64] [--skip-nps]
+       [--skip-ttd]
 """
 import argparse
 import os
@@ -22,6 +24,7 @@ import sys
 import time
 
 import clientlib
+from speed_compare import bench_fens_from_source, spread
 
 MIDDLEGAMES = [
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
@@ -62,6 +65,8 @@ def main():
     ap.add_argument("--bench-depth", type=int, default=11)
     ap.add_argument("--ttd-depth", type=int, default=14)
     ap.add_argument("--ttd-threads", default="1,4")
+    ap.add_argument("--ttd-positions", type=int, default=0,
+                    help="bench positions for the time to depth (0: the five middlegames)")
     ap.add_argument("--hash", type=int, default=64)
     ap.add_argument("--skip-nps", action="store_true")
     ap.add_argument("--skip-ttd", action="store_true")
@@ -80,7 +85,8 @@ def main():
         counts = [int(x) for x in args.ttd_threads.split(",")]
         print("\ntime to depth %d, %d MB, seconds of wall time until bestmove" % (args.ttd_depth, args.hash))
         totals = {t: 0.0 for t in counts}
-        for fen in MIDDLEGAMES:
+        fens = spread(bench_fens_from_source(), args.ttd_positions) if args.ttd_positions else MIDDLEGAMES
+        for fen in fens:
             row = []
             for t in counts:
                 s, last = time_to_depth(args.bin, fen, args.ttd_depth, t, args.hash)
