@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "board/bitboard.h"
 #include "search/score.h"
@@ -53,6 +54,15 @@ Pieces PiecesOf(const Position& pos) {
 bool ResultNames(unsigned result, Move move) {
   return TB_GET_FROM(result) == move.fields.from && TB_GET_TO(result) == move.fields.to &&
          TB_GET_PROMOTES(result) == kFathomPromotion[move.fields.promotion];
+}
+
+// Fathom maps a table on the first probe that reaches it (a probe also reaches the tables of
+// the positions its captures lead to), and this build of it (made without threads) takes no
+// lock while it does: two threads doing so at once may read a table half set up. So every probe
+// holds this lock. Like Fathom's tables, it belongs to the process.
+std::mutex& FathomLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 // Runs Fathom's load of the folders with standard error sent to /dev/null: Fathom reports a failed
@@ -244,9 +254,12 @@ void Tablebases::Load(const std::string& paths, std::vector<std::string>& messag
 
 bool Tablebases::ProbeWdl(const Position& pos, TablebaseResult& result) const {
   const Pieces p = PiecesOf(pos);
-  const unsigned wdl =
-      tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0,
-                   0, unsigned(pos.epSquare), pos.sideToMove == kWhite);
+  unsigned wdl;
+  {
+    std::lock_guard<std::mutex> hold(FathomLock());
+    wdl = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
+                       0, 0, unsigned(pos.epSquare), pos.sideToMove == kWhite);
+  }
   if (wdl == TB_RESULT_FAILED) return false;
   result = TablebaseResult(wdl);
   return true;
@@ -257,9 +270,13 @@ int Tablebases::RootMoves(const Position& pos, bool useRule50, const Move* candi
   if (largest == 0 || PieceCount(pos) > largest || HasCastlingRight(pos) || count <= 0) return 0;
   const Pieces p = PiecesOf(pos);
   unsigned results[TB_MAX_MOVES];
-  const unsigned root = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops,
-                                      p.knights, p.pawns, unsigned(pos.rule50), 0,
-                                      unsigned(pos.epSquare), pos.sideToMove == kWhite, results);
+  unsigned root;
+  {
+    std::lock_guard<std::mutex> hold(FathomLock());
+    root = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights,
+                         p.pawns, unsigned(pos.rule50), 0, unsigned(pos.epSquare),
+                         pos.sideToMove == kWhite, results);
+  }
   if (root == TB_RESULT_FAILED || root == TB_RESULT_CHECKMATE || root == TB_RESULT_STALEMATE)
     return 0;
   // Every candidate's rank from its result; a candidate without one fails the whole ranking.

@@ -7,7 +7,9 @@
 // here are only ever replaced by others, never released (they stay mapped until the process
 // ends), and an object whose last load found no table probes nothing. Load only while no search
 // of any engine of the process runs; the root probe, which Fathom does not make thread safe,
-// only on one thread while no other probes; the WDL probe on any search thread.
+// only on one thread while no other probes; the WDL probe on any search thread. Every probe
+// holds one lock of the process: Fathom maps a table on the first probe that reaches it and
+// takes no lock itself.
 #pragma once
 #include <string>
 #include <vector>

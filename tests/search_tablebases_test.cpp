@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/move_text.h"
@@ -142,26 +144,61 @@ class Tables : public ::testing::Test {
   Tablebases tablebases;
 };
 
+// Positions and what the WDL tables give them (confirmed with python-chess's probe).
+const struct WdlCase {
+  const char* fen;
+  TablebaseResult result;
+} kWdlCases[] = {
+    {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", kTablebaseWin},
+    {"4k3/8/8/8/8/8/8/3QK3 b - - 0 1", kTablebaseLoss},
+    {"8/8/4k3/8/8/8/8/4KN2 w - - 0 1", kTablebaseDraw},
+    {"8/8/8/8/8/8/8/KBN4k w - - 0 1", kTablebaseWin},
+    {"8/8/8/8/8/2k5/8/KQ5r b - - 0 1", kTablebaseDraw},  // the rook takes the queen
+    // En passant: bxc6 wins where without it the pawns are blocked; bxa6 draws a lost one.
+    {"8/1K5k/8/1Pp5/8/8/8/8 w - c6 0 1", kTablebaseWin},
+    {"8/1K5k/8/1Pp5/8/8/8/8 w - - 0 1", kTablebaseDraw},
+    {"8/7K/1k6/pP6/8/8/8/8 w - a6 0 1", kTablebaseDraw},
+    {"8/7K/1k6/pP6/8/8/8/8 w - - 0 1", kTablebaseLoss},
+    {"6k1/8/8/8/3K4/8/R7/4n3 w - - 0 1", kTablebaseWin},
+    {"8/1k6/8/5K2/8/8/1N1p4/8 w - - 0 1", kTablebaseDraw},
+    {"8/8/8/4k3/8/8/8/R3K1n1 b - - 0 1", kTablebaseDraw},
+};
+constexpr int kWdlCaseCount = int(sizeof kWdlCases / sizeof kWdlCases[0]);
+
 TEST_F(Tables, WdlOfPositions) {
-  const struct {
-    const char* fen;
-    TablebaseResult result;
-  } cases[] = {
-      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", kTablebaseWin},
-      {"4k3/8/8/8/8/8/8/3QK3 b - - 0 1", kTablebaseLoss},
-      {"8/8/4k3/8/8/8/8/4KN2 w - - 0 1", kTablebaseDraw},
-      {"8/8/8/8/8/8/8/KBN4k w - - 0 1", kTablebaseWin},
-      {"8/8/8/8/8/2k5/8/KQ5r b - - 0 1", kTablebaseDraw},  // the rook takes the queen
-      // En passant: bxc6 wins where without it the pawns are blocked; bxa6 draws a lost one.
-      {"8/1K5k/8/1Pp5/8/8/8/8 w - c6 0 1", kTablebaseWin},
-      {"8/1K5k/8/1Pp5/8/8/8/8 w - - 0 1", kTablebaseDraw},
-      {"8/7K/1k6/pP6/8/8/8/8 w - a6 0 1", kTablebaseDraw},
-      {"8/7K/1k6/pP6/8/8/8/8 w - - 0 1", kTablebaseLoss},
-  };
-  for (const auto& c : cases) {
+  for (const WdlCase& c : kWdlCases) {
     TablebaseResult result = kTablebaseDraw;
     ASSERT_TRUE(tablebases.ProbeWdl(Board(c.fen), result)) << c.fen;
     EXPECT_EQ(result, c.result) << c.fen;
+  }
+}
+
+// Fresh tables probed first by many threads at once, each material's first probe racing the
+// others' (Fathom maps a table on its first probe): every thread gets every result right. Each
+// round loads the tables again, so that every table is mapped anew.
+TEST_F(Tables, ThreadsProbingFreshTablesAtOnceAgree) {
+  std::vector<Position> boards;
+  for (const WdlCase& c : kWdlCases) boards.push_back(Board(c.fen));
+  constexpr int kThreads = 8, kRounds = 20;
+  for (int round = 0; round < kRounds; round++) {
+    std::vector<std::string> messages;
+    tablebases.Load(SharedTables(), messages);
+    std::atomic<int> waiting{kThreads};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+      threads.emplace_back([&, t] {
+        waiting--;
+        while (waiting.load() > 0) std::this_thread::yield();
+        for (int k = 0; k < kWdlCaseCount; k++) {
+          const int i = (k + t) % kWdlCaseCount;  // each thread in another order
+          TablebaseResult result = kTablebaseDraw;
+          if (!tablebases.ProbeWdl(boards[i], result) || result != kWdlCases[i].result) wrong++;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_EQ(wrong.load(), 0) << "round " << round;
   }
 }
 
