@@ -202,7 +202,7 @@ SearchResult SearchWorker::Think(const SearchLimits& searchLimits, SearchReporte
   history.FollowClears(hashTable);
   excludedCount = 0;
   multiPvLines->completedCount = 0;
-  // Before the helpers start: only this thread may ask Fathom's root probe.
+  // Before the helpers start: they search the root moves the tables keep.
   if (searchPosition.moveCount > 0) KeepTablebaseRootMoves();
   if (searchPosition.moveCount > 0)
     bestRootMove = limits.nSearchMoves > 0 ? Move(limits.searchMoves[0]) : searchPosition.moves[0];

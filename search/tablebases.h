@@ -6,10 +6,9 @@
 // again after releasing its tables, nor probe safely after a load that found none, so tables
 // here are only ever replaced by others, never released (they stay mapped until the process
 // ends), and an object whose last load found no table probes nothing. Load only while no search
-// of any engine of the process runs; the root probe, which Fathom does not make thread safe,
-// only on one thread while no other probes; the WDL probe on any search thread. Every probe
-// holds one lock of the process: Fathom maps a table on the first probe that reaches it and
-// takes no lock itself.
+// of any engine of the process runs. Probes may come from any thread: each one (the WDL probe
+// and the root's) holds one lock of the process, since Fathom maps a table on the first probe
+// that reaches it and takes no lock itself.
 #pragma once
 #include <string>
 #include <vector>
@@ -94,7 +93,7 @@ class Tablebases {
   // wins) those with the fewest plies to the next capture or pawn move, among losses (and
   // blessed losses) those with the most. The rule50 counter counts: a win that cannot be
   // converted before the fifty-move rule is a cursed win. With useRule50 false a cursed win
-  // counts as a win and a blessed loss as a loss. Not thread safe (Fathom's root probe).
+  // counts as a win and a blessed loss as a loss.
   int RootMoves(const Position& pos, bool useRule50, const Move* candidates, int count,
                 Move* kept) const;
 
