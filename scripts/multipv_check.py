@@ -29,7 +29,7 @@ CASES = [
      chess.engine.Limit(time=0.5), set()),
     ("6k1/5ppp/8/8/8/8/8/R2R2K1 w - - 0 1", 3, chess.engine.Limit(depth=6), {"a1a8", "d1d8"}),
     ("4k3/8/8/3q4/8/2N1N3/8/4K3 w - - 0 1", 3, chess.engine.Limit(depth=7), {"e3d5", "c3d5"}),
-    ("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 3, chess.engine.Limit(depth=6),
+    ("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 3, chess.engine.Limit(depth=9),
      {"g3g6"}),
     ("7k/8/8/8/8/8/8/K7 w - - 0 1", 6, chess.engine.Limit(depth=5), set()),  # three legal moves
 ]

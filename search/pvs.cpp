@@ -42,6 +42,10 @@ constexpr int kLogMilli[64] = {
 // beats beta by this margin per ply answers with it.
 constexpr int kReverseFutilityDepth = 8;
 constexpr int kReverseFutilityMargin = 85;
+// Razoring: at this remaining depth or less, a node whose static evaluation stays this margin
+// per ply below alpha asks the quiescence search, and fails low when that agrees.
+constexpr int kRazorDepth = 3;
+constexpr int kRazorMargin = 250;
 // Null move: the reduction is kNullBaseReduction plus a ply for every kNullDepthDivisor plies
 // of depth and for every kNullEvalDivisor centipawns the evaluation stands above beta, the
 // latter at most kNullMaxEvalPlies.
@@ -240,14 +244,22 @@ inline bool SearchWorker::ProbeTablebases(Node& node, int& score) {
   return true;
 }
 
-// Reverse futility and the null move, which may end the node before any move (true, with its
-// score).
+// Reverse futility, razoring and the null move, which may end the node before any move (true,
+// with its score).
 inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& score) {
   if (!node.nullWindow || node.inCheck || node.mateWindow) return false;
   // Reverse futility: a static evaluation far enough above beta stands.
   if (node.depth <= kReverseFutilityDepth &&
       node.staticEval - kReverseFutilityMargin * node.depth >= node.beta) {
     score = node.staticEval;
+    return true;
+  }
+  // Razoring: a static evaluation far below alpha that the captures do not lift fails low (not
+  // in a search for a mate: the quiescence search sees no mate).
+  if (node.depth <= kRazorDepth && !limits.mateSearch &&
+      node.staticEval + kRazorMargin * node.depth <= node.alpha &&
+      Quiesce(node.alpha, node.beta) <= node.alpha) {
+    score = node.alpha;
     return true;
   }
   // Null move: when passing still fails high in a shallower search, so does the node.
@@ -646,7 +658,8 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
   // The endgame tables.
   if (tablebaseLimit > 0 && node.ply > 0 && ProbeTablebases(node, score)) return score;
 
-  // The static evaluation, then the pruning before any move: reverse futility, the null move.
+  // The static evaluation, then the pruning before any move: reverse futility, razoring, the
+  // null move.
   EvaluateNode(node);
   if (PrunesBeforeMoves(node, nullAllowed, score)) return score;
 

@@ -17,6 +17,9 @@ enum { kOverheadDefault = 50, kOverheadMin = 0, kOverheadMax = 5000 };
 
 struct SearchLimits {
   int depthLimit = 0;  // last iteration; 0 = none
+  // A search for a mate (go mate): no pruning that the quiescence search's blindness to quiet
+  // mates would mislead (razoring).
+  bool mateSearch = false;
   // Time in ms of wall-clock time from the go. The soft limit is the planned time: the
   // search scales it by how settled the iterations are and starts no iteration past (a part
   // of) it. The hard limit stops the search inside an iteration. Both 0 = no time limit;

@@ -27,8 +27,9 @@ TEST_F(SearchMate, ExactScoresAtTheRoot) {
   const MateCase cases[] = {
       // Mate in one: Ra8#, a mate on the move after the root scores 30000 - 2.
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, 29998, "a1a8"},
-      // Mate in two (Win at Chess 1: Qg6; with the built-in net from depth 8 on).
-      {fix::kMateInTwo, 8, 29996, "g3g6"},
+      // Mate in two (Win at Chess 1: Qg6; with the built-in net from depth 9 on: razoring
+      // hides the quiet mate behind the queen's sacrifice from shallower searches).
+      {fix::kMateInTwo, 9, 29996, "g3g6"},
       // Mate in three (Win at Chess 33: Rxb6+).
       {"k4r2/1R4pb/1pQp1n1p/3P4/5p1P/3P2P1/r1q1R2K/8 w - - 0 1", 7, 29994, "b7b6"},
       // Mated in one: Kb8 is forced and Rh8# follows.

@@ -168,7 +168,7 @@ TEST_F(ThreadsProcess, MultiPVLines) {
       {fix::kStart, 3, 1, "go depth 6", 3, {}},
       {fix::kKiwipete, 4, 1, "go depth 5", 4, {}},
       {fix::kKiwipete, 4, 3, "go depth 6", 4, {}},
-      {fix::kMateInTwo, 3, 1, "go depth 5", 3, {"g3g6"}},
+      {fix::kMateInTwo, 3, 1, "go depth 9", 3, {"g3g6"}},
       {kTwoMates, 2, 1, "go depth 4", 2, {"a1a8", "d1d8"}},
       {kTwoMates, 3, 4, "go depth 6", 3, {"a1a8", "d1d8"}},
       {kTwoCaptures, 3, 1, "go depth 6", 3, {"e3d5", "c3d5"}},

@@ -33,6 +33,7 @@ SearchLimits ComputeLimits(const GoCommand& goCommand, int color, int overhead) 
     return limits;
   }
   limits.nodeLimit = goCommand.nodes > 0 ? uint64_t(goCommand.nodes) : 0;
+  limits.mateSearch = goCommand.hasMate;
   // A depth limit first; a mate in N needs 2N - 1 plies.
   if (goCommand.hasDepth)
     limits.depthLimit = goCommand.depth;
