@@ -125,6 +125,13 @@ int LateMoveReduction(int depth, int moveNumber, bool nullWindow, bool improving
   return KeepOnePly(reduction, depth);
 }
 
+// The reduction of a quiet move that gives check: a ply less than another quiet move's.
+int QuietCheckReduction(int depth, int moveNumber, bool nullWindow, bool improving, Move move,
+                        int historyScore) {
+  return KeepOnePly(
+      LateMoveReduction(depth, moveNumber, nullWindow, improving, move, historyScore) - 1, depth);
+}
+
 // The reduction of a capture that loses material in the exchange, searched late: the quiet
 // moves' base reduction less a ply, keeping one ply.
 int LosingCaptureReduction(int depth, int moveNumber) {
@@ -502,7 +509,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     // and with no mate against this side, quiet moves (no capture, promotion or check) are
     // pruned past the late-move count, and in a futile node those weighing less than a killer
     // with a weak history; moves that give no check are pruned when their exchange loses more
-    // than a margin growing with depth. Late quiet moves are reduced.
+    // than a margin growing with depth. Late quiet moves are reduced, and quiet checks a ply less.
     int extension = node.singular && SameMove(move, node.ttMove) ? 1 : 0;
     int reduction = 0;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
@@ -528,6 +535,9 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
         if (quiet)
           reduction = LateMoveReduction(node.depth, searched + 1, node.nullWindow, node.improving,
                                         move, historyScore);
+        else if ((move.word & kCaptureOrPromotionBits) == 0)
+          reduction = QuietCheckReduction(node.depth, searched + 1, node.nullWindow, node.improving,
+                                          move, picker.QuietScore(move));
         else if (!move.fields.givesCheck && move.fields.weight < kGoodCaptureFloor)
           reduction = LosingCaptureReduction(node.depth, searched + 1);
       }
