@@ -1,7 +1,8 @@
 // The principal variation search of one node, step by step: the draws, the table, the static
 // evaluation, the pruning before any move, the singularity test, then the moves with their
-// pruning, extensions and reductions, and the store of the result. Fail-hard at the node's
-// window (the searched value at a cut-off, alpha when nothing reaches it).
+// pruning, extensions and reductions, and the store of the result. Fail-soft: a node returns
+// the best value it found even outside its window, so the table keeps bounds as tight as the
+// search proved.
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "search/history.h"
@@ -181,7 +182,7 @@ inline bool SearchWorker::IsRepetition(u64 key, int nodePly) const {
   return false;
 }
 
-// In a null window, a stored result deep enough ends the node (true, with its score) or
+// In a null window, a stored result deep enough ends the node (true, with the stored score) or
 // narrows the window. A singularity test searches the node without one of its moves: the
 // table's result is not its own.
 inline bool SearchWorker::TableCutoff(Node& node, int& score) const {
@@ -190,18 +191,18 @@ inline bool SearchWorker::TableCutoff(Node& node, int& score) const {
       tt.depth < node.depth)
     return false;
   if (tt.bound == kBoundExact) {
-    score = node.beta <= tt.score ? node.beta : tt.score > node.alpha ? tt.score : node.alpha;
+    score = tt.score;
     return true;
   }
   if (tt.bound == kBoundUpper) {
     if (node.alpha >= tt.score) {
-      score = node.alpha;
+      score = tt.score;
       return true;
     }
     if (tt.score < node.beta) node.beta = tt.score;
   } else {
     if (node.beta <= tt.score) {
-      score = node.beta;
+      score = tt.score;
       return true;
     }
     if (tt.score > node.alpha) node.alpha = tt.score;
@@ -264,10 +265,12 @@ inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& s
   // Razoring: a static evaluation far below alpha that the captures do not lift fails low (not
   // in a search for a mate: the quiescence search sees no mate).
   if (node.depth <= kRazorDepth && !limits.mateSearch &&
-      node.staticEval + kRazorMargin * node.depth <= node.alpha &&
-      Quiesce(node.alpha, node.beta) <= node.alpha) {
-    score = node.alpha;
-    return true;
+      node.staticEval + kRazorMargin * node.depth <= node.alpha) {
+    const int value = Quiesce(node.alpha, node.beta);
+    if (value <= node.alpha) {
+      score = value;
+      return true;
+    }
   }
   // Null move: when passing still fails high in a shallower search, so does the node.
   if (node.depth > 1 && nullAllowed && node.staticEval >= node.beta &&
@@ -287,9 +290,11 @@ inline bool SearchWorker::PrunesBeforeMoves(Node& node, bool nullAllowed, int& s
     entry.staticEval = node.staticEval;  // the pass's search used this ply too
     entry.pv.Clear();
     if (nullScore >= node.beta) {
-      hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, node.ttMove,
+      // A mate found after a pass is no mate of the position: it answers with beta.
+      const int value = nullScore >= kTbWinThreshold ? node.beta : nullScore;
+      hashTable.Store(node.key, node.depth, kBoundLower, value, node.ply, node.ttMove,
                       node.rawEval);
-      score = node.beta;
+      score = value;
       return true;
     }
   }
@@ -386,14 +391,13 @@ inline bool SearchWorker::SingularTest(Node& node, int& score) {
 // The first move gets the full window. Every later one a null window, at the reduced depth
 // first; one that fails high there is searched again at full depth, and one that lands inside
 // the window (only possible with a wider window) with the full window.
-inline int SearchWorker::SearchMove(bool first, int newDepth, int reduction, int bestScore,
-                                    int beta) {
-  if (first) return -PVS(newDepth, -beta, -bestScore, true);
-  int score = -PVS(newDepth - reduction, -bestScore - 1, -bestScore, true);
-  if (score > bestScore && reduction > 0 && !flags.stop.load(kRelaxed))
-    score = -PVS(newDepth, -bestScore - 1, -bestScore, true);
-  if (score > bestScore && score < beta && !flags.stop.load(kRelaxed))
-    score = -PVS(newDepth, -beta, -bestScore, true);
+inline int SearchWorker::SearchMove(bool first, int newDepth, int reduction, int alpha, int beta) {
+  if (first) return -PVS(newDepth, -beta, -alpha, true);
+  int score = -PVS(newDepth - reduction, -alpha - 1, -alpha, true);
+  if (score > alpha && reduction > 0 && !flags.stop.load(kRelaxed))
+    score = -PVS(newDepth, -alpha - 1, -alpha, true);
+  if (score > alpha && score < beta && !flags.stop.load(kRelaxed))
+    score = -PVS(newDepth, -beta, -alpha, true);
   return score;
 }
 
@@ -480,7 +484,8 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   // The moves searched here before the current one, for the malus of a cut-off.
   TriedMoves tried;
   tried.quietCount = tried.captureCount = 0;
-  int bestScore = node.alpha;  // the best score so far, never below alpha
+  int alpha = node.alpha;      // the window's lower end, raised by every better move
+  int bestScore = -kInfinite;  // the best score so far, below alpha while none reaches it
   Move bestMove;
   int searched = 0;
   // Origins whose moves need no attack test after the make, found before the first make.
@@ -557,8 +562,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     int score = 0;
     if (!illegal) {
       searched++;
-      score =
-          SearchMove(searched == 1, node.depth - 1 + extension, reduction, bestScore, node.beta);
+      score = SearchMove(searched == 1, node.depth - 1 + extension, reduction, alpha, node.beta);
       CHECK_INVARIANT(score > -kMate && score < kMate, "PVS");
       if (searched == 1) bestMove = move;
     }
@@ -572,18 +576,19 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
       CHECK_INVARIANT(node.beta > -kMate && node.beta < kMate, "PVS");
       RewardCutoff(node, move, tried, oneBackRow, twoBackRow);
       if (node.excludedMove == 0) {
-        hashTable.Store(node.key, node.depth, kBoundLower, node.beta, node.ply, move, node.rawEval);
-        LearnCorrection(node, kBoundLower, node.beta, move);
+        hashTable.Store(node.key, node.depth, kBoundLower, score, node.ply, move, node.rawEval);
+        LearnCorrection(node, kBoundLower, score, move);
       }
       Pop();
       return score;
     }
-    if (score > bestScore) {
+    if (score > bestScore) bestScore = score;
+    if (score > alpha) {
       entry.pv.Assign(move, stack[ply].pv);
       if (node.ply == 0 && !flags.stop.load(kRelaxed) && node.depth >= rootDepth)
         OnNewRootBest(move, score);
       bestMove = move;
-      bestScore = score;
+      alpha = score;
     }
     if (historyQuiet && tried.quietCount < kMaxRootMoves)
       tried.quiets[tried.quietCount++] = move;
@@ -592,10 +597,11 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
   }
 
   // The node's result is the best score, or without a legal move mate or stalemate (but alpha
-  // in a singularity test that left out the only move); it goes into the table unless the
+  // in a singularity test that left out the only move, or when the search stopped before a
+  // move's score came back); it goes into the table unless the
   // search stopped, or the node was searched without a move, or it is a root restricted by
   // searchmoves or by the lines MultiPV took before, which has no value of the position.
-  int result = bestScore;
+  int result = bestScore > -kInfinite ? bestScore : node.alpha;
   const bool stopped = flags.stop.load(kRelaxed);
   if (searched == 0 && !stopped && node.excludedMove == 0) result = node.inCheck ? ply - kMate : 0;
   Pop();

@@ -1,6 +1,6 @@
-// Quiescence search: captures and promotions with a stand-pat score, fail-soft. The table's
-// results cut it short where their bounds allow, and it stores its own at depth 0, which no
-// node of the main search takes for a cutoff.
+// Quiescence search: captures and promotions with a stand-pat score, fail-soft (the stand pat or
+// the best capture, even below alpha). The table's results cut it short where their bounds
+// allow, and it stores its own at depth 0, which no node of the main search takes for a cutoff.
 #include "search/make_unmake.h"
 #include "search/move_picker.h"
 #include "search/score.h"
@@ -36,7 +36,9 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     hashTable.Store(key, 0, kBoundLower, standPat, ply, Move(), storedEval);
     return standPat;
   }
-  int best = standPat > alpha ? standPat : alpha;
+  const int callerAlpha = alpha;
+  if (standPat > alpha) alpha = standPat;
+  int best = standPat;
   Move bestMove;
 
   // Push the node. No node below reads its key: the quiescence search tests no repetition.
@@ -58,28 +60,29 @@ int SearchWorker::Quiesce(int alpha, int beta) {
     // Captures that lose material in the exchange are not searched, nor those too small to
     // matter.
     if (move.fields.weight < kGoodCaptureFloor) continue;
-    if (standPat + MaterialGain(move) + kDeltaMargin <= alpha) continue;
+    if (standPat + MaterialGain(move) + kDeltaMargin <= callerAlpha) continue;
     const int movingSide = pos.sideToMove;
     const UndoRecord undo = MakeMove(move);
     const bool illegal = pos.IsAttacked(pos.kingSquare[movingSide], movingSide);
     int score = 0;
-    if (!illegal) score = -Quiesce(-beta, -best);
+    if (!illegal) score = -Quiesce(-beta, -alpha);
     UnmakeMove(undo);
     if (illegal) continue;
-    if (score > best) {
+    if (score > best) best = score;
+    if (score > alpha) {
       if (score >= beta) {
         Pop();
         if (!flags.stop.load(std::memory_order_relaxed))
           hashTable.Store(key, 0, kBoundLower, score, ply, move, storedEval);
         return score;
       }
-      best = score;
+      alpha = score;
       bestMove = move;
     }
   }
   Pop();
   if (!flags.stop.load(std::memory_order_relaxed))
-    hashTable.Store(key, 0, best > alpha ? kBoundExact : kBoundUpper, best, ply, bestMove,
+    hashTable.Store(key, 0, best > callerAlpha ? kBoundExact : kBoundUpper, best, ply, bestMove,
                     storedEval);
   return best;
 }

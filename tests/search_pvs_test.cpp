@@ -76,7 +76,8 @@ TEST_F(SearchPVS, NodesWithoutMovesAreStoredExactWithoutMove) {
 // A full-window node stores what it proved: an upper bound when no move beat alpha, a lower
 // bound at a cut-off, an exact score only from inside the window. The windows lie far from
 // the start position's score (a few centipawns), and the searches leave the root's own
-// entry as the last store of its key.
+// entry as the last store of its key. The search fails soft: a bound is the score found, near
+// the position's own, not the window's edge, and the table keeps that score.
 TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
   const struct {
     int alpha, beta;
@@ -92,12 +93,11 @@ TEST_F(SearchPVS, FullWindowNodeStoresTheBoundItProved) {
     const TTProbe tt = worker.hashTable.Probe(worker.searchPosition.GetHash(), 0);
     EXPECT_EQ(tt.bound, c.bound) << c.alpha << " " << c.beta;
     EXPECT_EQ(tt.depth, 4) << c.alpha;
+    EXPECT_EQ(tt.score, v) << c.alpha;
     if (c.bound == kBoundUpper) {
-      EXPECT_LE(v, c.alpha);
+      EXPECT_LT(v, c.alpha - 100);
     } else if (c.bound == kBoundLower) {
-      EXPECT_GE(v, c.beta);
-    } else {
-      EXPECT_EQ(tt.score, v);
+      EXPECT_GT(v, c.beta + 100);
     }
   }
 }

@@ -90,9 +90,13 @@ TEST_F(SearchQuiesce, PathLimitAndStopReturnTheEvaluationWithoutANode) {
   worker.ply = 0;
 }
 
-TEST_F(SearchQuiesce, LowerBoundAboveEverythingIsKept) {
+// Fail-soft below the window too: with no capture to search, a window far above the position
+// gets the stand pat back, not alpha.
+TEST_F(SearchQuiesce, FailLowReturnsTheStandPatBelowAlpha) {
   SetUpSearch(kPinnedKnight);
-  EXPECT_EQ(worker.Quiesce(5000, 6000), 5000);  // fail-soft only upwards
+  const int e = Evaluate(B(), 5000, 6000);
+  EXPECT_LT(e, 5000);
+  EXPECT_EQ(worker.Quiesce(5000, 6000), e);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST(EvalFileProcess, SetDuringASearchStopsItFirst) {
 // depth-6 search below are its own, whatever net is built in), and true with the net in use
 // again.
 TEST(EvalFileProcess, UseNnueSwitchesTheEvaluation) {
-  const std::string kHandWrittenSearch = "score cp 20 nodes 2088 bestmove d2d4";
+  const std::string kHandWrittenSearch = "score cp 20 nodes 2002 bestmove d2d4";
   EngineProcess e;
   ASSERT_TRUE(e.started());
   const std::string withNet = Search(e);
