@@ -172,7 +172,7 @@ class alignas(64) SearchWorker {
   bool ProbCut(Node& node, int& score);
   bool SingularTest(Node& node, int& score);
   int SearchMoves(Node& node);
-  int SearchMove(bool first, int newDepth, int reduction, int bestScore, int beta);
+  int SearchMove(bool first, int newDepth, int reduction, int alpha, int beta);
   // The moves a node searched before the current one: quiet ones, and captures and
   // promotions. A position has at most 218 legal moves.
   struct TriedMoves {
