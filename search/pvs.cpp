@@ -69,6 +69,11 @@ constexpr int kProbCutMargin = 200;
 constexpr int kSingularDepth = 8;
 constexpr int kSingularDepthMargin = 3;
 constexpr int kSingularMarginPerPly = 1;
+// A hash move that the others stay this far below is searched two plies deeper, as long as the
+// path has had fewer than kMaxDoubleExtensions of those; one whose stored bound beats beta
+// while the others do not reach it is searched a ply shallower.
+constexpr int kDoubleExtensionMargin = 25;
+constexpr int kMaxDoubleExtensions = 6;
 // A table result goes into the transposition table as deep as a search this much deeper than
 // the node's (no search of the node would find more than the tables know).
 constexpr int kTablebaseResultExtraDepth = 6;
@@ -163,7 +168,7 @@ struct SearchWorker::Node {
   int staticEval;   // corrected by the correction history; kNoEval in check
   bool improving;   // the static evaluation rose over this side's last one
   bool mateWindow;  // a mate is in the window or in the evaluation: no pruning on scores
-  bool singular;    // the hash move is searched a ply deeper
+  int ttExtension;  // plies the hash move is searched deeper (-1: shallower) by the singular test
 };
 
 // Whether the position of the node at nodePly stood before on the path or in the game.
@@ -334,6 +339,7 @@ inline bool SearchWorker::ProbCut(Node& node, int& score) {
       continue;
     const UndoRecord undo = MakeMove(move);
     entry.move = move;
+    entry.doubleExtensions = stack[node.ply - 1].doubleExtensions;
     entry.movedPiece = int(move.fields.piece) | side << 3;
     entry.continuation = &history.continuation[entry.movedPiece][move.fields.to];
     int value = -kInfinite;
@@ -359,8 +365,9 @@ inline bool SearchWorker::ProbCut(Node& node, int& score) {
 
 // Singular extension: a hash move whose stored lower bound no other move comes near, in a
 // search of the others at half depth below that bound less a margin, is searched a ply deeper
-// (node.singular); when even the others reach beta, the node fails high without searching
-// more (true, with its score), and a stop during the test ends it with alpha.
+// (two when they stay far below, in a null window); when even the others reach beta, the node
+// fails high without searching more (true, with its score); when only the stored bound does,
+// the hash move is searched a ply shallower; a stop during the test ends the node with alpha.
 inline bool SearchWorker::SingularTest(Node& node, int& score) {
   const TTProbe& tt = node.tt;
   if (node.depth < kSingularDepth || node.ply == 0 || node.ply >= 2 * rootDepth ||
@@ -380,10 +387,15 @@ inline bool SearchWorker::SingularTest(Node& node, int& score) {
     return true;
   }
   if (testScore < singularBeta) {
-    node.singular = true;
+    node.ttExtension = node.nullWindow && testScore < singularBeta - kDoubleExtensionMargin &&
+                               stack[node.ply - 1].doubleExtensions < kMaxDoubleExtensions
+                           ? 2
+                           : 1;
   } else if (singularBeta >= node.beta) {
     score = singularBeta;
     return true;
+  } else if (tt.score >= node.beta) {
+    node.ttExtension = -1;
   }
   return false;
 }
@@ -515,7 +527,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     // pruned past the late-move count, and in a futile node those weighing less than a killer
     // with a weak history; moves that give no check are pruned when their exchange loses more
     // than a margin growing with depth. Late quiet moves are reduced, and quiet checks a ply less.
-    int extension = node.singular && SameMove(move, node.ttMove) ? 1 : 0;
+    int extension = node.ttExtension != 0 && SameMove(move, node.ttMove) ? node.ttExtension : 0;
     int reduction = 0;
     const bool quiet = (move.word & kNoisyMoveBits) == 0;
     if (!node.inCheck) {
@@ -555,6 +567,7 @@ __attribute__((always_inline)) inline int SearchWorker::SearchMoves(Node& node) 
     }
     const UndoRecord undo = MakeMove(move);
     entry.move = move;
+    entry.doubleExtensions = stack[node.ply - 1].doubleExtensions + (extension == 2 ? 1 : 0);
     entry.movedPiece = int(move.fields.piece) | side << 3;
     entry.continuation = &history.continuation[entry.movedPiece][move.fields.to];
     const bool illegal =
@@ -630,7 +643,7 @@ int SearchWorker::PVS(int depthLeft, int callerAlpha, int callerBeta, bool nullA
   node.ply = ply;
   node.depth = depthLeft;
   node.nullWindow = callerAlpha + 1 == callerBeta;
-  node.singular = false;
+  node.ttExtension = 0;
 
   // Mate-distance pruning: this node can be mated at once (scoring ply + 1 - kMate after its
   // push) and cannot mate sooner than on its next move: the window left.

@@ -27,9 +27,10 @@ struct StackEntry {
   Move move;
   int movedPiece;
   PieceToHistory* continuation;
-  int staticEval;     // the node's static evaluation; kNoEval in check
-  Move excludedMove;  // the move a singularity test of this node leaves out; 0 = none
-  Killers killers;    // kept from search to search, emptied with the table
+  int staticEval;        // the node's static evaluation; kNoEval in check
+  Move excludedMove;     // the move a singularity test of this node leaves out; 0 = none
+  int doubleExtensions;  // double extensions on the path down to the move being searched
+  Killers killers;       // kept from search to search, emptied with the table
   // The node's principal variation: its best move so far and the line of the ply below after
   // it; empty until a move beats alpha.
   PvLine pv;

@@ -65,7 +65,7 @@ TEST_F(BenchSearch, StatisticsDescribeTheBenchAlone) {
 }
 
 // With Use NNUE false the engine searches with the hand-written evaluation: its bench of depth
-// 7 is 264833 nodes, a figure the net does not move (the depth 10 one, 1826415, takes too long
+// 7 is 264833 nodes, a figure the net does not move (the depth 10 one, 1798225, takes too long
 // for a unit test under the emulators).
 TEST_F(BenchSearch, HandWrittenEvaluationKeepsItsBench) {
   engine.SetUseNnue(false);

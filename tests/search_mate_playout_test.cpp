@@ -28,10 +28,13 @@ struct MateCase {
 };
 
 // Plays the mate of one case out. Until its search sees the mate an attacker may announce an
-// ordinary score; from the first announced mate on, every search announces one. A search at a
-// fixed depth may see a longer mate before the shortest (late moves are searched shallower),
-// but no announced mate is ever shorter than the shortest there is, and (when keepsPromises)
-// each of the attacker's announcements keeps the promise of the one before.
+// ordinary score; from the first announced mate on, every search of the attacker announces
+// one. The defender's may miss its mate now and then (its best defence, the hash move, is
+// searched a ply shallower where the other moves already reach beta), but any mate it
+// announces is its own and no shorter than the shortest. A search at a fixed depth may see a
+// longer mate before the shortest (late moves are searched shallower), but no announced mate
+// is ever shorter than the shortest there is, and (when keepsPromises) each of the attacker's
+// announcements keeps the promise of the one before.
 void PlayMateOut(search::EngineTest& t, const MateCase& c, bool keepsPromises) {
   t.SetUpGame(c.fen);
   std::string played;
@@ -43,7 +46,7 @@ void PlayMateOut(search::EngineTest& t, const MateCase& c, bool keepsPromises) {
     const bool attacker = ply % 2 == 0;
     const SearchResult result = t.engine.SearchFixedDepth(c.depth);
     const int mate = MateInMoves(result.score);
-    if (mate != 0 || announced) {
+    if (mate != 0 || (announced && attacker)) {
       ASSERT_NE(mate, 0) << c.fen << " after" << played;
       ASSERT_EQ(mate > 0, attacker) << c.fen << " after" << played;
       ASSERT_GE(attacker ? mate : -mate, shortest) << c.fen << " after" << played;
