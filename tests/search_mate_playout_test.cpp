@@ -30,11 +30,11 @@ struct MateCase {
 // Plays the mate of one case out. Until its search sees the mate an attacker may announce an
 // ordinary score; from the first announced mate on, every search of the attacker announces
 // one. The defender's may miss its mate now and then (its best defence, the hash move, is
-// searched a ply shallower where the other moves already reach beta), but any mate it
-// announces is its own and no shorter than the shortest. A search at a fixed depth may see a
-// longer mate before the shortest (late moves are searched shallower), but no announced mate
-// is ever shorter than the shortest there is, and (when keepsPromises) each of the attacker's
-// announcements keeps the promise of the one before.
+// searched a ply shallower when its stored bound beats beta and the other moves come near it),
+// but any mate it announces is its own and no shorter than the shortest. A search at a fixed
+// depth may see a longer mate before the shortest (late moves are searched shallower), but no
+// announced mate is ever shorter than the shortest there is, and (when keepsPromises) each of
+// the attacker's announcements keeps the promise of the one before.
 void PlayMateOut(search::EngineTest& t, const MateCase& c, bool keepsPromises) {
   t.SetUpGame(c.fen);
   std::string played;
